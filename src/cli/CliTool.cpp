@@ -1,0 +1,158 @@
+#include "CliTool.h"
+
+#include "formfile/FormDocument.h"
+#include "rules/ResumeAlignment.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString UsageText = uR"(Usage:
+  velmora-cli show FILE.lrm          print the form as one JSON object
+  velmora-cli align FILE.lrm...      realign the resume of each form and save it
+)"_s;
+
+QString JsonString(QStringView text)
+{
+    QString out = u"\""_s;
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"': out += u"\\\""; break;
+        case u'\\': out += u"\\\\"; break;
+        case u'\r': out += u"\\r"; break;
+        case u'\n': out += u"\\n"; break;
+        case u'\t': out += u"\\t"; break;
+        case u'\b': out += u"\\b"; break;
+        case u'\f': out += u"\\f"; break;
+        default:
+            if (c.unicode() < 0x20)
+                out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+QString FileErrorMessage(const FormFileError &error)
+{
+    const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
+    switch (error.code) {
+    case FormFileError::Missing:
+        return u"no such form file: "_s + error.path;
+    case FormFileError::Unreadable:
+        return u"cannot read form file: "_s + error.path + reason;
+    case FormFileError::NoPhotoFolder:
+        return u"cannot create the private photo folder: "_s + error.path;
+    case FormFileError::WriteFailed:
+        return u"cannot write: "_s + error.path + reason;
+    case FormFileError::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString FormAsJson(const FormDocument &form)
+{
+    const FormSheet &sheet = form.sheet();
+    QStringList members;
+    for (const FieldSpec &field : FieldMap()) {
+        QString value;
+        switch (field.part) {
+        case RecordPart::NotStored:
+            if (field.id != FieldKey::Photo)
+                continue;
+            value = sheet.hasPhoto() ? u"true"_s : u"false"_s;
+            break;
+        case RecordPart::FamilyColumn: {
+            QStringList entries;
+            for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
+                entries.append(JsonString(sheet.text(FamilyCell(field.id, member))));
+            value = u'[' + entries.join(u", "_s) + u']';
+            break;
+        }
+        default:
+            value = JsonString(sheet.text(field.cell));
+        }
+        members.append(u"  "_s + JsonString(QString(field.key)) + u": "_s + value);
+    }
+    return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
+}
+
+CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder)
+    : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder))
+{
+}
+
+int CliTool::run(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return usage(u"no command given"_s);
+    const QString command = arguments.first();
+    const QStringList files = arguments.mid(1);
+    if (command == u"show")
+        return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
+    if (command == u"align")
+        return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
+    if (command == u"help" || command == u"--help" || command == u"-h") {
+        m_out << UsageText;
+        return Ok;
+    }
+    return usage(u"unknown command: "_s + command);
+}
+
+int CliTool::usage(const QString &problem)
+{
+    m_err << u"velmora-cli: "_s << problem << u"\n"_s << UsageText;
+    return UsageError;
+}
+
+bool CliTool::load(FormDocument &form, const QString &file)
+{
+    const FormFileError error = form.LoadFormFile(file);
+    if (error)
+        m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+    return !error;
+}
+
+int CliTool::show(const QStringList &files)
+{
+    FormDocument form(m_photoFolder);
+    if (!load(form, files.first()))
+        return FileError;
+    m_out << FormAsJson(form);
+    return Ok;
+}
+
+int CliTool::align(const QStringList &files)
+{
+    // Every file is checked before the first one is written, so a typo writes nothing.
+    for (const QString &file : files) {
+        QFile probe(file);
+        const FormFileError error = !probe.exists() ? FormFileError{FormFileError::Missing, file, {}}
+                                    : !probe.open(QIODevice::ReadOnly)
+                                        ? FormFileError{FormFileError::Unreadable, file, probe.errorString()}
+                                        : FormFileError{};
+        if (error) {
+            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+            return FileError;
+        }
+    }
+    for (const QString &file : files) {
+        FormDocument form(m_photoFolder);
+        if (!load(form, file))
+            return FileError;
+        FormSheet &sheet = form.sheet();
+        sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
+        if (const FormFileError error = form.WriteFormFile(file)) {
+            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+            return FileError;
+        }
+    }
+    return Ok;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class FormDocument;
+
+// The headless tool: one method per command; run() returns the process exit code.
+// Output and error streams are handed in, so tests can read them.
+class CliTool
+{
+public:
+    enum ExitCode { Ok = 0, FileError = 1, UsageError = 2 };
+
+    CliTool(QTextStream &out, QTextStream &err, QString photoFolder);
+
+    // `arguments` without the program name: a command followed by its arguments.
+    int run(const QStringList &arguments);
+
+private:
+    int show(const QStringList &files);
+    int align(const QStringList &files);
+    int usage(const QString &problem);
+    bool load(FormDocument &form, const QString &file);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_photoFolder;
+};
+
+// The form on the sheet as one JSON object, keys in record order, line breaks as in the cells.
+QString FormAsJson(const FormDocument &form);

@@ -1,0 +1,178 @@
+#include "rules/DateText.h"
+
+#include "rules/GbkText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
+}
+
+int DigitsValue(QStringView digits)
+{
+    int value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+bool AllDigits(QStringView text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The calendar date named by eight digits, or an invalid date.
+QDate EightDigitsToDate(QStringView digits)
+{
+    const int year = DigitsValue(digits.first(4));
+    const int month = DigitsValue(digits.sliced(4, 2));
+    const int day = DigitsValue(digits.sliced(6, 2));
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return {};
+    return QDate(year, month, day);
+}
+
+} // namespace
+
+QString TrimText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool IsDigitText(QStringView text)
+{
+    const QString trimmed = TrimText(text);
+    return !trimmed.isEmpty() && AllDigits(trimmed);
+}
+
+QString StripBlanks(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\u3000' && c != u'\t')
+            result.append(c);
+    }
+    return result;
+}
+
+QDate DateTextToDate(QStringView text, QDate today)
+{
+    QString digits = TrimText(text);
+    if (digits.isEmpty() || !AllDigits(digits))
+        return today;
+    if (digits.size() == 4)
+        digits += u"0101";
+    else if (digits.size() == 6)
+        digits += u"01";
+    if (digits.size() != 8)
+        return today;
+    const QDate date = EightDigitsToDate(digits);
+    return date.isValid() ? date : today;
+}
+
+QString AgeText(QStringView text, QDate reference, QDate today)
+{
+    if (StripBlanks(text).isEmpty())
+        return {};
+    const QDate birth = DateTextToDate(text, today);
+    if (!birth.isValid() || !reference.isValid())
+        return {};
+    const qint64 days = qAbs(birth.daysTo(reference));
+    const qint64 age = days * 4 / 1461; // days / 365.25, toward zero, without rounding errors
+    return age == 0 ? QString() : QString::number(age);
+}
+
+bool IsValidDateText(QStringView text)
+{
+    QString digits = TrimText(text);
+    if (digits.isEmpty() || !AllDigits(digits))
+        return false;
+    if (digits.size() == 4) {
+        digits += u"0101";
+    } else if (digits.size() == 6) {
+        const int month = DigitsValue(QStringView(digits).sliced(4, 2));
+        if (month < 1 || month > 12)
+            return false;
+        const int year = DigitsValue(QStringView(digits).first(4));
+        digits += QString::number(DaysInMonth(year, month));
+    }
+    if (digits.size() != 8)
+        return false;
+    const int year = DigitsValue(QStringView(digits).first(4));
+    if (year < 1901 || year > 2998)
+        return false;
+    return EightDigitsToDate(digits).isValid();
+}
+
+QString DottedYearMonth(QStringView text)
+{
+    QString t = TrimText(text);
+    if (t.isEmpty() || !AllDigits(t) || t.size() == 4)
+        return text.toString();
+    if (t.size() == 8)
+        t.truncate(6);
+    if (t.size() == 6)
+        t.insert(4, u'.');
+    return t;
+}
+
+QString ChineseYearMonth(QStringView text)
+{
+    if (!IsDigitText(text) || text.size() != 6)
+        return text.toString();
+    return text.first(4).toString() + u"年"_s + QString::number(DigitsValue(text.sliced(4, 2))) + u"月"_s;
+}
+
+QString SpacedName(QStringView text)
+{
+    // Split where the first two of the four columns end; a split inside a character leaves the text.
+    int columns = 0;
+    qsizetype splitAt = -1;
+    const QList<uint> chars = text.toUcs4();
+    qsizetype units = 0;
+    for (uint ch : chars) {
+        columns += Gbk::CharWidth(ch);
+        units += ch > 0xFFFF ? 2 : 1;
+        if (columns == 2)
+            splitAt = units;
+    }
+    if (columns != 4 || splitAt < 0)
+        return text.toString();
+    return text.first(splitAt).toString() + u"  "_s + text.sliced(splitAt).toString();
+}
+
+QString IndentText(QStringView text, int n)
+{
+    const QString spaces(qAbs(n), u' ');
+    return n > 0 ? spaces + text.toString() : text.toString() + spaces;
+}
+
+QString IsoDateText(QDate date)
+{
+    return date.toString(u"yyyy-MM-dd");
+}
+
+QDate DateFromIsoText(QStringView text)
+{
+    return QDate::fromString(TrimText(text), u"yyyy-MM-dd");
+}
