@@ -12,6 +12,7 @@ constexpr QStringView Separator = u"\",\"";
 constexpr QChar SubValueMark = u'@';
 constexpr QChar FullWidthQuote = u'\uFF02';
 constexpr QChar FullWidthAt = u'\uFF20';
+constexpr QChar FullWidthComma = u'\uFF0C';
 const QString EducationBreak = u"#"_s;
 
 // Every line break (CR LF, CR or LF) as CR LF.
@@ -117,10 +118,11 @@ QStringList RecordFields(const FormSheet &sheet)
         ProtectQuotesBeforeCommas(text);
         fields.append(text);
     }
-    // The record supplies the first field's opening quote, so a leading ",\"" would end that field.
+    // The record supplies the first field's opening quote: with it, a leading comma followed by a
+    // quote (typed, or the next separator's) would read as the end of that field.
     QString &first = fields.first();
-    if (first.startsWith(u",\""))
-        first[1] = FullWidthQuote;
+    if (first.startsWith(u',') && (first.size() == 1 || first[1] == u'"'))
+        first[0] = FullWidthComma;
     // The reader ends the last field at its first quote.
     fields.last().replace(u'"', FullWidthQuote);
     return fields;

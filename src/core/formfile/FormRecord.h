@@ -19,7 +19,8 @@ QString QuoteField(QStringView text);
 
 // The 31 field texts the writer stores for the form on the sheet, before quoting: trimmed, line
 // breaks as CR LF ("#" in the education fields), and the characters that would cut the record
-// (a quote before a comma, any quote in the last field, "@" inside a sub-value) in full width.
+// (a quote before a comma, any quote in the last field, "@" inside a sub-value, a comma that
+// would close the first field) in full width.
 QStringList RecordFields(const FormSheet &sheet);
 // The record of the form on the sheet, as Unicode text, without the final CR LF.
 QString WriteRecord(const FormSheet &sheet);

@@ -96,7 +96,7 @@ void FormSheet::setUp(QDate today)
 void FormSheet::clearFields()
 {
     for (const FieldSpec &field : FieldMap()) {
-        if (field.id == FieldKey::FillDate || field.id == FieldKey::Photo)
+        if (field.id == FieldKey::FillDate)
             continue;
         const int rows = field.part == RecordPart::FamilyColumn ? FamilyRowCount : 1;
         for (int member = 0; member < rows; ++member)

@@ -53,7 +53,7 @@ public:
 
     // One-time preparation: cell kinds, drop-down lists, today's fill-in date, text-only paste.
     void setUp(QDate today);
-    // Empties every stored field (all but the fill-in date) and the photo; `name` becomes current.
+    // Empties every field but the fill-in date, and the photo; `name` becomes the current cell.
     void clearFields();
 
 Q_SIGNALS:

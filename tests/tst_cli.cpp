@@ -1,0 +1,135 @@
+#include "formfile/FormDocument.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitCode(), process.readAllStandardOutput(),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString copyOfSample(const QString &name, const QString &as)
+    {
+        const QString target = m_dir.filePath(as + u".lrm"_s);
+        QFile::copy(Samples + u'/' + name + u".lrm"_s, target);
+        if (QFile::exists(Samples + u'/' + name + u".pic"_s))
+            QFile::copy(Samples + u'/' + name + u".pic"_s, PicPathFor(target));
+        return target;
+    }
+
+private Q_SLOTS:
+    void showPrintsTheFormAsJson()
+    {
+        const Run result = run({u"show"_s, Samples + u"/李明远.lrm"_s});
+        QCOMPARE(result.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject form = QJsonDocument::fromJson(result.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(form.value(u"name"_s).toString(), u"李明远"_s);
+        QCOMPARE(form.value(u"edu22"_s).toString(), u"南京大学公共管理专业"_s);
+        QVERIFY(form.value(u"resume"_s).toString().contains(u"学习\r\n1997.07"_s));
+        QCOMPARE(form.value(u"famrel"_s).toArray().size(), 7);
+        QCOMPARE(form.value(u"famrel"_s).toArray().at(1).toString(), u"女儿"_s);
+        QCOMPARE(form.value(u"photo"_s).toBool(), true);
+        QVERIFY(!form.contains(u"filldate"_s));
+        QCOMPARE(form.keys().size(), 30);
+        // Keys come in the order of the form file.
+        QVERIFY(result.out.indexOf("\"name\"") < result.out.indexOf("\"sex\""));
+        QVERIFY(result.out.indexOf("\"cbdw\"") < result.out.indexOf("\"agedate\""));
+
+        const Run noPhoto = run({u"show"_s, Samples + u"/阿依古丽·买买提.lrm"_s});
+        const QJsonObject other = QJsonDocument::fromJson(noPhoto.out).object();
+        QCOMPARE(other.value(u"name"_s).toString(), u"阿依古丽·买买提"_s);
+        QCOMPARE(other.value(u"photo"_s).toBool(), false);
+    }
+
+    void alignRewritesEachForm()
+    {
+        const QString path = copyOfSample(u"李明远"_s, u"align"_s);
+        FormDocument form(m_dir.filePath(u"copies"_s));
+        QVERIFY(!form.LoadFormFile(path));
+        form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
+        QVERIFY(!form.WriteFormFile(path));
+        QFile::remove(PicPathFor(path));
+        QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
+
+        const Run result = run({u"align"_s, path});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.sheet().text(FieldKey::Resume),
+                 u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
+        QCOMPARE(QImageReader(PicPathFor(path)).format(), QByteArray("gif"));
+    }
+
+    void errorsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
+        QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
+        QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
+        QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
+                                      << u"no such form file: /nowhere/甲.lrm"_s;
+        QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}
+                                                   << 1 << u"no such form file: /nowhere/乙.lrm"_s;
+    }
+    void errorsWriteNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString kept = copyOfSample(u"王秀兰"_s, u"kept"_s);
+        const QByteArray before = ReadAll(kept);
+        arguments.replaceInStrings(u"KEEP"_s, kept);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(ReadAll(kept), before);
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
