@@ -261,7 +261,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qsizetype, maxParts);
         QFETCH(QStringList, parts);
-        QCOMPARE(SplitAt(text, u"@", maxParts), parts);
+        QStringList got;
+        for (QStringView part : SplitAt(text, u"@", maxParts))
+            got.append(part.toString());
+        QCOMPARE(got, parts);
     }
 
     void hostileBytesLoadWithoutHarm_data()

@@ -1,5 +1,8 @@
 #include "rules/GbkText.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +25,7 @@ private Q_SLOTS:
         QTest::newRow("ideographic space") << u"\u3000"_s << QByteArray("\xA1\xA1");
         QTest::newRow("euro sign") << u"\u20AC"_s << QByteArray("\x80");
         QTest::newRow("outside gbk") << u"a\u20A9b"_s << QByteArray("a?b");
+        QTest::newRow("invisible without gbk form") << u"a\u00ADb"_s << QByteArray("a?b");
         QTest::newRow("outside the BMP") << u"x\U00020BB7y"_s << QByteArray("x?y");
     }
     void encodesAsCodePage936()
@@ -46,6 +50,37 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(Gbk::Decode(bytes), text);
+    }
+
+    // The lookup tables give what the system's own GBK converter gives, byte for byte.
+    void agreesWithTheSystemConverter()
+    {
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+        QRandomGenerator random(936);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes(int(random.bounded(1, 40)), Qt::Uninitialized);
+            for (char &b : bytes)
+                b = char(random.bounded(2) ? random.bounded(0x81, 0x100) : random.bounded(0x100));
+            // A line feed after the bytes makes the converter settle a lead byte left at the end.
+            QString expected = decoder.decode(bytes + '\n');
+            decoder.resetState();
+            expected.chop(1);
+            expected.replace(QChar::ReplacementCharacter, u'?');
+            QCOMPARE(Gbk::Decode(bytes), expected);
+
+            QString text;
+            while (text.size() < 20) {
+                const QChar c(char16_t(random.bounded(0x20, 0xFFFE)));
+                // Leave out what the converter drops without a trace; the tables make it "?".
+                if (!c.isSurrogate() && !QByteArray(encoder.encode(QStringView(&c, 1))).isEmpty())
+                    text.append(c);
+                encoder.resetState();
+            }
+            const QByteArray encoded = encoder.encode(text);
+            encoder.resetState();
+            QCOMPARE(Gbk::Encode(text), encoded);
+        }
     }
 
     void charWidthCountsColumns_data()

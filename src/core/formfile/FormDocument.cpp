@@ -7,24 +7,65 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
 const QString Untitled = u"未命名"_s;
 
+#ifdef Q_OS_UNIX
+// Plain system calls: a form file is read on every click in the file menu, and QFile's extra
+// checks cost more than the read itself.
+FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {FormFileError::Missing, path, {}};
+        return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
+    }
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
+        }
+        bytes.append(chunk, got);
+        // A regular file reads short only at its end, which saves asking again.
+        if (size_t(got) < sizeof chunk)
+            break;
+    }
+    ::close(fd);
+    return {};
+}
+#else
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.exists())
-        return {FormFileError::Missing, path, {}};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path))
+            return {FormFileError::Missing, path, {}};
         return {FormFileError::Unreadable, path, file.errorString()};
+    }
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {FormFileError::Unreadable, path, file.errorString()};
     return {};
 }
+#endif
 
 } // namespace
 
@@ -63,15 +104,17 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     QByteArray bytes;
     if (FormFileError error = ReadFormFileBytes(path, bytes))
         return error;
-    if (!EnsurePhotoFolder(m_photos.folder()))
+    // Only a form with a photo needs the folder of the photo copies.
+    const QString pic = PicPathFor(path);
+    const bool hasPhoto = QFileInfo::exists(pic);
+    if (hasPhoto && !EnsurePhotoFolder(m_photos.folder()))
         return {FormFileError::NoPhotoFolder, m_photos.folder(), {}};
     const RecordSlots slots = ParseRecord(bytes);
 
     m_photos.deleteFiles();
     m_currentFormFile = path;
     m_sheet.clearPhoto();
-    const QString pic = PicPathFor(path);
-    if (QFileInfo::exists(pic))
+    if (hasPhoto)
         m_sheet.setPhoto(m_photos.make(pic));
     FillSheetFromSlots(slots, m_sheet);
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));

@@ -15,24 +15,57 @@ constexpr QChar FullWidthAt = u'\uFF20';
 constexpr QChar FullWidthComma = u'\uFF0C';
 const QString EducationBreak = u"#"_s;
 
-// Every line break (CR LF, CR or LF) as CR LF.
-QString WithCrLf(QStringView text)
+int UnitOf(QChar c)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text.toString();
-    QString result;
-    result.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            result += u"\r\n"_s;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            result += c;
+    return c.unicode();
+}
+int UnitOf(char c)
+{
+    return uchar(c);
+}
+
+// Whether every line break in the text is already a CR LF pair.
+template <typename View>
+bool HasOnlyCrLf(View text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const int unit = UnitOf(text[i]);
+        if (unit == '\n')
+            return false; // the LF of a CR LF pair is stepped over below
+        if (unit == '\r') {
+            if (i + 1 == n || UnitOf(text[i + 1]) != '\n')
+                return false;
+            ++i;
         }
     }
+    return true;
+}
+
+// The text with every line break (CR LF, CR or LF) as CR LF.
+template <typename Text, typename View>
+Text WithCrLf(View text, const Text &crLf)
+{
+    Text result;
+    result.reserve(text.size() + text.size() / 8 + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int unit = UnitOf(text[i]);
+        if (unit != '\r' && unit != '\n')
+            continue;
+        result.append(text.sliced(start, i - start));
+        result.append(crLf);
+        if (unit == '\r' && i + 1 < text.size() && UnitOf(text[i + 1]) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    result.append(text.sliced(start));
     return result;
+}
+
+QString CellTextWithCrLf(QStringView text)
+{
+    return HasOnlyCrLf(text) ? text.toString() : WithCrLf(text, u"\r\n"_s);
 }
 
 // A quote right before a comma would read as the end of the field.
@@ -46,7 +79,7 @@ void ProtectQuotesBeforeCommas(QString &text)
 
 QString StoredCellText(const FormSheet &sheet, CellRef cell)
 {
-    return WithCrLf(TrimText(sheet.text(cell)));
+    return CellTextWithCrLf(TrimmedView(sheet.text(cell)));
 }
 
 QString SubValue(const FormSheet &sheet, CellRef cell)
@@ -76,36 +109,31 @@ QString FieldText(const FormSheet &sheet, std::span<const FieldSpec> specs)
     }
 }
 
-QString DecodeField(QByteArrayView bytes)
-{
-    return Gbk::Decode(bytes);
-}
-
 // The file's bytes with every line ending as CR LF and a final CR LF after a last line.
 QByteArray NormaliseLineEnds(QByteArrayView bytes)
 {
-    QByteArray result;
-    result.reserve(bytes.size() + 64);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            result += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            result += c;
-        }
-    }
+    QByteArray result = HasOnlyCrLf(bytes) ? bytes.toByteArray() : WithCrLf(bytes, QByteArray("\r\n"));
     if (!result.isEmpty() && !result.endsWith("\r\n"))
         result += "\r\n";
     return result;
 }
 
+// Where the next separator (quote, comma, quote) starts, or -1.
+qsizetype IndexOfSeparator(QStringView text, qsizetype from)
+{
+    const qsizetype last = text.size() - Separator.size();
+    for (qsizetype i = from; i <= last; ++i) {
+        if (text[i] == u'"' && text[i + 1] == u',' && text[i + 2] == u'"')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
-QString QuoteField(QStringView text)
+void QuoteField(QString &record, QStringView text)
 {
-    return u'"' + TrimText(text) + u"\","_s;
+    record.append(u'"').append(TrimmedView(text)).append(u'"').append(u',');
 }
 
 QStringList RecordFields(const FormSheet &sheet)
@@ -130,32 +158,40 @@ QStringList RecordFields(const FormSheet &sheet)
 
 QString WriteRecord(const FormSheet &sheet)
 {
+    const QStringList fields = RecordFields(sheet);
+    qsizetype size = 0;
+    for (const QString &field : fields)
+        size += field.size() + 3;
     QString record;
-    record.reserve(1024);
-    for (const QString &field : RecordFields(sheet))
-        record += QuoteField(field);
+    record.reserve(size);
+    for (const QString &field : fields)
+        QuoteField(record, field);
     record.chop(1);
     return record;
 }
 
 QByteArray FormFileBytes(const FormSheet &sheet)
 {
-    return Gbk::Encode(QString(WriteRecord(sheet) + u"\r\n"_s));
+    QString record = WriteRecord(sheet);
+    record.append(u"\r\n"_s);
+    return Gbk::Encode(record);
 }
 
-QStringList SplitAt(QStringView text, QStringView separator, qsizetype maxParts)
+QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype maxParts)
 {
-    QStringList parts;
+    QList<QStringView> parts;
     if (text.isEmpty() || maxParts == 0)
         return parts;
+    if (maxParts > 0)
+        parts.reserve(maxParts);
     qsizetype from = 0;
     while (maxParts < 0 || parts.size() < maxParts) {
         const qsizetype at = text.indexOf(separator, from);
         if (at < 0) {
-            parts.append(text.sliced(from).toString());
+            parts.append(text.sliced(from));
             break;
         }
-        parts.append(text.sliced(from, at - from).toString());
+        parts.append(text.sliced(from, at - from));
         from = at + separator.size();
     }
     return parts;
@@ -164,12 +200,12 @@ QStringList SplitAt(QStringView text, QStringView separator, qsizetype maxParts)
 RecordSlots ParseRecord(QByteArrayView fileBytes)
 {
     RecordSlots slots;
-    const QString text = DecodeField(NormaliseLineEnds(fileBytes));
+    const QString text = Gbk::Decode(NormaliseLineEnds(fileBytes));
     const QStringView rest(text);
     qsizetype from = 0;
     int n = 0;
     for (; n < RecordSlotCount; ++n) {
-        const qsizetype at = rest.indexOf(Separator, from);
+        const qsizetype at = IndexOfSeparator(rest, from);
         if (at < 0)
             break;
         slots[n] = rest.sliced(from, at - from).toString();
@@ -206,10 +242,12 @@ void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
             break;
         }
         case RecordPart::FamilyColumn: {
-            const QStringList entries =
+            const QList<QStringView> entries =
                 SplitAt(slot, QStringView(&SubValueMark, 1), SheetLayout::FamilyRowCount);
-            for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
-                sheet.setText(FamilyCell(spec.id, member), entries.value(member));
+            for (int member = 0; member < SheetLayout::FamilyRowCount; ++member) {
+                const QStringView entry = member < entries.size() ? entries[member] : QStringView();
+                sheet.setText(FamilyCell(spec.id, member), entry.toString());
+            }
             break;
         }
         case RecordPart::NotStored:

@@ -14,8 +14,8 @@ class FormSheet;
 inline constexpr int RecordSlotCount = 36;
 using RecordSlots = std::array<QString, RecordSlotCount>;
 
-// A double quote, the trimmed text, a double quote and a comma.
-QString QuoteField(QStringView text);
+// Appends a double quote, the trimmed text, a double quote and a comma to `record`.
+void QuoteField(QString &record, QStringView text);
 
 // The 31 field texts the writer stores for the form on the sheet, before quoting: trimmed, line
 // breaks as CR LF ("#" in the education fields), and the characters that would cut the record
@@ -29,7 +29,8 @@ QByteArray FormFileBytes(const FormSheet &sheet);
 
 // The parts of `text` between the occurrences of `separator`, the part after the last one included;
 // the empty text gives no parts. At most `maxParts` parts are returned (the rest is dropped).
-QStringList SplitAt(QStringView text, QStringView separator, qsizetype maxParts = -1);
+// The parts are views into `text`.
+QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype maxParts = -1);
 
 // Splits the bytes of a form file into slots. Line breaks become CR LF; invalid GBK bytes become "?".
 RecordSlots ParseRecord(QByteArrayView fileBytes);

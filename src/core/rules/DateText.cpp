@@ -47,7 +47,7 @@ QDate EightDigitsToDate(QStringView digits)
 
 } // namespace
 
-QString TrimText(QStringView text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -55,23 +55,29 @@ QString TrimText(QStringView text)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 32)
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString TrimText(QStringView text)
+{
+    return TrimmedView(text).toString();
 }
 
 bool IsDigitText(QStringView text)
 {
-    const QString trimmed = TrimText(text);
+    const QStringView trimmed = TrimmedView(text);
     return !trimmed.isEmpty() && AllDigits(trimmed);
 }
 
 QString StripBlanks(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (QChar c : text) {
         if (c != u' ' && c != u'\u3000' && c != u'\t')
-            result.append(c);
+            *out++ = c;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 

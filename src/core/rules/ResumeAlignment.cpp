@@ -2,14 +2,12 @@
 
 #include "rules/DateText.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr qsizetype DateColumnWidth = 15;
-const QString Gap = u"  "_s;
+constexpr qsizetype GapWidth = 2;
 constexpr int ContinuationIndent = 17;
 constexpr int RemarkIndent = 16; // a leading "(" takes the 17th column
 
@@ -33,85 +31,111 @@ bool IsPeriodChar(QChar c)
     return IsDigit(c) || c == u'.' || c == u'-';
 }
 
-// The characters normalised before laying out: dashes, look-alike digits and brackets.
-QString NormaliseCharacters(QStringView line)
+bool IsBlank(QChar c)
 {
-    QString text = line.toString();
+    return c == u' ' || c == u'\u3000' || c == u'\t';
+}
+
+// Dashes, look-alike digits and brackets as the layout expects them.
+QString NormaliseCharacters(QStringView resume)
+{
+    QString text = resume.toString();
+    text.remove(u'\u3000');
     text.replace(u'\uFF0D', u'-');
     text.replace(u"--"_s, u"-"_s);
-    text = FixDateLookAlikes(text);
+    text = FixDateLookAlikes(std::move(text));
     text.replace(u'\uFF09', u')');
     text.replace(u'\uFF08', u'(');
     return text;
 }
 
-QString LayOutLine(const QString &line, bool insideRemark)
+// Appends the laid-out line (blanks already stripped) to `out`.
+void LayOutLine(QString &out, QStringView line, bool insideRemark)
 {
     qsizetype periodLength = 0;
     while (periodLength < line.size() && IsPeriodChar(line[periodLength]))
         ++periodLength;
-    if (periodLength == 0)
-        return IndentText(line, line.startsWith(u'(') ? RemarkIndent : ContinuationIndent);
-    if (insideRemark)
-        return IndentText(line, ContinuationIndent);
-    QString period = line.first(periodLength);
-    if (period.size() < DateColumnWidth)
-        period.append(QString(DateColumnWidth - period.size(), u' '));
-    return period + Gap + line.sliced(periodLength);
+    if (periodLength == 0 || insideRemark) {
+        const bool remark = periodLength == 0 && line.startsWith(u'(');
+        out.append(QString(remark ? RemarkIndent : ContinuationIndent, u' ')).append(line);
+        return;
+    }
+    out.append(line.first(periodLength));
+    out.append(QString(qMax(DateColumnWidth - periodLength, qsizetype(0)) + GapWidth, u' '));
+    out.append(line.sliced(periodLength));
 }
 
 } // namespace
 
-QString FixDateLookAlikes(QStringView line)
+QString FixDateLookAlikes(QString text)
 {
-    QString result = line.toString();
+    const QStringView view(text);
+    const qsizetype n = view.size();
     qsizetype i = 0;
-    while (i < result.size()) {
-        if (!IsDateRunChar(result[i])) {
+    while (i < n) {
+        if (!IsDateRunChar(view[i])) {
             ++i;
             continue;
         }
         qsizetype end = i;
         bool hasDigit = false;
-        while (end < result.size() && IsDateRunChar(result[end])) {
-            hasDigit = hasDigit || IsDigit(result[end]);
-            ++end;
+        bool hasLookAlike = false;
+        for (; end < n && IsDateRunChar(view[end]); ++end) {
+            hasDigit = hasDigit || IsDigit(view[end]);
+            hasLookAlike = hasLookAlike || view[end] == u'O' || view[end] == u'l';
         }
-        const bool letterBefore = i > 0 && IsAsciiLetter(result[i - 1]);
-        const bool letterAfter = end < result.size() && IsAsciiLetter(result[end]);
-        if (hasDigit && !letterBefore && !letterAfter) {
+        const bool letterBefore = i > 0 && IsAsciiLetter(view[i - 1]);
+        const bool letterAfter = end < n && IsAsciiLetter(view[end]);
+        if (hasDigit && hasLookAlike && !letterBefore && !letterAfter) {
+            QChar *run = text.data(); // detaches only when something changes
             for (qsizetype k = i; k < end; ++k) {
-                if (result[k] == u'O')
-                    result[k] = u'0';
-                else if (result[k] == u'l')
-                    result[k] = u'1';
+                if (run[k] == u'O')
+                    run[k] = u'0';
+                else if (run[k] == u'l')
+                    run[k] = u'1';
             }
         }
         i = end;
     }
-    return result;
+    return text;
 }
 
 QString AlignResume(QStringView resume)
 {
-    QString text = resume.toString();
-    text.remove(u'\u3000');
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-
+    const QString text = NormaliseCharacters(resume);
     QString result;
+    result.reserve(text.size() * 2);
+    QString line;
     bool insideRemark = false;
-    QString previous;
-    for (QStringView rawLine : QStringView(text).split(u'\n')) {
-        if (TrimText(rawLine).isEmpty())
+    bool previousOpens = false;
+    bool previousCloses = false;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView rawLine = QStringView(text).sliced(start, end - start);
+        start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        if (TrimmedView(rawLine).isEmpty())
             continue;
-        if (previous.contains(u'('))
+
+        if (previousOpens)
             insideRemark = true;
-        if (previous.contains(u')'))
+        if (previousCloses)
             insideRemark = false;
-        const QString line = StripBlanks(NormaliseCharacters(rawLine));
-        previous = LayOutLine(line, insideRemark);
-        result += previous + u"\r\n"_s;
+        line.resize(rawLine.size()); // the buffer is kept from line to line
+        QChar *out = line.data();
+        for (QChar c : rawLine) {
+            if (!IsBlank(c))
+                *out++ = c;
+        }
+        line.resize(out - line.constData());
+        const qsizetype laidOutFrom = result.size();
+        LayOutLine(result, line, insideRemark);
+        const QStringView laidOut = QStringView(result).sliced(laidOutFrom);
+        previousOpens = laidOut.contains(u'(');
+        previousCloses = laidOut.contains(u')');
+        result.append(u'\r').append(u'\n');
     }
     return result;
 }

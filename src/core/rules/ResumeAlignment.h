@@ -10,4 +10,4 @@ QString AlignResume(QStringView resume);
 
 // Turns look-alike letters into digits inside date-like runs ("l99O.O7" becomes "1990.07") and
 // leaves words such as "Office" or "Excel2010" alone.
-QString FixDateLookAlikes(QStringView line);
+QString FixDateLookAlikes(QString text);

@@ -149,8 +149,18 @@ const MergedArea *AreaOf(CellRef cell)
 
 CellRef AnchorOf(CellRef cell)
 {
-    const MergedArea *area = AreaOf(cell);
-    return area ? area->anchor() : cell;
+    // Every cell's anchor, worked out once: the sheet asks for it on each read and write.
+    static const auto anchors = [] {
+        std::array<CellRef, ColumnCount * RowCount> table{};
+        for (int row = 0; row < RowCount; ++row) {
+            for (int col = 0; col < ColumnCount; ++col) {
+                const MergedArea *area = AreaOf({col, row});
+                table[row * ColumnCount + col] = area ? area->anchor() : CellRef{col, row};
+            }
+        }
+        return table;
+    }();
+    return IsInSheet(cell) ? anchors[cell.row * ColumnCount + cell.col] : cell;
 }
 
 MergedArea ExtentOf(CellRef cell)

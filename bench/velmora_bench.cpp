@@ -1,0 +1,152 @@
+// Times the form engine's hot paths and prints the median of each.
+// Run: build/bench/velmora-bench
+#include "formfile/FormDocument.h"
+#include "formfile/FormRecord.h"
+#include "formfile/GifWriter.h"
+#include "rules/ResumeAlignment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs `work` `runs` times (after one warm-up) and prints the median in microseconds.
+void Measure(const char *what, int runs, const std::function<void()> &work)
+{
+    work();
+    std::vector<qint64> times;
+    times.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2] / 1000.0;
+    if (median < 1000)
+        std::printf("%-52s median %9.2f us  (%d runs)\n", what, median, runs);
+    else
+        std::printf("%-52s median %9.2f ms  (%d runs)\n", what, median / 1000.0, runs);
+}
+
+QString ResumeOfLines(int lines)
+{
+    QString resume;
+    for (int i = 0; i < lines; ++i) {
+        const int year = 1980 + i;
+        if (i % 5 == 4)
+            resume += u"（其间：%1.09－%2.07在某大学学习）\r\n"_s.arg(year).arg(year + 2);
+        else
+            resume += u"%1.07--%2.03  某市某局某科科员、副科长\r\n"_s.arg(year).arg(year + 1);
+    }
+    return resume;
+}
+
+// A typical form of about 2 KB.
+void FillTypicalForm(FormSheet &sheet)
+{
+    sheet.setText(FieldKey::Name, u"李明远"_s);
+    sheet.setText(FieldKey::Sex, u"男"_s);
+    sheet.setText(FieldKey::Birthday, u"197503"_s);
+    sheet.setText(FieldKey::Nation, u"汉族"_s);
+    sheet.setText(FieldKey::Native, u"江苏南京"_s);
+    sheet.setText(FieldKey::Edu1, u"大学"_s);
+    sheet.setText(FieldKey::Edu2, u"在职研究生"_s);
+    sheet.setText(FieldKey::Edu11, u"南京理工大学机械工程专业"_s);
+    sheet.setText(FieldKey::Edu22, u"南京大学公共管理专业"_s);
+    sheet.setText(FieldKey::Resume, AlignResume(ResumeOfLines(24)));
+    sheet.setText(FieldKey::Jcqk, u"2019年获市优秀共产党员称号。"_s);
+    sheet.setText(FieldKey::Duty, u"某市工业和信息化局副局长"_s);
+    sheet.setText(FieldKey::Cbdw, u"中共某市委组织部"_s);
+    for (int member = 0; member < 5; ++member) {
+        sheet.setText(FamilyCell(FieldKey::FamRel, member), u"儿子"_s);
+        sheet.setText(FamilyCell(FieldKey::FamName, member), u"李某某"_s);
+        sheet.setText(FamilyCell(FieldKey::FamBirth, member), u"200205"_s);
+        sheet.setText(FamilyCell(FieldKey::FamPolit, member), u"共青团员"_s);
+        sheet.setText(FamilyCell(FieldKey::FamWork, member), u"某市第一中学学生"_s);
+    }
+}
+
+// A 3000 x 4000 photo-like JPEG: smooth gradients with fine noise, as a camera gives.
+QString MakeCameraJpeg(const QString &folder)
+{
+    QImage image(3000, 4000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 1200, 4000);
+    gradient.setColorAt(0, QColor(60, 110, 180));
+    gradient.setColorAt(0.6, QColor(230, 190, 160));
+    gradient.setColorAt(1, QColor(40, 40, 50));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QRandomGenerator random(1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int n = int(random.bounded(9)) - 4;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255), qBound(0, qBlue(p) + n, 255));
+        }
+    }
+    const QString path = folder + u"/camera.jpg"_s;
+    image.save(path, "JPG", 90);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    FormDocument form(dir.filePath(u"temp_pic"_s));
+    FillTypicalForm(form.sheet());
+    const QString formPath = dir.filePath(u"typical.lrm"_s);
+    if (form.WriteFormFile(formPath))
+        return 1;
+    std::printf("typical form: %lld bytes\n", static_cast<long long>(QFileInfo(formPath).size()));
+
+    Measure("read and fill a typical form (LoadFormFile)", 20000, [&] { (void)form.LoadFormFile(formPath); });
+    QFile file(formPath);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    Measure("  of which parse and fill (no file system)", 20000,
+            [&] { FillSheetFromSlots(ParseRecord(bytes), form.sheet()); });
+    Measure("build the record bytes of a typical form", 20000, [&] { (void)FormFileBytes(form.sheet()); });
+    const QString plainPath = dir.filePath(u"plain.lrm"_s);
+    Measure("write a typical form (record bytes + plain write)", 5000, [&] {
+        QFile out(plainPath);
+        out.open(QIODevice::WriteOnly);
+        out.write(FormFileBytes(form.sheet()));
+    });
+    Measure("write a typical form (WriteFormFile, atomic)", 2000, [&] { (void)form.WriteFormFile(formPath); });
+
+    const QString resume = ResumeOfLines(40);
+    Measure("align a 40-line resume", 20000, [&] { (void)AlignResume(resume); });
+
+    const QString jpeg = MakeCameraJpeg(dir.path());
+    PhotoCopies copies(dir.filePath(u"temp_pic"_s));
+    if (!EnsurePhotoFolder(copies.folder()))
+        return 1;
+    Measure("three photo copies from a 3000 x 4000 JPEG", 15, [&] { (void)copies.make(jpeg); });
+    const QImage large(copies.large());
+    if (large.size() != LargeSize)
+        return 1;
+    for (int speed : {1, 4, 8}) {
+        const QByteArray label = "encode the 640 x 800 .pic GIF, speed " + QByteArray::number(speed);
+        Measure(label.constData(), 10, [&] { (void)EncodeGif(large, speed); });
+    }
+    Measure("write the .pic (load large copy, encode GIF)", 10, [&] { (void)PicFileBytes(copies.large()); });
+    return 0;
+}
