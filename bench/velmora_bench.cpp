@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -147,6 +148,11 @@ int main(int argc, char *argv[])
         const QByteArray label = "encode the 640 x 800 .pic GIF, speed " + QByteArray::number(speed);
         Measure(label.constData(), 10, [&] { (void)EncodeGif(large, speed); });
     }
-    Measure("write the .pic (load large copy, encode GIF)", 10, [&] { (void)PicFileBytes(copies.large()); });
+    const QString picPath = dir.filePath(u"photo.pic"_s);
+    Measure("write the .pic (load large copy, encode GIF, save)", 10, [&] {
+        QSaveFile pic(picPath);
+        if (WritePicFile(pic, copies.large()))
+            pic.commit();
+    });
     return 0;
 }

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void loadsAFormWithItsPhoto()
     {
         FormDocument form(photoFolder());
-        form.sheet().setUp(QDate(2024, 12, 1));
+        form.sheet().SetUpSheet(FixedClock(QDate(2024, 12, 1)));
         const QString path = copyOfSample(u"李明远"_s, true);
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"李明远"_s);
@@ -151,6 +151,17 @@ private Q_SLOTS:
         QVERIFY(form.sheet().isEmpty(FieldKey::Resume));
         QVERIFY(form.sheet().isEmpty(FieldKey::Edu2));
         QVERIFY(form.sheet().isEmpty(FamilyCell(FieldKey::FamRel, 0)));
+    }
+
+    void brokenPhotoFileGivesNoPhoto()
+    {
+        FormDocument form(photoFolder());
+        const QString path = copyOfSample(u"王秀兰"_s, false);
+        QVERIFY(WriteAll(PicPathFor(path), QByteArray("GIF89a\x80\x02garbage", 15)));
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QVERIFY(!form.sheet().hasPhoto());
+        QVERIFY(form.photos().large().isEmpty());
     }
 
     void picPath_data()

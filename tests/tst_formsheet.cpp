@@ -80,7 +80,7 @@ private Q_SLOTS:
     void setUpPreparesKindsListsAndFillDate()
     {
         FormSheet sheet;
-        sheet.setUp(QDate(2024, 3, 5));
+        sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
         QCOMPARE(sheet.text(FieldKey::FillDate), u"20240305"_s);
         QVERIFY(!sheet.tooltipsEnabled());
         QVERIFY(sheet.pastesTextOnly());
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTemporaryDir photoFolder;
         FormDocument form(photoFolder.path() + u"/temp_pic"_s);
         FormSheet &sheet = form.sheet();
-        sheet.setUp(QDate(2024, 3, 5));
+        sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
         for (const FieldSpec &field : FieldMap()) {
             if (field.id != FieldKey::FillDate)
                 sheet.setText(field.cell, u"x"_s);

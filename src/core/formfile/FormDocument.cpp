@@ -82,11 +82,16 @@ QString TitleFor(const QString &formFile)
     return QFileInfo(formFile).completeBaseName();
 }
 
-QByteArray PicFileBytes(const QString &largeCopy)
+bool WritePicFile(QSaveFile &pic, const QString &largeCopy)
 {
     if (largeCopy.isEmpty())
-        return {};
-    return EncodeGif(QImage(largeCopy));
+        return false;
+    const QByteArray gif = EncodeGif(QImage(largeCopy));
+    if (gif.isEmpty())
+        return false;
+    if (pic.open(QIODevice::WriteOnly))
+        pic.write(gif);
+    return true;
 }
 
 QString FormCaption(const QString &name)
@@ -128,15 +133,15 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     if (!record.open(QIODevice::WriteOnly) || record.write(FormFileBytes(m_sheet)) < 0)
         return {FormFileError::WriteFailed, path, record.errorString()};
 
-    const QByteArray gif = PicFileBytes(m_photos.large());
     const QString picPath = PicPathFor(path);
     QSaveFile photo(picPath);
-    if (!gif.isEmpty() && (!photo.open(QIODevice::WriteOnly) || photo.write(gif) < 0))
+    const bool withPhoto = WritePicFile(photo, m_photos.large());
+    if (withPhoto && photo.error() != QFileDevice::NoError)
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
     if (!record.commit())
         return {FormFileError::WriteFailed, path, record.errorString()};
-    if (!gif.isEmpty() && !photo.commit())
+    if (withPhoto && !photo.commit())
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
     return {};
 }

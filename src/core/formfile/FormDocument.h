@@ -3,6 +3,7 @@
 #include "formfile/PhotoCopies.h"
 #include "sheet/FormSheet.h"
 
+#include <QSaveFile>
 #include <QString>
 
 // Why reading or writing a form file failed.
@@ -26,8 +27,10 @@ struct FormFileError
 QString PicPathFor(const QString &formFile);
 // The file name without folder and extension, the application title of a saved form.
 QString TitleFor(const QString &formFile);
-// The bytes of the .pic file made from the large photo copy; empty when it cannot be converted.
-QByteArray PicFileBytes(const QString &largeCopy);
+// Opens `pic` and writes the large photo copy into it as a GIF; the caller commits it. Answers
+// false, leaving `pic` closed, when there is no photo to write: no large copy, or one that cannot
+// be converted. A failed write shows in pic.error().
+bool WritePicFile(QSaveFile &pic, const QString &largeCopy);
 
 // The one form in memory: the sheet, its photo copies and the file it came from.
 class FormDocument

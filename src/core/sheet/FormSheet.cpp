@@ -77,7 +77,7 @@ void FormSheet::setPhoto(const QImage &photo)
     Q_EMIT photoChanged();
 }
 
-void FormSheet::setUp(QDate today)
+void FormSheet::SetUpSheet(const Clock &clock)
 {
     m_tooltips = false;
     for (const FieldSpec &field : FieldMap()) {
@@ -89,7 +89,7 @@ void FormSheet::setUp(QDate today)
             m_items[slot(cell)] = items;
         }
     }
-    setText(FieldKey::FillDate, EightDigitDate(today));
+    setText(FieldKey::FillDate, EightDigitDate(clock.today()));
     m_pasteTextOnly = true;
 }
 

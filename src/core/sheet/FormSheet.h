@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Clock.h"
 #include "sheet/CellRef.h"
 #include "sheet/FieldMap.h"
 #include "sheet/SheetLayout.h"
@@ -52,7 +53,7 @@ public:
     bool pastesTextOnly() const { return m_pasteTextOnly; }
 
     // One-time preparation: cell kinds, drop-down lists, today's fill-in date, text-only paste.
-    void setUp(QDate today);
+    void SetUpSheet(const Clock &clock);
     // Empties every field but the fill-in date, and the photo; `name` becomes the current cell.
     void clearFields();
 
