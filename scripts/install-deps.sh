@@ -6,8 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libqt6svg6
   libimagequant-dev libgif-dev
+  libxlsxwriter-dev
+  shared-mime-info desktop-file-utils unzip
+  xvfb xauth
   fonts-arphic-uming fonts-liberation
 )
 

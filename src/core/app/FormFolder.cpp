@@ -1,0 +1,37 @@
+#include "app/FormFolder.h"
+
+#include "rules/DateText.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+QChar FolderSeparator()
+{
+    return QDir::separator();
+}
+
+QString WithTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(FolderSeparator()) || folder.endsWith(u'/'))
+        return folder;
+    return folder + FolderSeparator();
+}
+
+QStringList ListFormFiles(const QString &folder, const QString &pattern)
+{
+    const QString base = WithTrailingSeparator(TrimText(folder));
+    if (base.isEmpty())
+        return {};
+    QDir dir(base);
+    QStringList names =
+        dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(),
+              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    for (QString &name : names)
+        name.prepend(base);
+    return names;
+}

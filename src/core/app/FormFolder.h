@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The separator that ends a folder path in the "path" setting.
+QChar FolderSeparator();
+// The folder with its trailing separator.
+QString WithTrailingSeparator(const QString &folder);
+// The form files of a folder matching `pattern` (any case), as full paths, in the order of their file
+// names under Chinese collation (pinyin order); folders are left out. A missing folder gives none.
+QStringList ListFormFiles(const QString &folder, const QString &pattern = QStringLiteral("*.lrm"));

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "sheet/FormSheet.h"
+
+#include <QString>
+
+// Writes the sheet as it shows (labels, texts, merged areas, borders, column widths and row heights) to an .xlsx workbook.
+bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *error = nullptr);

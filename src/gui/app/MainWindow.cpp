@@ -1,0 +1,613 @@
+#include "app/MainWindow.h"
+
+#include "app/Clock.h"
+#include "app/FormFolder.h"
+#include "app/Prompter.h"
+#include "app/SettingsStore.h"
+#include "rules/AgeDateDialog.h"
+#include "rules/DateText.h"
+#include "rules/FormChecks.h"
+#include "rules/ResumeAlignment.h"
+#include "rules/StandardPhrases.h"
+#include "sheet/SheetExport.h"
+#include "sheet/SheetView.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString OpenFilter = u"干部任免表文件(*.lrm)"_s;
+const QString SaveFilter = u"干部任免审批表文件(*.lrm)"_s;
+const QString WorkbookFilter = u"Excel文档(*.xlsx)"_s;
+const QString CheckCaption = u"提示"_s;
+const QString WarningCaption = u"警告"_s;
+const QString AgeCutoffPrefix = u"计算年龄截止日期_"_s;
+
+QString Blanks(int n)
+{
+    return QString(n, u' ');
+}
+
+const QStringList UsageItems = {
+    u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位月份数字，例：1999年1月，格式为\"199901\"。"_s,
+    u"2、项目变换用TAB键;"_s,
+    u"3、项目内换行用可用Alt+Enter；"_s,
+    u"4、如发现打印出的表格不居中，请更换较新款的打印机。"_s,
+    u"5、本软件所编辑任免表文件与中组部任免表编辑软件的数据格式完全一致。"_s,
+};
+
+// The usage text in short lines, continuation lines indented by three blanks.
+QString UsageHtml()
+{
+    QString html;
+    for (const QString &item : UsageItems) {
+        html += u"<p style=\"margin-left:1.5em; text-indent:-1.5em; margin-bottom:6px\">"_s +
+                item.toHtmlEscaped() + u"</p>"_s;
+    }
+    return html;
+}
+
+// The picture dialog's filter: every readable kind first, then all files, then one entry per kind.
+QString PictureFilter()
+{
+    QStringList patterns;
+    QStringList kinds;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format).toLower();
+        patterns.append(u"*."_s + suffix);
+        kinds.append(suffix.toUpper() + u" (*."_s + suffix + u')');
+    }
+    return u"一般图像文件 ("_s + patterns.join(u' ') + u");;所有文件 (*.*);;"_s + kinds.join(u";;"_s);
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+} // namespace
+
+TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
+    : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
+      m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
+      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
+      m_ageDialog(new TFrmagedate(this))
+{
+    setWindowTitle(u"Velmora"_s);
+    resize(1115, 761);
+    setFixedWidth(1115); // only the height follows the user's drag
+
+    buildMenus();
+    buildToolBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *margin = new QWidget(central);
+    margin->setFixedWidth(81);
+    margin->setAutoFillBackground(true);
+    QPalette white = margin->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    margin->setPalette(white);
+    layout->addWidget(margin);
+    m_sheetView->setFixedWidth(776);
+    layout->addWidget(m_sheetView);
+    layout->addWidget(buildSidePanel(), 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    const auto changed = [this] { m_modified = true; };
+    connect(&m_form.sheet(), &FormSheet::cellChanged, this, changed);
+    connect(&m_form.sheet(), &FormSheet::photoChanged, this, changed);
+
+    // A missing or malformed storage folder falls back to the program's own folder.
+    const QString path = m_settings.ReadSetting(u"path"_s);
+    if (path.isEmpty() || !path.endsWith(FolderSeparator()))
+        m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(m_programFolder));
+}
+
+TmainFrm::~TmainFrm() = default;
+
+QAction *TmainFrm::addCommand(QWidget *menu, const QString &name, const QString &caption,
+                              const std::function<void()> &command)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (command)
+        connect(action, &QAction::triggered, this, command);
+    else
+        action->setEnabled(false); // its command is not part of this build yet
+    menu->addAction(action);
+    return action;
+}
+
+void TmainFrm::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(u"文件 "_s);
+    addCommand(file, u"storageFolder"_s, u"任免表文件存储路径设置"_s, [this] { ChooseStorageFolder(); });
+    addCommand(file, u"new"_s, u"新建任免表"_s, [this] { newForm(); });
+    file->addSeparator();
+    addCommand(file, u"N20"_s, u"年度考核情况（近两年称职）"_s, [this] { N20Click(); });
+    addCommand(file, u"N19"_s, u"任免理由（工作需要）"_s, [this] { N19Click(); });
+    file->addSeparator();
+    addCommand(file, u"N18"_s, u"简历内容对齐"_s, [this] { N18Click(); });
+    addCommand(file, u"checkReport"_s, u"PPT基本内容部分检对"_s, {})->setVisible(false);
+    m_deckItem = addCommand(file, u"deck"_s, u"基本情况概括（For PPT）"_s, {});
+    file->addSeparator();
+    m_ageCutoffItem = addCommand(file, u"N16"_s, u"年龄计算截止日期"_s, [this] { N16Click(); });
+    addCommand(file, u"photoItem"_s, u"照片选取"_s, {})->setVisible(false);
+    file->addSeparator()->setVisible(false);
+    addCommand(file, u"save"_s, u"保存任免表"_s, [this] { saveForm(); });
+    addCommand(file, u"saveAs"_s, u"任免表另存为"_s, [this] { saveFormAs(); });
+    addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] { exportWorkbook(); })->setVisible(false);
+    file->addSeparator();
+    addCommand(file, u"word"_s, u"任免表Word版(DOC文档)"_s, {});
+    file->addSeparator();
+    addCommand(file, u"print"_s, u"打印当前任免表"_s, {});
+    addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, {});
+    file->addSeparator();
+    addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });
+    file->addSeparator();
+    addCommand(file, u"about"_s, u"关于"_s, [this] { showAbout(); });
+
+    m_fileMenu = menuBar()->addMenu(u"当前路径下的任免表"_s);
+    m_fileMenu->setObjectName(u"FileMenu"_s);
+    connect(m_fileMenu, &QMenu::triggered, this, &TmainFrm::loadFromFileMenu);
+}
+
+void TmainFrm::buildToolBar()
+{
+    QToolBar *bar = addToolBar(u"toolbar"_s);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    bar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    const auto button = [&](const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+                            const std::function<void()> &command) {
+        QAction *action = addCommand(bar, name, caption, command);
+        action->setIcon(StandardIcon(icon));
+        return action;
+    };
+    button(u"alignButton"_s, u"简历内容对齐"_s, QStyle::SP_FileDialogDetailedView, [this] { N18Click(); });
+    bar->addSeparator();
+    button(u"openButton"_s, u"任免表调入"_s, QStyle::SP_DialogOpenButton, [this] { openForm(); });
+    bar->addSeparator();
+    button(u"photoButton"_s, u"选取照片"_s, QStyle::SP_FileDialogContentsView, [this] { choosePhoto(); });
+    bar->addSeparator();
+    button(u"reportButton"_s, u"任免呈报表"_s, QStyle::SP_FileIcon, {});
+    button(u"reviewButton"_s, u"任前资格审查表"_s, QStyle::SP_FileDialogInfoView, {});
+    bar->addSeparator();
+    button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DriveFDIcon, [this] { saveFormAs(); });
+    button(u"saveButton"_s, u"  保存  "_s, QStyle::SP_DialogSaveButton, [this] { saveForm(); });
+    bar->addSeparator();
+    m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, QStyle::SP_FileDialogListView, {});
+    button(u"previewButton"_s, u"任免表预览"_s, QStyle::SP_FileDialogStart, {});
+    bar->addSeparator();
+    button(u"quitButton"_s, u" 退出 "_s, QStyle::SP_DialogCloseButton, [this] { close(); });
+}
+
+QWidget *TmainFrm::buildSidePanel()
+{
+    auto *tabs = new QTabWidget(this);
+    auto *page = new QWidget(tabs);
+    auto *layout = new QVBoxLayout(page);
+
+    auto *usage = new QLabel(UsageHtml(), page);
+    usage->setObjectName(u"usageText"_s);
+    usage->setTextFormat(Qt::RichText);
+    usage->setWordWrap(true);
+    QFont usageFont = usage->font();
+    usageFont.setPointSize(10);
+    usage->setFont(usageFont);
+    usage->setMaximumWidth(usage->fontMetrics().horizontalAdvance(QString(14, u'\u4E00')));
+    layout->addWidget(usage);
+
+    auto *group = new QGroupBox(u"任免表打印内容设置"_s, page);
+    auto *options = new QVBoxLayout(group);
+    const QStringList captions = {u"使用设定的计算年龄截止日期"_s, u"打印拟任、拟免职务"_s, u"打印工作需要"_s,
+                                  u"简历内容自动对齐"_s};
+    for (int number = 1; number <= 4; ++number) {
+        auto *box = new QCheckBox(captions[number - 1], group);
+        box->setObjectName(u"cxCheckBox"_s + QString::number(number));
+        connect(box, &QCheckBox::clicked, this, [this, number](bool checked) {
+            m_settings.WriteSetting(u"prn"_s + QString::number(number), checked ? u"1"_s : u"0"_s);
+        });
+        m_options.append(box);
+    }
+    for (int number : {2, 3, 4, 1})
+        options->addWidget(m_options[number - 1]);
+    m_ageCutoffLabel = new QLabel(group);
+    m_ageCutoffLabel->setObjectName(u"cxLabel1"_s);
+    m_ageCutoffLabel->setStyleSheet(u"color: blue; font-weight: bold;"_s);
+    options->addWidget(m_ageCutoffLabel);
+    layout->addWidget(group);
+    layout->addStretch(1);
+
+    tabs->addTab(page, u"使用说明      "_s);
+    return tabs;
+}
+
+void TmainFrm::buildStatusBar()
+{
+    auto *caption = new QLabel(u"当前编辑任免表文件："_s, this);
+    caption->setFixedWidth(130);
+    caption->setAlignment(Qt::AlignCenter);
+    m_statusFile = new QLabel(this);
+    m_statusFile->setFixedWidth(600);
+    m_progress = new QProgressBar(this);
+    m_progress->setVisible(false);
+    statusBar()->addWidget(caption);
+    statusBar()->addWidget(m_statusFile);
+    statusBar()->addWidget(m_progress, 1);
+}
+
+QString TmainFrm::statusFileText() const
+{
+    return m_statusFile->text();
+}
+
+void TmainFrm::setStatusFile(const QString &path)
+{
+    m_statusFile->setText(path);
+}
+
+void TmainFrm::refreshCaption()
+{
+    setWindowTitle(m_form.caption());
+    setWindowIconText(m_form.title());
+}
+
+QString TmainFrm::storageFolder() const
+{
+    return m_settings.ReadSetting(u"path"_s);
+}
+
+bool TmainFrm::option(int number) const
+{
+    return m_options[number - 1]->isChecked();
+}
+
+void TmainFrm::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TmainFrm::FormShow()
+{
+    m_ageCutoffDate = m_settings.ReadSetting(u"Dateforages"_s);
+    if (m_ageCutoffDate.isEmpty()) {
+        m_ageCutoffDate = IsoDateText(m_clock.today());
+        m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
+    }
+    m_form.sheet().SetUpSheet(m_clock);
+    if (m_arguments.isEmpty()) {
+        m_form.ClearForm();
+        refreshCaption();
+    } else if (!m_arguments.first().isEmpty()) {
+        const QString path = QFileInfo(m_arguments.first()).absoluteFilePath();
+        if (loadForm(path))
+            m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
+    }
+    RebuildFileMenu();
+    showAgeCutoffDate();
+    for (int number = 1; number <= 4; ++number)
+        m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
+    m_modified = false;
+}
+
+void TmainFrm::closeEvent(QCloseEvent *event)
+{
+    if (!m_quitting && !maybeSave() && !m_quitting) {
+        event->ignore();
+        return;
+    }
+    m_quitting = true;
+    event->accept();
+}
+
+bool TmainFrm::loadForm(const QString &path)
+{
+    const FormFileError error = m_form.LoadFormFile(path);
+    if (error) {
+        showLoadError(error);
+        return false;
+    }
+    refreshCaption();
+    setStatusFile(path);
+    m_modified = false;
+    return true;
+}
+
+void TmainFrm::showLoadError(const FormFileError &error)
+{
+    QString text;
+    switch (error.code) {
+    case FormFileError::Missing:
+        text = u"找不到任免表文件：\n"_s + error.path;
+        break;
+    case FormFileError::Unreadable:
+        text = u"系统发现载入的文件中存在错误！！！"_s + Blanks(5);
+        break;
+    case FormFileError::NoPhotoFolder:
+        text = u"无法建立照片临时文件夹：\n"_s + error.path;
+        break;
+    default:
+        text = u"无法读取文件：\n"_s + error.path;
+        break;
+    }
+    m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, text, QMessageBox::Ok);
+}
+
+bool TmainFrm::checkBeforeOutput()
+{
+    if (option(4))
+        N18Click();
+    m_sheetView->CommitEdit();
+    const FormCheckResult check = CheckFormDates(m_form.sheet(), option(1));
+    if (check)
+        return true;
+    m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, check.message, QMessageBox::Ok);
+    if (check.showLowerPart)
+        m_sheetView->ensureCellVisible({check.cell.col, LowerPartRow});
+    m_form.sheet().setCurrentCell(check.cell);
+    m_sheetView->ensureCellVisible(check.cell);
+    return false;
+}
+
+bool TmainFrm::confirmOverwrite(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,
+                              u"该文件已经存在，是否覆盖？"_s + Blanks(32),
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TmainFrm::writeTo(const QString &path)
+{
+    const FormFileError error = m_form.WriteFormFile(path);
+    if (!error)
+        return true;
+    QString text = u"任免表文件无法保存：\n"_s + error.path;
+    if (!error.detail.isEmpty())
+        text += u"\n"_s + error.detail;
+    m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, text, QMessageBox::Ok);
+    return false;
+}
+
+bool TmainFrm::SaveFormFile()
+{
+    QString target = TrimText(m_form.currentFormFile());
+    if (target.isEmpty()) {
+        const QString proposed = WithTrailingSeparator(storageFolder()) +
+                                 TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
+        target = m_prompter.saveFile(this, proposed, SaveFilter);
+        if (target.isEmpty() || !confirmOverwrite(target) || !writeTo(target))
+            return false;
+        m_form.setCurrentFormFile(target);
+    } else if (!writeTo(target)) {
+        return false;
+    }
+    m_modified = false;
+    const auto answer = m_prompter.message(this, Prompter::Icon::Information, CheckCaption,
+                                           u"任免表文档已成功保存。 是否退出？"_s + Blanks(25),
+                                           QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer == QMessageBox::Ok) {
+        m_quitting = true;
+        close();
+    }
+    m_form.setTitle(TitleFor(m_form.currentFormFile()));
+    setWindowIconText(m_form.title());
+    return true;
+}
+
+bool TmainFrm::saveForm()
+{
+    if (!checkBeforeOutput() || !SaveFormFile())
+        return false;
+    if (!m_quitting)
+        RebuildFileMenu();
+    return true;
+}
+
+bool TmainFrm::saveFormAs()
+{
+    if (!checkBeforeOutput())
+        return false;
+    const QString current = m_form.currentFormFile();
+    const QString folder = current.isEmpty() ? storageFolder() : QFileInfo(current).absolutePath();
+    const QString proposed = WithTrailingSeparator(folder) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
+    const QString target = m_prompter.saveFile(this, proposed, SaveFilter);
+    if (target.isEmpty() || !confirmOverwrite(target))
+        return false;
+    m_form.setCurrentFormFile(target);
+    m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
+    if (!SaveFormFile())
+        return false;
+    if (m_quitting)
+        return true;
+    loadForm(target);
+    setStatusFile(target);
+    RebuildFileMenu();
+    return true;
+}
+
+bool TmainFrm::maybeSave()
+{
+    if (!m_modified)
+        return true;
+    const auto answer = m_prompter.message(this, Prompter::Icon::Question, CheckCaption,
+                                           u"当前任免表已修改，是否保存？"_s,
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    if (answer == QMessageBox::Yes)
+        return saveForm() && !m_quitting;
+    return false;
+}
+
+void TmainFrm::openForm()
+{
+    if (!maybeSave())
+        return;
+    const QString path = m_prompter.openFile(this, u"打开指定任免表文件"_s, storageFolder(), OpenFilter);
+    if (!path.isEmpty())
+        loadForm(path);
+}
+
+void TmainFrm::newForm()
+{
+    if (!maybeSave())
+        return;
+    m_form.ClearForm();
+    refreshCaption();
+    m_modified = false;
+}
+
+void TmainFrm::choosePhoto()
+{
+    if (!EnsurePhotoFolder(m_form.photos().folder()))
+        return;
+    const QString picture = m_prompter.openFile(this, u"选取照片"_s, storageFolder(), PictureFilter());
+    if (picture.isEmpty() || !m_form.MakePhotoCopies(picture))
+        return;
+    if (m_form.sheet().isEmpty(FieldKey::Name))
+        m_form.sheet().setText(FieldKey::Name, QFileInfo(picture).completeBaseName());
+}
+
+void TmainFrm::RebuildFileMenu()
+{
+    fillFileMenu(storageFolder());
+}
+
+void TmainFrm::fillFileMenu(const QString &folder)
+{
+    m_fileMenu->clear();
+    for (const QString &path : ListFormFiles(folder)) {
+        QAction *item = m_fileMenu->addAction(QString(path).replace(u'&', u"&&"_s));
+        item->setData(path);
+        item->setCheckable(true);
+    }
+    updateFileMenuCommands();
+}
+
+void TmainFrm::updateFileMenuCommands()
+{
+    const bool hasForms = !m_fileMenu->actions().isEmpty();
+    m_batchPrintButton->setEnabled(hasForms);
+    m_deckItem->setEnabled(hasForms);
+}
+
+void TmainFrm::ChooseStorageFolder()
+{
+    const QString current = storageFolder();
+    const QString chosen =
+        m_prompter.chooseFolder(this, u"请选择干部任免表存储位置："_s, u"当前位置： "_s, current);
+    if (!chosen.isEmpty())
+        fillFileMenu(chosen);
+    m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(chosen.isEmpty() ? current : chosen));
+}
+
+void TmainFrm::loadFromFileMenu(QAction *item)
+{
+    const bool wasChecked = !item->isChecked(); // the click has already toggled it
+    item->setChecked(wasChecked);
+    if (!maybeSave())
+        return;
+    if (!loadForm(item->data().toString()))
+        return;
+    for (QAction *other : m_fileMenu->actions())
+        other->setChecked(other == item);
+}
+
+void TmainFrm::showAgeCutoffDate()
+{
+    m_ageCutoffItem->setText(AgeCutoffPrefix + m_ageCutoffDate);
+    m_ageCutoffLabel->setText(m_ageCutoffDate);
+}
+
+void TmainFrm::N16Click()
+{
+    const QDate today = m_clock.today();
+    const QDate lower(today.year() - 30, 12, 31);
+    const QDate upper(today.year() + 1, 12, 31);
+    for (;;) {
+        m_ageDialog->setDate(today);
+        if (m_prompter.exec(*m_ageDialog) != QDialog::Accepted)
+            return;
+        const QDate chosen = m_ageDialog->date();
+        if (chosen.isValid() && chosen >= lower && chosen <= upper) {
+            m_ageCutoffDate = IsoDateText(chosen);
+            m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
+            showAgeCutoffDate();
+            return;
+        }
+        m_prompter.message(this, Prompter::Icon::Information, u"确定计算年龄截止日期"_s,
+                           u"请确定计算年龄截止日期在"_s + IsoDateText(lower) + u" 与 "_s + IsoDateText(upper) +
+                               u" 之间! "_s,
+                           QMessageBox::Ok);
+    }
+}
+
+void TmainFrm::N18Click()
+{
+    FormSheet &sheet = m_form.sheet();
+    sheet.setCurrentCell(CellOf(FieldKey::DutyOff));
+    sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
+}
+
+void TmainFrm::N19Click()
+{
+    m_form.sheet().setText(FieldKey::Rmly, ReasonSentence());
+}
+
+void TmainFrm::N20Click()
+{
+    m_form.sheet().setText(FieldKey::Ndkh, AssessmentSentence(m_clock.today()));
+}
+
+void TmainFrm::exportWorkbook()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString proposed = WithTrailingSeparator(desktop) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".xlsx"_s;
+    const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
+    if (target.isEmpty())
+        return;
+    QString reason;
+    if (!ExportSheetWorkbook(m_form.sheet(), target, &reason))
+        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,
+                           u"无法写入文件：\n"_s + target + u"\n"_s + reason, QMessageBox::Ok);
+}
+
+void TmainFrm::showAbout()
+{
+    m_prompter.message(this, Prompter::Icon::Information, u"关于"_s,
+                       u"Velmora "_s + QApplication::applicationVersion() + u"\n干部任免审批表编辑软件"_s,
+                       QMessageBox::Ok);
+}

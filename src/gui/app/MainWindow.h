@@ -1,0 +1,115 @@
+#pragma once
+
+#include "formfile/FormDocument.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class Clock;
+class Prompter;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class SettingsStore;
+class SheetView;
+class TFrmagedate;
+
+// What the main window is given from outside: where settings live, who answers questions, the clock,
+// the program's folder and the command line (without the program name).
+struct EditorEnvironment
+{
+    SettingsStore &settings;
+    Prompter &prompter;
+    const Clock &clock;
+    QString programFolder;
+    QStringList arguments;
+    QString photoFolder = DefaultPhotoFolder();
+};
+
+// The editor's one window: the form sheet with its menus, toolbar, options and status bar.
+class TmainFrm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TmainFrm(const EditorEnvironment &environment, QWidget *parent = nullptr);
+    ~TmainFrm() override;
+
+    FormDocument &form() { return m_form; }
+    SheetView &sheetView() { return *m_sheetView; }
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QString ageCutoffDate() const { return m_ageCutoffDate; }
+    bool isModified() const { return m_modified; }
+    QString statusFileText() const;
+
+    // Start of the session, run once before the window is first shown.
+    void FormShow();
+    // The commands of the menus and the toolbar.
+    void openForm();
+    bool saveForm();
+    bool saveFormAs();
+    void newForm();
+    void choosePhoto();
+    void ChooseStorageFolder();
+    void RebuildFileMenu();
+    void N16Click();
+    void N18Click();
+    void N19Click();
+    void N20Click();
+    void exportWorkbook();
+    void showAbout();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QWidget *buildSidePanel();
+    void buildStatusBar();
+    QAction *addCommand(QWidget *menu, const QString &name, const QString &caption,
+                        const std::function<void()> &command);
+
+    bool loadForm(const QString &path);
+    void showLoadError(const FormFileError &error);
+    bool checkBeforeOutput();
+    bool SaveFormFile();
+    bool writeTo(const QString &path);
+    bool confirmOverwrite(const QString &path);
+    bool maybeSave();
+    void loadFromFileMenu(QAction *item);
+    void fillFileMenu(const QString &folder);
+    void updateFileMenuCommands();
+    void showAgeCutoffDate();
+    void setStatusFile(const QString &path);
+    void refreshCaption();
+    QString storageFolder() const;
+    bool option(int number) const;
+
+    SettingsStore &m_settings;
+    Prompter &m_prompter;
+    const Clock &m_clock;
+    QString m_programFolder;
+    QStringList m_arguments;
+    FormDocument m_form;
+    SheetView *m_sheetView;
+    TFrmagedate *m_ageDialog;
+    QMenu *m_fileMenu = nullptr;
+    QActionGroup *m_fileMenuChecks = nullptr;
+    QAction *m_ageCutoffItem = nullptr;  // N16
+    QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
+    QAction *m_batchPrintButton = nullptr;
+    QList<QCheckBox *> m_options;        // prn1 to prn4
+    QLabel *m_ageCutoffLabel = nullptr;  // cxLabel1
+    QLabel *m_statusFile = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QString m_ageCutoffDate;
+    bool m_shown = false;
+    bool m_modified = false;
+    bool m_quitting = false;
+};

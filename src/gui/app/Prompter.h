@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every question the editor puts to the user goes through here, so tests can answer them.
+class Prompter
+{
+public:
+    enum class Icon { Information, Warning, Question };
+
+    virtual ~Prompter() = default;
+
+    // A modal message box; answers the button chosen.
+    virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption,
+                                                const QString &text, QMessageBox::StandardButtons buttons) = 0;
+    // The file chosen to open, or the empty text when cancelled.
+    virtual QString openFile(QWidget *parent, const QString &caption, const QString &folder,
+                             const QString &filter) = 0;
+    // The file chosen to save to (existing files are not questioned here), or the empty text.
+    virtual QString saveFile(QWidget *parent, const QString &proposedPath, const QString &filter) = 0;
+    // The folder chosen, or the empty text when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &label,
+                                 const QString &folder) = 0;
+    // Shows one of the program's own dialogs modally and answers its result.
+    virtual int exec(QDialog &dialog) = 0;
+};
+
+// The prompter of the running program: real message boxes and file dialogs.
+class WidgetPrompter final : public Prompter
+{
+public:
+    QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override;
+    QString openFile(QWidget *parent, const QString &caption, const QString &folder,
+                     const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &proposedPath, const QString &filter) override;
+    QString chooseFolder(QWidget *parent, const QString &title, const QString &label,
+                         const QString &folder) override;
+    int exec(QDialog &dialog) override;
+};

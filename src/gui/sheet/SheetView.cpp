@@ -1,0 +1,483 @@
+#include "sheet/SheetView.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+using namespace SheetLayout;
+
+namespace {
+
+constexpr int FamilyHeadingRow = 15;
+constexpr int TextInset = 2;
+
+// Offsets of the form's columns and rows from its top-left corner (the headers are hidden).
+int ColumnX(int col)
+{
+    int x = 0;
+    for (int c = FirstFormColumn; c < col; ++c)
+        x += ColumnWidth(c);
+    return x;
+}
+
+int RowY(int row)
+{
+    int y = 0;
+    for (int r = FirstFormRow; r < row; ++r)
+        y += RowHeight(r);
+    return y;
+}
+
+int FormWidth()
+{
+    return ColumnX(ColumnCount);
+}
+
+int FormHeight()
+{
+    return RowY(RowCount);
+}
+
+QRect FormRect(CellRef cell)
+{
+    const MergedArea area = ExtentOf(cell);
+    const int x = ColumnX(area.firstCol);
+    const int y = RowY(area.firstRow);
+    return QRect(x, y, ColumnX(area.lastCol + 1) - x, RowY(area.lastRow + 1) - y);
+}
+
+Qt::Alignment AlignmentOf(const CellLook &look)
+{
+    const Qt::Alignment h = look.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment v = look.vAlign == VAlign::Top ? Qt::AlignTop : Qt::AlignVCenter;
+    return h | v;
+}
+
+QString ForDisplay(const QString &text)
+{
+    return QString(text).replace(u"\r\n"_s, u"\n"_s);
+}
+
+QString ForCell(const QString &text)
+{
+    return QString(text).replace(u'\n', u"\r\n"_s);
+}
+
+// The text editor of a cell: plain text only, vertically centred where the cell centres its text.
+class CellTextEdit : public QTextEdit
+{
+public:
+    explicit CellTextEdit(QWidget *parent) : QTextEdit(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setAcceptRichText(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTabChangesFocus(false);
+        document()->setDocumentMargin(TextInset);
+        connect(document(), &QTextDocument::contentsChanged, this, &CellTextEdit::centre);
+    }
+
+    void setLook(const CellLook &look)
+    {
+        m_centred = look.vAlign == VAlign::Center;
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(AlignmentOf(look) & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(look.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        document()->setDefaultTextOption(option);
+        setLineWrapMode(look.wraps ? WidgetWidth : NoWrap);
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasText())
+            insertPlainText(source->text());
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTextEdit::resizeEvent(event);
+        centre();
+    }
+
+private:
+    void centre()
+    {
+        int top = 0;
+        if (m_centred) {
+            document()->setTextWidth(viewport()->width());
+            top = qMax(0, (height() - int(document()->size().height())) / 2);
+        }
+        if (top != viewportMargins().top())
+            setViewportMargins(0, top, 0, 0);
+    }
+
+    bool m_centred = true;
+};
+
+} // namespace
+
+QFont SheetFont(int pixelSize)
+{
+    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in.
+    static const bool substituted = [] {
+        const QStringList song = {u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
+        QFont::insertSubstitutions(u"宋体"_s, song);
+        QFont::insertSubstitutions(u"SimSun"_s, song);
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(u"宋体"_s);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+SheetView::SheetView(FormSheet &sheet, QWidget *parent)
+    : QAbstractScrollArea(parent), m_sheet(sheet), m_textEditor(new CellTextEdit(viewport())),
+      m_listEditor(new QComboBox(viewport())), m_freeListEditor(new QComboBox(viewport()))
+{
+    setFrameShape(QFrame::StyledPanel);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::StrongFocus);
+    m_freeListEditor->setEditable(true);
+    m_freeListEditor->setInsertPolicy(QComboBox::NoInsert);
+    for (QWidget *editor : {static_cast<QWidget *>(m_textEditor), static_cast<QWidget *>(m_listEditor),
+                            static_cast<QWidget *>(m_freeListEditor)}) {
+        editor->hide();
+        editor->setFont(SheetFont(TextPixelSize));
+        editor->installEventFilter(this);
+    }
+    m_freeListEditor->lineEdit()->installEventFilter(this);
+
+    connect(m_textEditor, &QTextEdit::textChanged, this, &SheetView::takeEditorText);
+    connect(m_listEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
+    connect(m_freeListEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
+    connect(&m_sheet, &FormSheet::cellChanged, this, [this](CellRef anchor) {
+        if (anchor == m_editing && !m_syncing)
+            showCellText(anchor);
+        viewport()->update(cellRect(anchor));
+    });
+    connect(&m_sheet, &FormSheet::photoChanged, this,
+            [this] { viewport()->update(cellRect(CellOf(FieldKey::Photo))); });
+    connect(&m_sheet, &FormSheet::currentCellChanged, this, [this] { openEditor(); });
+    openEditor();
+}
+
+QSize SheetView::sizeHint() const
+{
+    return {776, 632};
+}
+
+QRect SheetView::cellRect(CellRef cell) const
+{
+    return FormRect(cell).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+QWidget *SheetView::currentEditor() const
+{
+    return m_editor;
+}
+
+CellRef SheetView::cellAt(QPoint viewportPos) const
+{
+    const QPoint pos = viewportPos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (pos.x() < 0 || pos.y() < 0 || pos.x() >= FormWidth() || pos.y() >= FormHeight())
+        return {-1, -1};
+    int col = FirstFormColumn;
+    while (col + 1 < ColumnCount && ColumnX(col + 1) <= pos.x())
+        ++col;
+    int row = FirstFormRow;
+    while (row + 1 < RowCount && RowY(row + 1) <= pos.y())
+        ++row;
+    return AnchorOf({col, row});
+}
+
+void SheetView::CommitEdit()
+{
+    for (CellRef cell : {CellRef{6, 2}, CellOf(FieldKey::Name)}) {
+        m_sheet.setCurrentCell(cell);
+        ensureCellVisible(cell);
+    }
+    viewport()->update(cellRect(CellOf(FieldKey::Name)));
+}
+
+void SheetView::MoveFamilyRow(int direction)
+{
+    const int row = m_sheet.currentCell().row;
+    const int other = row + direction;
+    const int first = FamilyFirstRow;
+    const int last = FamilyFirstRow + FamilyRowCount - 1;
+    if (row < first || row > last || other < first || other > last)
+        return;
+    for (FieldKey column : {FieldKey::FamRel, FieldKey::FamName, FieldKey::FamBirth, FieldKey::FamPolit,
+                            FieldKey::FamWork}) {
+        const CellRef here{CellOf(column).col, row};
+        const CellRef there{CellOf(column).col, other};
+        const QString text = m_sheet.text(here);
+        m_sheet.setText(here, m_sheet.text(there));
+        m_sheet.setText(there, text);
+    }
+    Q_EMIT familyRowMoved();
+}
+
+void SheetView::ensureCellVisible(CellRef cell)
+{
+    const QRect area = FormRect(cell);
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    if (area.top() < bar->value())
+        bar->setValue(area.top());
+    else if (area.bottom() > bar->value() + height)
+        bar->setValue(qMin(area.top(), area.bottom() - height + 1));
+}
+
+void SheetView::scrollToBottom()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void SheetView::openEditor()
+{
+    const CellRef cell = m_sheet.currentCell();
+    const CellKind kind = m_sheet.kind(cell);
+    QWidget *editor = kind == CellKind::DropDownList   ? static_cast<QWidget *>(m_listEditor)
+                      : kind == CellKind::DropDownFree ? static_cast<QWidget *>(m_freeListEditor)
+                                                       : static_cast<QWidget *>(m_textEditor);
+    const bool hadFocus = m_editor && m_editor->hasFocus();
+    if (m_editor && m_editor != editor)
+        m_editor->hide();
+    m_editor = editor;
+    m_editing = cell;
+    static_cast<CellTextEdit *>(m_textEditor)->setLook(LookOf(cell));
+    showCellText(cell);
+    placeEditor();
+    m_editor->show();
+    if (hadFocus || hasFocus())
+        m_editor->setFocus();
+}
+
+void SheetView::showCellText(CellRef anchor)
+{
+    const QString text = m_sheet.text(anchor);
+    m_syncing = true;
+    if (m_editor == m_textEditor) {
+        if (ForCell(m_textEditor->toPlainText()) != text) {
+            m_textEditor->setPlainText(ForDisplay(text));
+            m_textEditor->moveCursor(QTextCursor::End);
+        }
+    } else {
+        QComboBox *combo = static_cast<QComboBox *>(m_editor);
+        combo->clear();
+        QStringList items = m_sheet.dropDownItems(anchor);
+        if (!combo->isEditable()) {
+            // A list cell offers its items and the empty text; a value read from a file stays shown.
+            items.prepend(QString());
+            if (!items.contains(text))
+                items.append(text);
+        }
+        combo->addItems(items);
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(int(items.indexOf(text)));
+    }
+    m_syncing = false;
+}
+
+void SheetView::takeEditorText()
+{
+    if (m_syncing || !m_editor)
+        return;
+    const QString text = m_editor == m_textEditor ? ForCell(m_textEditor->toPlainText())
+                                                  : static_cast<QComboBox *>(m_editor)->currentText();
+    if (!m_sheet.accepts(m_editing, text))
+        return;
+    m_syncing = true;
+    m_sheet.setText(m_editing, text);
+    m_syncing = false;
+}
+
+void SheetView::placeEditor()
+{
+    if (m_editor)
+        m_editor->setGeometry(cellRect(m_editing).adjusted(1, 1, 0, 0));
+}
+
+void SheetView::updateScrollBars()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, qMax(0, FormHeight() + 1 - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, qMax(0, FormWidth() + 1 - viewport()->width()));
+}
+
+void SheetView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    placeEditor();
+}
+
+void SheetView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    placeEditor();
+}
+
+void SheetView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_editor)
+        m_editor->setFocus();
+}
+
+void SheetView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().base());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    const QRect dirty = event->rect().translated(offset);
+    const QFont textFont = SheetFont(TextPixelSize);
+    painter.setPen(Qt::black);
+
+    for (int row = FirstFormRow; row < RowCount; ++row) {
+        for (int col = FirstFormColumn; col < ColumnCount; ++col) {
+            const CellRef cell{col, row};
+            if (AnchorOf(cell) != cell)
+                continue;
+            const QRect rect = FormRect(cell);
+            if (!rect.adjusted(-1, -1, 1, 1).intersects(dirty))
+                continue;
+            const CellLook &look = LookOf(cell);
+            if (look.role == Role::Label)
+                painter.fillRect(rect, LabelBackground);
+            if (look.role == Role::Photo && m_sheet.hasPhoto()) {
+                const QImage photo = m_sheet.photo();
+                QRect target(QPoint(), photo.size().scaled(rect.size() - QSize(4, 4), Qt::KeepAspectRatio));
+                target.moveCenter(rect.center());
+                painter.drawImage(target, photo);
+            }
+            const QString text = look.role == Role::Label ? look.text.toString()
+                                 : look.role == Role::Input ? m_sheet.text(cell)
+                                                            : QString();
+            if (!text.isEmpty()) {
+                painter.setFont(look.role == Role::Title ? SheetFont(TitlePixelSize) : textFont);
+                const int wrap = look.wraps ? int(Qt::TextWordWrap) : 0;
+                painter.drawText(rect.adjusted(TextInset, TextInset, -TextInset, -TextInset),
+                                 int(AlignmentOf(look)) | wrap, ForDisplay(text));
+            }
+            if (look.role == Role::Title)
+                painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
+            else
+                painter.drawRect(rect);
+        }
+    }
+}
+
+void SheetView::mousePressEvent(QMouseEvent *event)
+{
+    const CellRef cell = cellAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && IsInSheet(cell))
+        m_sheet.setCurrentCell(cell);
+    if (m_editor)
+        m_editor->setFocus();
+}
+
+void SheetView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (cellAt(event->pos() - viewport()->pos()).row != FamilyHeadingRow)
+        return;
+    QMenu menu(this);
+    menu.addAction(u"上移一行"_s, this, [this] { MoveFamilyRow(-1); });
+    menu.addAction(u"下移一行"_s, this, [this] { MoveFamilyRow(+1); });
+    menu.exec(event->globalPos());
+}
+
+bool SheetView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool SheetView::handleKey(QKeyEvent *event)
+{
+    const CellRef cell = m_sheet.currentCell();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (event->modifiers() & Qt::AltModifier) {
+            if (m_editor == m_textEditor)
+                m_textEditor->insertPlainText(u"\n"_s);
+            return true;
+        }
+        const bool longField = cell.row >= 6 && cell.row <= 14;
+        const bool workUnit = cell.col == CellOf(FieldKey::FamWork).col && cell.row >= FamilyFirstRow &&
+                              cell.row < FamilyFirstRow + FamilyRowCount;
+        if (!longField && !workUnit)
+            moveToNextCell(true);
+        return true;
+    }
+    case Qt::Key_Tab:
+        moveToNextCell(true);
+        return true;
+    case Qt::Key_Backtab:
+        moveToNextCell(false);
+        return true;
+    case Qt::Key_PageDown:
+        scrollToBottom();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (m_editor != m_textEditor)
+            return false;
+        const bool up = event->key() == Qt::Key_Up;
+        QTextCursor cursor = m_textEditor->textCursor();
+        if (cursor.movePosition(up ? QTextCursor::Up : QTextCursor::Down))
+            return false;
+        moveVertically(up ? -1 : 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SheetView::moveToNextCell(bool forward)
+{
+    const CellRef from = m_sheet.currentCell();
+    int index = from.row * ColumnCount + from.col;
+    const int step = forward ? 1 : -1;
+    for (index += step; index >= 0 && index < ColumnCount * RowCount; index += step) {
+        const CellRef cell{index % ColumnCount, index / ColumnCount};
+        if (cell.col < FirstFormColumn || AnchorOf(cell) != cell || IsLocked(cell))
+            continue;
+        m_sheet.setCurrentCell(cell);
+        ensureCellVisible(cell);
+        return;
+    }
+}
+
+void SheetView::moveVertically(int direction)
+{
+    const CellRef from = m_sheet.currentCell();
+    const MergedArea area = ExtentOf(from);
+    for (int row = direction < 0 ? area.firstRow - 1 : area.lastRow + 1; row >= FirstFormRow && row < RowCount;
+         row += direction) {
+        const CellRef cell = AnchorOf({from.col, row});
+        if (cell != from && !IsLocked(cell)) {
+            m_sheet.setCurrentCell(cell);
+            ensureCellVisible(cell);
+            return;
+        }
+    }
+}

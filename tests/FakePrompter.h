@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// Answers the editor's questions from a script and records what was asked.
+class FakePrompter final : public Prompter
+{
+public:
+    struct Message
+    {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    QList<Message> messages;
+    QList<QMessageBox::StandardButton> answers; // next message answers; Cancel (or Ok) when none left
+    QStringList files;                          // next file or folder chosen; cancelled when none left
+    QStringList proposals;                      // what each file dialog proposed
+    std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Rejected); };
+
+    QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &caption, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        messages.append({icon, caption, text});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    }
+    QString openFile(QWidget *, const QString &, const QString &folder, const QString &) override
+    {
+        proposals.append(folder);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString saveFile(QWidget *, const QString &proposedPath, const QString &) override
+    {
+        proposals.append(proposedPath);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &, const QString &folder) override
+    {
+        proposals.append(folder);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    int exec(QDialog &dialog) override { return onDialog(dialog); }
+
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+};

@@ -1,0 +1,176 @@
+#include "app/FileTypeRegistration.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Program = u"/opt/velmora/bin/velmora"_s;
+const QString Package = u"mime/packages/velmora-lrm.xml"_s;
+const QString Entry = u"applications/velmora.desktop"_s;
+const QString Icon = u"icons/hicolor/scalable/apps/velmora.svg"_s;
+const QString MimeCache = u"mime/mime.cache"_s;
+const QString AppsCache = u"applications/mimeinfo.cache"_s;
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Text(const QString &path)
+{
+    return QString::fromUtf8(Contents(path));
+}
+
+bool SetModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+QDateTime Modified(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+bool HaveTool(const QString &name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+} // namespace
+
+class TestFileType : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesTheThreeFiles()
+    {
+        QTemporaryDir home;
+        QVERIFY(RegisterFileType(Program, home.path()));
+
+        const QString mime = Text(home.filePath(Package));
+        QVERIFY(mime.contains(u"<mime-type type=\"application/x-velmora-lrm\">"_s));
+        QVERIFY(mime.contains(u"<comment>干部任免表文件</comment>"_s));
+        QVERIFY(mime.contains(u"<comment xml:lang=\"zh_CN\">干部任免表文件</comment>"_s));
+        QVERIFY(mime.contains(u"<glob pattern=\"*.lrm\" case-sensitive=\"false\"/>"_s));
+        QVERIFY(mime.contains(u"<icon name=\"velmora\"/>"_s));
+        QVERIFY(!mime.contains(u"sub-class-of"_s));
+
+        const QString entry = Text(home.filePath(Entry));
+        QVERIFY(entry.startsWith(u"[Desktop Entry]\nType=Application\n"_s));
+        QVERIFY(entry.contains(u"\nExec=\"/opt/velmora/bin/velmora\" %f\n"_s));
+        QVERIFY(entry.contains(u"\nMimeType=application/x-velmora-lrm;\n"_s));
+        QVERIFY(entry.contains(u"\nIcon=velmora\n"_s));
+
+        const QByteArray icon = Contents(home.filePath(Icon));
+        QVERIFY(icon.contains("<svg"));
+        QCOMPARE(icon, Contents(u":/icons/velmora.svg"_s));
+    }
+
+    void databasesKnowTheType()
+    {
+        if (!HaveTool(u"update-mime-database"_s))
+            QSKIP("update-mime-database is not installed");
+        QTemporaryDir home;
+        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Text(home.filePath(u"mime/globs2"_s)).contains(u":application/x-velmora-lrm:*.lrm"_s));
+        if (HaveTool(u"update-desktop-database"_s))
+            QVERIFY(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm=velmora.desktop;"_s));
+    }
+
+    void secondRunChangesOnlyWhatDiffers()
+    {
+        QTemporaryDir home;
+        QVERIFY(RegisterFileType(Program, home.path()));
+        // Fixed times, files older than the databases built from them, so any rewrite or rebuild
+        // shows even on a file system with coarse times.
+        const QDateTime filesTime(QDate(2020, 1, 1), QTime(12, 0));
+        const QDateTime cachesTime = filesTime.addDays(1);
+        for (const QString &file : {Package, Entry, Icon})
+            QVERIFY(SetModified(home.filePath(file), filesTime));
+        for (const QString &cache : {MimeCache, AppsCache}) {
+            if (QFile::exists(home.filePath(cache)))
+                QVERIFY(SetModified(home.filePath(cache), cachesTime));
+        }
+
+        QVERIFY(RegisterFileType(Program, home.path()));
+        for (const QString &file : {Package, Entry, Icon})
+            QCOMPARE(Modified(home.filePath(file)), filesTime);
+        for (const QString &cache : {MimeCache, AppsCache}) {
+            if (QFile::exists(home.filePath(cache)))
+                QCOMPARE(Modified(home.filePath(cache)), cachesTime);
+        }
+
+        QVERIFY(RegisterFileType(u"/usr/local/bin/velmora"_s, home.path()));
+        QVERIFY(Text(home.filePath(Entry)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
+        QVERIFY(Modified(home.filePath(Entry)) > filesTime);
+        QCOMPARE(Modified(home.filePath(Package)), filesTime);
+        QCOMPARE(Modified(home.filePath(MimeCache)), cachesTime);
+        if (HaveTool(u"update-desktop-database"_s))
+            QVERIFY(Modified(home.filePath(AppsCache)) > cachesTime);
+    }
+
+    void staleDatabaseIsRebuilt()
+    {
+        if (!HaveTool(u"update-mime-database"_s))
+            QSKIP("update-mime-database is not installed");
+        QTemporaryDir home;
+        QVERIFY(RegisterFileType(Program, home.path()));
+        // As if the last update had been cut short after the package was written.
+        const QDateTime old(QDate(2020, 1, 1), QTime(12, 0));
+        QVERIFY(SetModified(home.filePath(MimeCache), old));
+        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Modified(home.filePath(MimeCache)) > old);
+    }
+
+    void execLineQuoting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        // Plain literals rather than raw ones: moc 6.4 misreads a raw string holding \".
+        QTest::newRow("plain") << Program << u"\"/opt/velmora/bin/velmora\" %f"_s;
+        QTest::newRow("space") << u"/home/li ming/Velmora 1.0/velmora"_s
+                               << u"\"/home/li ming/Velmora 1.0/velmora\" %f"_s;
+        QTest::newRow("double quote") << u"/opt/a\"b/velmora"_s << u"\"/opt/a\\\\\"b/velmora\" %f"_s;
+        QTest::newRow("dollar") << u"/opt/$HOME/velmora"_s << u"\"/opt/\\\\$HOME/velmora\" %f"_s;
+        QTest::newRow("backtick") << u"/opt/`id`/velmora"_s << u"\"/opt/\\\\`id\\\\`/velmora\" %f"_s;
+        QTest::newRow("backslash") << u"/opt/a\\b/velmora"_s << u"\"/opt/a\\\\\\\\b/velmora\" %f"_s;
+        QTest::newRow("percent") << u"/opt/100%f/velmora"_s << u"\"/opt/100%%f/velmora\" %f"_s;
+        QTest::newRow("line break") << u"/opt/a\nb/velmora"_s << u"\"/opt/a\\nb/velmora\" %f"_s;
+        QTest::newRow("shell words") << u"/opt/a;rm -rf ~|x&y/velmora"_s
+                                     << u"\"/opt/a;rm -rf ~|x&y/velmora\" %f"_s;
+        QTest::newRow("chinese") << u"/home/王秀兰/任免表/velmora"_s
+                                 << u"\"/home/王秀兰/任免表/velmora\" %f"_s;
+    }
+    void execLineQuoting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        QCOMPARE(DesktopExecLine(path), exec);
+    }
+
+    void unusableFolderFails()
+    {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(u"plain"_s);
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!RegisterFileType(Program, plain + u"/share"_s));
+        QVERIFY(!RegisterFileType(Program, u"relative/share"_s));
+        QVERIFY(!RegisterFileType(u"velmora"_s, dir.path()));
+        QVERIFY(!QFile::exists(dir.filePath(Entry)));
+    }
+};
+
+QTEST_MAIN(TestFileType)
+#include "tst_filetype.moc"

@@ -1,0 +1,317 @@
+#include "FakePrompter.h"
+
+#include "app/Clock.h"
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+#include "rules/AgeDateDialog.h"
+#include "sheet/SheetView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
+const QDate Today(2024, 6, 30);
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    // A window on its own settings file, program folder and storage folder of sample forms.
+    struct Editor
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<SettingsStore> settings;
+        FakePrompter prompter;
+        FixedClock clock{Today};
+        std::unique_ptr<TmainFrm> window;
+
+        QString forms() const { return dir.filePath(u"forms"_s); }
+        QString program() const { return dir.filePath(u"program"_s); }
+
+        explicit Editor(QStringList arguments = {}, bool withSamples = true)
+        {
+            QDir(dir.path()).mkpath(u"forms"_s);
+            QDir(dir.path()).mkpath(u"program"_s);
+            settings = std::make_unique<SettingsStore>(dir.filePath(u"vek.ini"_s));
+            if (withSamples) {
+                for (const QString &name : QDir(Samples).entryList(QDir::Files))
+                    QFile::copy(Samples + u'/' + name, forms() + u'/' + name);
+                settings->WriteSetting(u"path"_s, forms() + u'/');
+            }
+            arguments.replaceInStrings(u"FORMS"_s, forms());
+            window = std::make_unique<TmainFrm>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
+                                                                  dir.filePath(u"temp/temp_pic"_s)});
+            window->show();
+        }
+
+        FormSheet &sheet() { return window->form().sheet(); }
+        QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
+        QStringList menuItems() const
+        {
+            QStringList items;
+            for (QAction *item : window->fileMenu()->actions())
+                items.append(QFileInfo(item->data().toString()).fileName());
+            return items;
+        }
+        QList<bool> menuChecks() const
+        {
+            QList<bool> checks;
+            for (QAction *item : window->fileMenu()->actions())
+                checks.append(item->isChecked());
+            return checks;
+        }
+        void clickMenuItem(int index) { window->fileMenu()->actions()[index]->trigger(); }
+    };
+
+private Q_SLOTS:
+    void firstStartWritesDefaults()
+    {
+        Editor editor({}, false);
+        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
+        QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2024-06-30"_s);
+        QCOMPARE(editor.settings->ReadSetting(u"prn1"_s), QString());
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
+        QCOMPARE(editor.action(u"N16"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
+        QCOMPARE(editor.window->findChild<QLabel *>(u"cxLabel1"_s)->text(), u"2024-06-30"_s);
+        QCOMPARE(editor.sheet().text(FieldKey::FillDate), u"20240630"_s);
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!editor.window->findChild<QCheckBox *>(u"cxCheckBox"_s + QString::number(n))->isChecked());
+        QCOMPARE(editor.window->width(), 1115);
+
+        auto *prn4 = editor.window->findChild<QCheckBox *>(u"cxCheckBox4"_s);
+        prn4->click();
+        QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"1"_s);
+        prn4->click();
+        QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"0"_s);
+    }
+
+    void startsWithTheFileGiven()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>王秀兰"_s);
+        QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
+        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.forms() + u'/');
+        QVERIFY(!editor.window->isModified());
+    }
+
+    void missingFileLeavesTheFormAlone()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.prompter.files = {editor.forms() + u"/无此人.lrm"_s};
+        editor.window->openForm();
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().contains(u"无此人.lrm"_s));
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.window->form().currentFormFile(), editor.forms() + u"/王秀兰.lrm"_s);
+    }
+
+    void fileMenuListsTheFolderInPinyinOrder()
+    {
+        Editor editor;
+        QDir(editor.forms()).mkpath(u"folder.lrm"_s);
+        editor.window->RebuildFileMenu();
+        QCOMPARE(editor.menuItems(), QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
+        QVERIFY(editor.action(u"batchPrintButton"_s)->isEnabled());
+        QVERIFY(editor.action(u"deck"_s)->isEnabled());
+
+        editor.clickMenuItem(1);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
+        QCOMPARE(editor.menuChecks(), QList<bool>({false, true, false}));
+        QVERIFY(editor.sheet().hasPhoto());
+        editor.clickMenuItem(2);
+        QCOMPARE(editor.menuChecks(), QList<bool>({false, false, true}));
+        QVERIFY(!editor.sheet().hasPhoto());
+        QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
+
+        editor.prompter.files = {editor.dir.filePath(u"program"_s)};
+        editor.window->ChooseStorageFolder();
+        QVERIFY(editor.menuItems().isEmpty());
+        QVERIFY(!editor.action(u"batchPrintButton"_s)->isEnabled());
+        QVERIFY(editor.action(u"batchPrint"_s)->isVisible());
+        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
+    }
+
+    void savingALoadedFormWritesWithoutAsking()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const QString path = editor.forms() + u"/李明远.lrm"_s;
+        editor.sheet().setText(FieldKey::Jcqk, u"无"_s);
+        QVERIFY(editor.window->isModified());
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(editor.window->saveForm());
+        QVERIFY(editor.prompter.proposals.isEmpty());
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"任免表文档已成功保存。 是否退出？"_s + QString(25, u' '));
+        QVERIFY(ReadAll(path).contains("\",\"\xCE\xDE\",\""));
+        QVERIFY(!editor.window->isModified());
+        QVERIFY(editor.window->isVisible());
+
+        editor.prompter.answers = {QMessageBox::Ok};
+        QVERIFY(editor.window->saveForm());
+        QVERIFY(!editor.window->isVisible());
+    }
+
+    void savingANewFormAsksForAFile()
+    {
+        Editor editor;
+        editor.sheet().setText(FieldKey::Name, u" 赵六 "_s);
+        editor.sheet().setText(FieldKey::Birthday, u"198001"_s);
+        editor.sheet().setText(FieldKey::WorkTime, u"200107"_s);
+        // Another person's form in the way: the question comes first, and Cancel keeps it.
+        const QString taken = editor.forms() + u"/王秀兰.lrm"_s;
+        const QByteArray before = ReadAll(taken);
+        editor.prompter.files = {taken};
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(!editor.window->saveForm());
+        QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u"/赵六.lrm"_s);
+        QCOMPARE(editor.prompter.lastText(), u"该文件已经存在，是否覆盖？"_s + QString(32, u' '));
+        QCOMPARE(ReadAll(taken), before);
+
+        const QString fresh = editor.forms() + u"/赵六.lrm"_s;
+        editor.prompter.files = {fresh};
+        QVERIFY(editor.window->saveForm());
+        QVERIFY(QFile::exists(fresh));
+        QCOMPARE(editor.window->form().currentFormFile(), fresh);
+        QCOMPARE(editor.window->windowIconText(), u"赵六"_s);
+        QVERIFY(editor.menuItems().contains(u"赵六.lrm"_s));
+    }
+
+    void saveAsMovesTheStorageFolder()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        QDir(editor.dir.path()).mkpath(u"other"_s);
+        const QString target = editor.dir.filePath(u"other/王秀兰二.lrm"_s);
+        editor.prompter.files = {target};
+        QVERIFY(editor.window->saveFormAs());
+        QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u"/王秀兰.lrm"_s);
+        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.dir.filePath(u"other"_s) + u'/');
+        QCOMPARE(editor.menuItems(), QStringList({u"王秀兰二.lrm"_s}));
+        QCOMPARE(editor.window->statusFileText(), target);
+        QCOMPARE(ReadAll(target), ReadAll(editor.forms() + u"/王秀兰.lrm"_s));
+
+        editor.prompter.files = {target};
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(!editor.window->saveFormAs());
+        QCOMPARE(editor.prompter.lastText(), u"该文件已经存在，是否覆盖？"_s + QString(32, u' '));
+    }
+
+    void checksStopTheSave_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty name") << int(FieldKey::Name) << QString() << u"姓名不能为空！请检查后再继续任务！"_s;
+        QTest::newRow("bad age date") << int(FieldKey::AgeDate) << u"201001"_s
+                                      << u"计算年龄截止日期格式不合法！请检查后再继续任务！"_s;
+    }
+    void checksStopTheSave()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        const QByteArray before = ReadAll(editor.forms() + u"/王秀兰.lrm"_s);
+        editor.sheet().setText(FieldKey(field), text);
+        QVERIFY(!editor.window->saveForm());
+        QVERIFY(!editor.window->saveFormAs());
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QCOMPARE(editor.prompter.lastText(), message + QString(15, u' '));
+        QCOMPARE(editor.prompter.messages.last().caption, u"提示"_s);
+        QVERIFY(editor.prompter.proposals.isEmpty());
+        QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey(field)));
+        QCOMPARE(ReadAll(editor.forms() + u"/王秀兰.lrm"_s), before);
+    }
+
+    void unsavedChangesAreNeverLostSilently()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Cancel};
+        editor.clickMenuItem(1);
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QCOMPARE(editor.sheet().text(FieldKey::Duty), u"新职务"_s);
+
+        editor.prompter.answers = {QMessageBox::Cancel};
+        editor.window->close();
+        QVERIFY(editor.window->isVisible());
+
+        editor.prompter.answers = {QMessageBox::No};
+        editor.window->newForm();
+        QVERIFY(editor.sheet().isEmpty(FieldKey::Name));
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
+        QVERIFY(!editor.window->isModified());
+    }
+
+    void ageCutoffDialogKeepsTheBounds()
+    {
+        Editor editor;
+        QList<QDate> picks = {QDate(1994, 12, 30), QDate(2025, 12, 31)};
+        QList<QDate> shown;
+        editor.prompter.onDialog = [&](QDialog &dialog) {
+            auto &ages = static_cast<TFrmagedate &>(dialog);
+            shown.append(ages.date());
+            ages.setDate(picks.takeFirst());
+            return int(QDialog::Accepted);
+        };
+        editor.window->N16Click();
+        QCOMPARE(shown, QList<QDate>({Today, Today}));
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"请确定计算年龄截止日期在1994-12-31 与 2025-12-31 之间! "_s);
+        QCOMPARE(editor.prompter.messages.last().caption, u"确定计算年龄截止日期"_s);
+        QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
+        QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2025-12-31"_s);
+        QCOMPARE(editor.action(u"N16"_s)->text(), u"计算年龄截止日期_2025-12-31"_s);
+
+        editor.prompter.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
+        editor.window->N16Click();
+        QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
+    }
+
+    void choosingAPhotoNamesAnUnnamedForm()
+    {
+        Editor editor;
+        const QString picture = editor.dir.filePath(u"某某.png"_s);
+        QImage(300, 400, QImage::Format_RGB32).save(picture);
+        editor.prompter.files = {picture};
+        editor.window->choosePhoto();
+        QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u'/');
+        QVERIFY(editor.sheet().hasPhoto());
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"某某"_s);
+    }
+
+    void stockSentencesAndAlignment()
+    {
+        Editor editor;
+        editor.window->N20Click();
+        editor.window->N19Click();
+        QCOMPARE(editor.sheet().text(FieldKey::Ndkh), u"2022年、2023年度考核均为称职。"_s);
+        QCOMPARE(editor.sheet().text(FieldKey::Rmly), u"工作需要。"_s);
+        editor.sheet().setText(FieldKey::Resume, u"1990.03-2001.05 某局"_s);
+        editor.action(u"alignButton"_s)->trigger();
+        QCOMPARE(editor.sheet().text(FieldKey::Resume), u"1990.03-2001.05  某局\r\n"_s);
+        QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey::DutyOff));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
