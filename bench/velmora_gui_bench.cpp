@@ -59,8 +59,10 @@ int main(int argc, char *argv[])
         window->repaint();
         startups.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("start-up to the window shown, 2000 forms in the folder: median %.1f ms (%zu runs, %lld menu items)\n",
-                Median(startups), startups.size(), static_cast<long long>(window->fileMenu()->actions().size()));
+    std::printf("start-up to the window shown, 2000 forms in the folder: first %.1f ms, median %.1f ms "
+                "(%zu runs, %lld menu items)\n",
+                startups.front(), Median(startups), startups.size(),
+                static_cast<long long>(window->fileMenu()->actions().size()));
 
     std::vector<double> loads[2];
     const QList<QAction *> items = window->fileMenu()->actions();

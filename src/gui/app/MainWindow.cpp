@@ -194,16 +194,16 @@ void TmainFrm::buildToolBar()
     bar->addSeparator();
     button(u"openButton"_s, u"任免表调入"_s, QStyle::SP_DialogOpenButton, [this] { openForm(); });
     bar->addSeparator();
-    button(u"photoButton"_s, u"选取照片"_s, QStyle::SP_FileDialogContentsView, [this] { choosePhoto(); });
+    button(u"photoButton"_s, u"选取照片"_s, QStyle::SP_DesktopIcon, [this] { choosePhoto(); });
     bar->addSeparator();
     button(u"reportButton"_s, u"任免呈报表"_s, QStyle::SP_FileIcon, {});
     button(u"reviewButton"_s, u"任前资格审查表"_s, QStyle::SP_FileDialogInfoView, {});
     bar->addSeparator();
-    button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DriveFDIcon, [this] { saveFormAs(); });
+    button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DirOpenIcon, [this] { saveFormAs(); });
     button(u"saveButton"_s, u"  保存  "_s, QStyle::SP_DialogSaveButton, [this] { saveForm(); });
     bar->addSeparator();
     m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, QStyle::SP_FileDialogListView, {});
-    button(u"previewButton"_s, u"任免表预览"_s, QStyle::SP_FileDialogStart, {});
+    button(u"previewButton"_s, u"任免表预览"_s, QStyle::SP_FileDialogContentsView, {});
     bar->addSeparator();
     button(u"quitButton"_s, u" 退出 "_s, QStyle::SP_DialogCloseButton, [this] { close(); });
 }

@@ -121,6 +121,27 @@ private:
     bool m_centred = true;
 };
 
+// Draws a label line by line, centred; a line wider than the cell has its letters drawn closer
+// together instead of breaking it ("姓      名" stays one line, as on the printed form).
+void DrawLabel(QPainter &painter, const QRect &rect, const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    const QFont font = painter.font();
+    const QFontMetrics metrics(font);
+    const int lineHeight = metrics.height();
+    int y = rect.top() + (rect.height() - lineHeight * int(lines.size())) / 2;
+    for (const QString &line : lines) {
+        QFont lineFont = font;
+        const int excess = metrics.horizontalAdvance(line) - rect.width();
+        if (excess > 0 && line.size() > 1)
+            lineFont.setLetterSpacing(QFont::AbsoluteSpacing, -double(excess) / double(line.size() - 1));
+        painter.setFont(lineFont);
+        painter.drawText(QRect(rect.left() - rect.width(), y, rect.width() * 3, lineHeight), Qt::AlignCenter, line);
+        y += lineHeight;
+    }
+    painter.setFont(font);
+}
+
 } // namespace
 
 QFont SheetFont(int pixelSize)
@@ -369,11 +390,13 @@ void SheetView::paintEvent(QPaintEvent *event)
             const QString text = look.role == Role::Label ? look.text.toString()
                                  : look.role == Role::Input ? m_sheet.text(cell)
                                                             : QString();
-            if (!text.isEmpty()) {
-                painter.setFont(look.role == Role::Title ? SheetFont(TitlePixelSize) : textFont);
+            const QRect textRect = rect.adjusted(TextInset, TextInset, -TextInset, -TextInset);
+            painter.setFont(look.role == Role::Title ? SheetFont(TitlePixelSize) : textFont);
+            if (look.role == Role::Label) {
+                DrawLabel(painter, textRect, ForDisplay(text));
+            } else if (!text.isEmpty()) {
                 const int wrap = look.wraps ? int(Qt::TextWordWrap) : 0;
-                painter.drawText(rect.adjusted(TextInset, TextInset, -TextInset, -TextInset),
-                                 int(AlignmentOf(look)) | wrap, ForDisplay(text));
+                painter.drawText(textRect, int(AlignmentOf(look)) | wrap, ForDisplay(text));
             }
             if (look.role == Role::Title)
                 painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
