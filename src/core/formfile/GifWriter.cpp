@@ -24,19 +24,6 @@ int AppendToBuffer(GifFileType *gif, const GifByteType *bytes, int length)
     return length;
 }
 
-// The image as opaque RGBA bytes, transparency flattened onto white.
-QImage OpaqueRgba(const QImage &image)
-{
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGBA8888);
-    QImage flat(image.size(), QImage::Format_RGBA8888);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
-}
-
 // A GIF colour table has a power-of-two size of at least 2.
 int ColourTableSize(int colours)
 {
@@ -71,11 +58,23 @@ QByteArray WriteIndexedGif(int width, int height, const liq_palette &palette, st
 
 } // namespace
 
+QImage OpaqueOnWhite(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
 QByteArray EncodeGif(const QImage &image, int speed)
 {
     if (image.isNull())
         return {};
-    const QImage rgba = OpaqueRgba(image);
+    const QImage rgba = OpaqueOnWhite(image).convertToFormat(QImage::Format_RGBA8888);
     const int width = rgba.width();
     const int height = rgba.height();
 

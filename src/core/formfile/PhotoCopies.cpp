@@ -1,9 +1,10 @@
 #include "formfile/PhotoCopies.h"
 
+#include "formfile/GifWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QRandomGenerator>
 
 #ifdef Q_OS_UNIX
@@ -97,18 +98,8 @@ QImage ReadPhotoSource(const QString &source)
         if (target.width() < upright.width() && target.height() < upright.height())
             reader.setScaledSize(turned ? target.transposed() : target);
     }
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return {};
-    if (picture.hasAlphaChannel()) {
-        QImage flat(picture.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        return flat;
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    const QImage picture = reader.read();
+    return picture.isNull() ? QImage() : OpaqueOnWhite(picture);
 }
 
 QString MakePhotoCopy(QSize size, const QString &folder, const QImage &picture)

@@ -23,7 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScopedValueRollback>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -95,6 +95,11 @@ TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
     setWindowTitle(u"Velmora"_s);
     resize(1115, 761);
     setFixedWidth(1115); // only the height follows the user's drag
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 
     buildMenus();
     buildToolBar();
