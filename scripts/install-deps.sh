@@ -9,7 +9,7 @@ packages=(
   qt6-image-formats-plugins libqt6svg6
   libimagequant-dev libgif-dev
   libxlsxwriter-dev
-  shared-mime-info desktop-file-utils unzip
+  shared-mime-info desktop-file-utils unzip poppler-utils
   xvfb xauth
   fonts-arphic-uming fonts-liberation
 )

@@ -1,6 +1,9 @@
 #include "CliTool.h"
 
+#include "app/Clock.h"
 #include "formfile/FormDocument.h"
+#include "print/FormPainter.h"
+#include "rules/DateText.h"
 #include "rules/ResumeAlignment.h"
 
 #include <QFile>
@@ -13,6 +16,8 @@ using namespace Qt::StringLiterals;
 const QString UsageText = uR"(Usage:
   velmora-cli show FILE.lrm          print the form as one JSON object
   velmora-cli align FILE.lrm...      realign the resume of each form and save it
+  velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
+                                     the printed forms of the files, in order, in one PDF
 )"_s;
 
 QString JsonString(QStringView text)
@@ -84,8 +89,8 @@ QString FormAsJson(const FormDocument &form)
     return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
 }
 
-CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder)
-    : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder))
+CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock)
+    : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder)), m_clock(clock)
 {
 }
 
@@ -99,6 +104,8 @@ int CliTool::run(const QStringList &arguments)
         return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
     if (command == u"align")
         return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
+    if (command == u"pdf")
+        return pdf(arguments.mid(1));
     if (command == u"help" || command == u"--help" || command == u"-h") {
         m_out << UsageText;
         return Ok;
@@ -153,6 +160,69 @@ int CliTool::align(const QStringList &files)
             m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
             return FileError;
         }
+    }
+    return Ok;
+}
+
+int CliTool::pdf(const QStringList &arguments)
+{
+    const QDate today = m_clock.today();
+    PrintOptions options{IsoDateText(today)};
+    QString out;
+    bool align = false;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == u"--out" && hasValue) {
+            out = arguments[++i];
+        } else if (argument == u"--cutoff" && hasValue) {
+            options.ageCutoffDate = arguments[++i];
+            if (!DateFromIsoText(options.ageCutoffDate).isValid())
+                return usage(u"--cutoff takes a date as YYYY-MM-DD: "_s + options.ageCutoffDate);
+        } else if (argument == u"--prn1") {
+            options.useCutoff = true;
+        } else if (argument == u"--prn2") {
+            options.printProposedPosts = true;
+        } else if (argument == u"--align") {
+            align = true;
+        } else if (argument.startsWith(u"--")) {
+            return usage(u"unknown or incomplete option: "_s + argument);
+        } else {
+            files.append(argument);
+        }
+    }
+    if (out.isEmpty() || files.isEmpty())
+        return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
+
+    // One sheet for the whole batch, so every form prints the same fill-in date.
+    FormDocument form(m_photoFolder);
+    form.sheet().SetUpSheet(m_clock);
+    QList<PrintedForm> forms;
+    QStringList leftOut;
+    for (const QString &file : files) {
+        if (!load(form, file)) {
+            leftOut.append(file);
+            continue;
+        }
+        if (align)
+            form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
+        forms.append(BuildPrintedForm(form, options, today));
+    }
+    if (forms.isEmpty()) {
+        m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
+        return FileError;
+    }
+    const QString title = forms.size() == 1 ? forms.first().documentName : u"干部任免表批量打印"_s;
+    QString reason;
+    if (!WriteFormsPdf(forms, out, title, &reason)) {
+        m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << reason << u")\n"_s;
+        return FileError;
+    }
+    m_out << u"wrote "_s << out << u" ("_s << forms.size() << u" forms, "_s << forms.size() * 2 << u" pages)\n"_s;
+    if (!leftOut.isEmpty()) {
+        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+        return FileError;
     }
     return Ok;
 }

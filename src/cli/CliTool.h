@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Clock;
 class FormDocument;
 
 // The headless tool: one method per command; run() returns the process exit code.
@@ -12,7 +13,7 @@ class CliTool
 public:
     enum ExitCode { Ok = 0, FileError = 1, UsageError = 2 };
 
-    CliTool(QTextStream &out, QTextStream &err, QString photoFolder);
+    CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock);
 
     // `arguments` without the program name: a command followed by its arguments.
     int run(const QStringList &arguments);
@@ -20,12 +21,14 @@ public:
 private:
     int show(const QStringList &files);
     int align(const QStringList &files);
+    int pdf(const QStringList &arguments);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
 
     QTextStream &m_out;
     QTextStream &m_err;
     QString m_photoFolder;
+    const Clock &m_clock;
 };
 
 // The form on the sheet as one JSON object, keys in record order, line breaks as in the cells.

@@ -1,0 +1,70 @@
+#include "print/PrintedForm.h"
+
+#include "formfile/FormDocument.h"
+#include "print/PrintTemplate.h"
+#include "rules/Ages.h"
+#include "rules/DateText.h"
+
+using namespace Qt::StringLiterals;
+using PrintTemplate::Show;
+
+namespace {
+
+QString RightTrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 32)
+        --end;
+    return text.first(end);
+}
+
+} // namespace
+
+QString PrintedForm::value(QStringView box) const
+{
+    for (const BoxValue &entry : values) {
+        if (entry.box == box)
+            return entry.text;
+    }
+    return {};
+}
+
+QString FillDateText(QDate date)
+{
+    return u"%1 年 %2 月 %3 日"_s.arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options, QDate today)
+{
+    FormSheet &sheet = document.sheet();
+    const QDate reference = AgeReferenceDate(sheet, options.ageCutoffDate, options.useCutoff, today);
+    const QString typedFillDate = sheet.text(FieldKey::FillDate);
+    const QDate fillDate = typedFillDate.isEmpty() ? today : DateTextToDate(typedFillDate, today);
+    sheet.setText(FieldKey::FillDate, EightDigitDate(fillDate));
+
+    PrintedForm form;
+    form.documentName = sheet.text(FieldKey::Name);
+    for (const PrintTemplate::Box &box : PrintTemplate::Boxes()) {
+        if (box.kind != PrintTemplate::BoxKind::Value)
+            continue;
+        const QString cell = box.member < 0 ? sheet.text(box.field) : sheet.text(FamilyCell(box.field, box.member));
+        QString text;
+        switch (box.show) {
+        case Show::Trimmed: text = TrimText(cell); break;
+        case Show::RightTrimmed: text = RightTrimmed(cell); break;
+        case Show::AsStored: text = cell; break;
+        case Show::Dotted: text = DottedYearMonth(cell); break;
+        case Show::BirthWithAge: text = BirthWithAge(cell, reference, today); break;
+        case Show::ProposedPost: text = options.printProposedPosts ? TrimText(cell) : QString(); break;
+        case Show::SpacedName: text = SpacedName(cell); break;
+        case Show::Age: text = AgeText(cell, reference, today); break;
+        case Show::FillDate: text = FillDateText(fillDate); break;
+        case Show::None: break;
+        }
+        form.values.append({box.name, text});
+    }
+    // A form has a photo when its small copy exists; the print takes the large one.
+    if (!document.photos().thumb().trimmed().isEmpty())
+        form.photo = QImage(document.photos().large());
+    return form;
+}

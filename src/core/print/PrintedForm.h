@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class FormDocument;
+
+// The options that decide what the printed form shows.
+struct PrintOptions
+{
+    QString ageCutoffDate;          // yyyy-mm-dd, the program-wide age date
+    bool useCutoff = false;         // prn1: the age-cutoff date wins over the form's own age date
+    bool printProposedPosts = false; // prn2: print the proposed appointment and removal
+};
+
+// The text of one value box.
+struct BoxValue
+{
+    QString box;
+    QString text;
+
+    friend bool operator==(const BoxValue &, const BoxValue &) = default;
+};
+
+// One person's printed form, ready to paint: the text of every value box and the photo.
+struct PrintedForm
+{
+    QString documentName; // the name cell, as typed
+    QList<BoxValue> values; // every value box, in template order
+    QImage photo;          // the large photo copy, or null when the form has no photo
+
+    // The text of the box named `box`; empty for a box without a value.
+    QString value(QStringView box) const;
+};
+
+// Builds the printed form of the form in `document`. Rewrites the fill-in date cell as eight digits
+// (today when it is empty), the date every form of a batch prints.
+PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options, QDate today);
+
+// The fill-in date as printed: "2024 年 6 月 30 日".
+QString FillDateText(QDate date);
