@@ -1,0 +1,189 @@
+#include "formfile/FormDocument.h"
+#include "print/FormPainter.h"
+#include "print/PrintTemplate.h"
+#include "print/PrintedForm.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PrintOptions)
+
+namespace {
+
+const QDate Today(2024, 6, 30);
+const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
+const QString ReferenceDir = QStringLiteral(VELMORA_TEST_DATA_DIR "/print");
+
+using Cells = QList<std::pair<CellRef, QString>>;
+
+QString Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// How far two renderings of a page are apart: the share of pixels whose grey differs clearly.
+double DifferingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 96;
+    }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+} // namespace
+
+class TestPrintedForm : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FixedClock m_clock{Today};
+
+    std::unique_ptr<FormDocument> sample(const QString &name)
+    {
+        auto form = std::make_unique<FormDocument>(m_dir.filePath(u"temp_pic"_s));
+        form->sheet().SetUpSheet(m_clock);
+        if (form->LoadFormFile(Samples + u'/' + name + u".lrm"_s))
+            return {};
+        return form;
+    }
+
+private Q_SLOTS:
+    void boxValues_data()
+    {
+        QTest::addColumn<Cells>("cells");
+        QTest::addColumn<PrintOptions>("options");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        const PrintOptions plain{u"2024-06-30"_s};
+        const PrintOptions withCutoff{u"2024-06-30"_s, true};
+        const PrintOptions withPosts{u"2024-06-30"_s, false, true};
+        const CellRef birthday = CellOf(FieldKey::Birthday), agedate = CellOf(FieldKey::AgeDate);
+        const CellRef famBirth = FamilyCell(FieldKey::FamBirth, 2), famName = FamilyCell(FieldKey::FamName, 2);
+        const CellRef fill = CellOf(FieldKey::FillDate), dutyTo = CellOf(FieldKey::DutyTo);
+
+        QTest::newRow("age as of the form's own date") << Cells{{birthday, u"196005"_s}, {agedate, u"20100101"_s}}
+                                                       << plain << u"Memo6"_s << u"1960.05\r\n( 49 岁)"_s;
+        QTest::newRow("family age as of the form's own date")
+            << Cells{{famBirth, u"198212"_s}, {agedate, u"20100101"_s}} << plain << u"Memo76"_s << u"27"_s;
+        QTest::newRow("prn1 takes the cutoff") << Cells{{birthday, u"196005"_s}, {agedate, u"20100101"_s}}
+                                               << withCutoff << u"Memo6"_s << u"1960.05\r\n( 64 岁)"_s;
+        QTest::newRow("no age date takes the cutoff")
+            << Cells{{birthday, u"196005"_s}} << plain << u"Memo6"_s << u"1960.05\r\n( 64 岁)"_s;
+        QTest::newRow("blank birth date") << Cells{{birthday, u"  "_s}} << plain << u"Memo6"_s << u"  "_s;
+        QTest::newRow("born in the reference month") << Cells{{famBirth, u"202406"_s}} << plain << u"Memo76"_s
+                                                     << QString();
+        QTest::newRow("proposed post without prn2") << Cells{{dutyTo, u"副县长"_s}} << plain << u"Memo35"_s << QString();
+        QTest::newRow("proposed post with prn2") << Cells{{dutyTo, u" 副县长 "_s}} << withPosts << u"Memo35"_s
+                                                 << u"副县长"_s;
+        QTest::newRow("empty fill-in date is today") << Cells{{fill, QString()}} << plain << u"Memo107"_s
+                                                     << u"2024 年 6 月 30 日"_s;
+        QTest::newRow("six-digit fill-in date") << Cells{{fill, u"201905"_s}} << plain << u"Memo107"_s
+                                                << u"2019 年 5 月 1 日"_s;
+        QTest::newRow("two-character family name") << Cells{{famName, u"张三"_s}} << plain << u"Memo69"_s
+                                                   << u"张  三"_s;
+        QTest::newRow("three-character family name") << Cells{{famName, u"张三丰"_s}} << plain << u"Memo69"_s
+                                                     << u"张三丰"_s;
+        QTest::newRow("party date dotted") << Cells{{CellOf(FieldKey::PartyTime), u"199806"_s}} << plain
+                                           << u"Memo14"_s << u"1998.06"_s;
+        QTest::newRow("rewards right-trimmed") << Cells{{CellOf(FieldKey::Jcqk), u"  无 \r\n"_s}} << plain
+                                               << u"Memo43"_s << u"  无"_s;
+        QTest::newRow("resume as stored") << Cells{{CellOf(FieldKey::Resume), u" a\r\nb\r\n"_s}} << plain
+                                          << u"Memo39"_s << u" a\r\nb\r\n"_s;
+    }
+    void boxValues()
+    {
+        QFETCH(Cells, cells);
+        QFETCH(PrintOptions, options);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        FormDocument form(m_dir.filePath(u"temp_pic"_s));
+        form.sheet().SetUpSheet(m_clock);
+        for (const auto &[cell, value] : cells)
+            form.sheet().setText(cell, value);
+        const PrintedForm printed = BuildPrintedForm(form, options, Today);
+        QVERIFY(PrintTemplate::BoxNamed(box));
+        QCOMPARE(printed.value(box), text);
+    }
+
+    void fillDateIsRewrittenAsEightDigits()
+    {
+        FormDocument form(m_dir.filePath(u"temp_pic"_s));
+        form.sheet().setText(FieldKey::FillDate, u"201905"_s);
+        BuildPrintedForm(form, {u"2024-06-30"_s}, Today);
+        QCOMPARE(form.sheet().text(FieldKey::FillDate), u"20190501"_s);
+        form.sheet().setText(FieldKey::FillDate, QString());
+        BuildPrintedForm(form, {u"2024-06-30"_s}, Today);
+        QCOMPARE(form.sheet().text(FieldKey::FillDate), u"20240630"_s);
+    }
+
+    void photoOnlyWhenTheFormHasOne()
+    {
+        auto form = sample(u"李明远"_s);
+        QVERIFY(form);
+        QCOMPARE(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.size(), QSize(640, 800));
+        QVERIFY(!form->LoadFormFile(Samples + u"/王秀兰.lrm"_s));
+        QVERIFY(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.isNull());
+    }
+
+    // Both pages of a sample form look as they did when the reference images were made.
+    void pagesMatchTheReferences()
+    {
+        auto form = sample(u"李明远"_s);
+        QVERIFY(form);
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s, false, true}, Today);
+        for (int page = 0; page < PrintTemplate::PageCount; ++page) {
+            const QImage rendered = RenderFormPage(printed, page, 72);
+            const QString reference = ReferenceDir + u"/page"_s + QString::number(page + 1) + u".png"_s;
+            if (qEnvironmentVariableIsSet("VELMORA_UPDATE_REFERENCES"))
+                rendered.save(reference);
+            const double share = DifferingShare(rendered, QImage(reference).convertToFormat(QImage::Format_RGB32));
+            QVERIFY2(share < 0.003, qPrintable(u"page %1 differs in %2 of its pixels"_s.arg(page + 1).arg(share)));
+        }
+    }
+
+    void pdfHasTwoSearchablePagesPerForm()
+    {
+        auto first = sample(u"李明远"_s);
+        const PrintedForm one = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
+        QVERIFY(!first->LoadFormFile(Samples + u"/阿依古丽·买买提.lrm"_s));
+        const PrintedForm two = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
+        const QString pdf = m_dir.filePath(u"forms.pdf"_s);
+        QString error;
+        QVERIFY2(WriteFormsPdf({one, two}, pdf, u"干部任免表批量打印"_s, &error), qPrintable(error));
+
+        const QString info = Run(u"pdfinfo"_s, {pdf});
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(info));
+        QVERIFY(info.contains(u"595 x 842 pts (A4)"_s) || info.contains(u"595.276 x 841.89"_s));
+        const QString text = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        for (const QString &expected : {u"干部任免审批表"_s, u"李明远"_s, u"阿依古丽·"_s, u"买买提"_s,
+                                        u"南京理工大学机械工程专业"_s, u"2024 年 6 月 30 日"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        const QStringList fonts = Run(u"pdffonts"_s, {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString &font : fonts)
+            QVERIFY2(font.contains(u" yes "_s), qPrintable(font));
+    }
+
+    void unwritablePdfIsReported()
+    {
+        QString error;
+        QVERIFY(!WriteFormsPdf({}, m_dir.filePath(u"missing/x.pdf"_s), {}, &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPrintedForm)
+#include "tst_printedform.moc"
