@@ -23,6 +23,14 @@ public:
     QStringList files;                          // next file or folder chosen; cancelled when none left
     QStringList proposals;                      // what each file dialog proposed
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Rejected); };
+    struct Output
+    {
+        QList<PrintedForm> forms;
+        QString documentName;
+        bool askFirst = false;
+    };
+    QList<Output> previews;
+    QList<Output> prints;
 
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override
@@ -47,7 +55,21 @@ public:
         proposals.append(folder);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
-    int exec(QDialog &dialog) override { return onDialog(dialog); }
+    int exec(QDialog &dialog) override
+    {
+        dialog.show();
+        const int result = onDialog(dialog);
+        dialog.hide();
+        return result;
+    }
+    void preview(QWidget *, const QList<PrintedForm> &forms, const QString &documentName) override
+    {
+        previews.append({forms, documentName});
+    }
+    void print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst) override
+    {
+        prints.append({forms, documentName, askFirst});
+    }
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };

@@ -1,86 +1,15 @@
-#include "FakePrompter.h"
+#include "EditorFixture.h"
 
-#include "app/Clock.h"
-#include "app/MainWindow.h"
-#include "app/SettingsStore.h"
 #include "rules/AgeDateDialog.h"
 #include "sheet/SheetView.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
-const QDate Today(2024, 6, 30);
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
-
-    // A window on its own settings file, program folder and storage folder of sample forms.
-    struct Editor
-    {
-        QTemporaryDir dir;
-        std::unique_ptr<SettingsStore> settings;
-        FakePrompter prompter;
-        FixedClock clock{Today};
-        std::unique_ptr<TmainFrm> window;
-
-        QString forms() const { return dir.filePath(u"forms"_s); }
-        QString program() const { return dir.filePath(u"program"_s); }
-
-        explicit Editor(QStringList arguments = {}, bool withSamples = true)
-        {
-            QDir(dir.path()).mkpath(u"forms"_s);
-            QDir(dir.path()).mkpath(u"program"_s);
-            settings = std::make_unique<SettingsStore>(dir.filePath(u"vek.ini"_s));
-            if (withSamples) {
-                for (const QString &name : QDir(Samples).entryList(QDir::Files))
-                    QFile::copy(Samples + u'/' + name, forms() + u'/' + name);
-                settings->WriteSetting(u"path"_s, forms() + u'/');
-            }
-            arguments.replaceInStrings(u"FORMS"_s, forms());
-            window = std::make_unique<TmainFrm>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
-                                                                  dir.filePath(u"temp/temp_pic"_s)});
-            window->show();
-        }
-
-        FormSheet &sheet() { return window->form().sheet(); }
-        QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
-        QStringList menuItems() const
-        {
-            QStringList items;
-            for (QAction *item : window->fileMenu()->actions())
-                items.append(QFileInfo(item->data().toString()).fileName());
-            return items;
-        }
-        QList<bool> menuChecks() const
-        {
-            QList<bool> checks;
-            for (QAction *item : window->fileMenu()->actions())
-                checks.append(item->isChecked());
-            return checks;
-        }
-        void clickMenuItem(int index) { window->fileMenu()->actions()[index]->trigger(); }
-    };
 
 private Q_SLOTS:
     void firstStartWritesDefaults()
@@ -131,7 +60,7 @@ private Q_SLOTS:
         QDir(editor.forms()).mkpath(u"folder.lrm"_s);
         editor.window->RebuildFileMenu();
         QCOMPARE(editor.menuItems(), QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
-        QVERIFY(editor.action(u"batchPrintButton"_s)->isEnabled());
+        QVERIFY(editor.action(u"dxBarLargeButton10"_s)->isEnabled());
         QVERIFY(editor.action(u"deck"_s)->isEnabled());
 
         editor.clickMenuItem(1);
@@ -146,8 +75,8 @@ private Q_SLOTS:
         editor.prompter.files = {editor.dir.filePath(u"program"_s)};
         editor.window->ChooseStorageFolder();
         QVERIFY(editor.menuItems().isEmpty());
-        QVERIFY(!editor.action(u"batchPrintButton"_s)->isEnabled());
-        QVERIFY(editor.action(u"batchPrint"_s)->isVisible());
+        QVERIFY(!editor.action(u"dxBarLargeButton10"_s)->isEnabled());
+        QVERIFY(editor.action(u"N14"_s)->isEnabled());
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
     }
 

@@ -4,6 +4,8 @@
 #include "app/FormFolder.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "print/FormListDialog.h"
+#include "print/PrintedForm.h"
 #include "rules/AgeDateDialog.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
@@ -90,7 +92,7 @@ TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
       m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
-      m_ageDialog(new TFrmagedate(this))
+      m_ageDialog(new TFrmagedate(this)), m_formListDialog(new TFrmprintlst(this))
 {
     setWindowTitle(u"Velmora"_s);
     resize(1115, 761);
@@ -120,9 +122,12 @@ TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    const auto changed = [this] { m_modified = true; };
-    connect(&m_form.sheet(), &FormSheet::cellChanged, this, changed);
-    connect(&m_form.sheet(), &FormSheet::photoChanged, this, changed);
+    // The fill-in date is not kept in the form file: changing it changes nothing to save.
+    connect(&m_form.sheet(), &FormSheet::cellChanged, this, [this](CellRef cell) {
+        if (cell != CellOf(FieldKey::FillDate))
+            m_modified = true;
+    });
+    connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_modified = true; });
 
     // A missing or malformed storage folder falls back to the program's own folder.
     const QString path = m_settings.ReadSetting(u"path"_s);
@@ -167,8 +172,8 @@ void TmainFrm::buildMenus()
     file->addSeparator();
     addCommand(file, u"word"_s, u"任免表Word版(DOC文档)"_s, {});
     file->addSeparator();
-    addCommand(file, u"print"_s, u"打印当前任免表"_s, {});
-    addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, {});
+    addCommand(file, u"N7"_s, u"打印当前任免表"_s, [this] { N7Click(); });
+    addCommand(file, u"N14"_s, u"批量打印任免表"_s, [this] { N14Click(); });
     file->addSeparator();
     addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });
     file->addSeparator();
@@ -207,8 +212,10 @@ void TmainFrm::buildToolBar()
     button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DirOpenIcon, [this] { saveFormAs(); });
     button(u"saveButton"_s, u"  保存  "_s, QStyle::SP_DialogSaveButton, [this] { saveForm(); });
     bar->addSeparator();
-    m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, QStyle::SP_FileDialogListView, {});
-    button(u"previewButton"_s, u"任免表预览"_s, QStyle::SP_FileDialogContentsView, {});
+    m_batchPrintButton =
+        button(u"dxBarLargeButton10"_s, u"批量打印"_s, QStyle::SP_FileDialogListView, [this] { N14Click(); });
+    button(u"dxBarLargeButton3"_s, u"任免表预览"_s, QStyle::SP_FileDialogContentsView,
+           [this] { dxBarLargeButton3Click(); });
     bar->addSeparator();
     button(u"quitButton"_s, u" 退出 "_s, QStyle::SP_DialogCloseButton, [this] { close(); });
 }
@@ -369,9 +376,9 @@ void TmainFrm::showLoadError(const FormFileError &error)
     m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, text, QMessageBox::Ok);
 }
 
-bool TmainFrm::checkBeforeOutput()
+bool TmainFrm::checkBeforeOutput(bool alignFirst)
 {
-    if (option(4))
+    if (alignFirst && option(4))
         N18Click();
     m_sheetView->CommitEdit();
     const FormCheckResult check = CheckFormDates(m_form.sheet(), option(1));
@@ -434,7 +441,7 @@ bool TmainFrm::SaveFormFile()
 
 bool TmainFrm::saveForm()
 {
-    if (!checkBeforeOutput() || !SaveFormFile())
+    if (!checkBeforeOutput(true) || !SaveFormFile())
         return false;
     if (!m_quitting)
         RebuildFileMenu();
@@ -443,7 +450,7 @@ bool TmainFrm::saveForm()
 
 bool TmainFrm::saveFormAs()
 {
-    if (!checkBeforeOutput())
+    if (!checkBeforeOutput(true))
         return false;
     const QString current = m_form.currentFormFile();
     const QString folder = current.isEmpty() ? storageFolder() : QFileInfo(current).absolutePath();
@@ -615,4 +622,65 @@ void TmainFrm::showAbout()
     m_prompter.message(this, Prompter::Icon::Information, u"关于"_s,
                        u"Velmora "_s + QApplication::applicationVersion() + u"\n干部任免审批表编辑软件"_s,
                        QMessageBox::Ok);
+}
+
+PrintOptions TmainFrm::printOptions() const
+{
+    return {m_ageCutoffDate, option(1), option(2)};
+}
+
+void TmainFrm::dxBarLargeButton3Click()
+{
+    if (!checkBeforeOutput(true))
+        return;
+    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
+    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
+}
+
+void TmainFrm::N7Click()
+{
+    if (!checkBeforeOutput(false))
+        return;
+    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
+    m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+}
+
+void TmainFrm::N14Click()
+{
+    if (!maybeSave())
+        return;
+    QStringList formFiles;
+    for (QAction *item : m_fileMenu->actions())
+        formFiles.append(item->data().toString());
+    const std::optional<ChosenForms> chosen =
+        ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, u"选择需要打印的任免表"_s, false);
+    if (!chosen)
+        return;
+    m_printWithoutDialog = true;
+
+    m_progress->setRange(0, int(chosen->names.size()));
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    QList<PrintedForm> forms;
+    QStringList leftOut;
+    for (const QString &name : chosen->names) {
+        const QString path = WithTrailingSeparator(chosen->folder) + name + u".lrm"_s;
+        if (m_form.LoadFormFile(path)) {
+            leftOut.append(name);
+        } else {
+            refreshCaption();
+            setStatusFile(path);
+            forms.append(BuildPrintedForm(m_form, printOptions(), m_clock.today()));
+        }
+        m_progress->setValue(m_progress->value() + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_progress->setVisible(false);
+    m_modified = false;
+    if (!leftOut.isEmpty()) {
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
+                           u"以下任免表无法读取，未加入批量打印：\n"_s + leftOut.join(u'\n'), QMessageBox::Ok);
+    }
+    if (!forms.isEmpty())
+        m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
 }

@@ -17,6 +17,8 @@ class QProgressBar;
 class SettingsStore;
 class SheetView;
 class TFrmagedate;
+class TFrmprintlst;
+struct PrintOptions;
 
 // What the main window is given from outside: where settings live, who answers questions, the clock,
 // the program's folder and the command line (without the program name).
@@ -62,6 +64,10 @@ public:
     void N20Click();
     void exportWorkbook();
     void showAbout();
+    void dxBarLargeButton3Click(); // preview
+    void N7Click();                // print the current form
+    void N14Click();               // batch printing
+    TFrmprintlst &formListDialog() { return *m_formListDialog; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,7 +83,8 @@ private:
 
     bool loadForm(const QString &path);
     void showLoadError(const FormFileError &error);
-    bool checkBeforeOutput();
+    bool checkBeforeOutput(bool alignFirst);
+    PrintOptions printOptions() const;
     bool SaveFormFile();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
@@ -99,6 +106,7 @@ private:
     FormDocument m_form;
     SheetView *m_sheetView;
     TFrmagedate *m_ageDialog;
+    TFrmprintlst *m_formListDialog;
     QMenu *m_fileMenu = nullptr;
     QActionGroup *m_fileMenuChecks = nullptr;
     QAction *m_ageCutoffItem = nullptr;  // N16
@@ -112,4 +120,5 @@ private:
     bool m_shown = false;
     bool m_modified = false;
     bool m_quitting = false;
+    bool m_printWithoutDialog = false; // after a batch, printing goes straight to the printer
 };

@@ -1,5 +1,7 @@
 #include "app/Prompter.h"
 
+#include "print/PreviewDialog.h"
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -45,4 +47,16 @@ QString WidgetPrompter::chooseFolder(QWidget *parent, const QString &title, cons
 int WidgetPrompter::exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName)
+{
+    PreviewDialog dialog(forms, documentName, *this, parent);
+    dialog.exec();
+}
+
+void WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                           bool askFirst)
+{
+    PrintForms(parent, forms, documentName, askFirst);
 }

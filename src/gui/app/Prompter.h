@@ -1,5 +1,8 @@
 #pragma once
 
+#include "print/PrintedForm.h"
+
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 
@@ -27,6 +30,11 @@ public:
                                  const QString &folder) = 0;
     // Shows one of the program's own dialogs modally and answers its result.
     virtual int exec(QDialog &dialog) = 0;
+    // Shows printed forms in the preview window, from which the user prints or exports them.
+    virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) = 0;
+    // Prints the forms, asking with the print dialog first when `askFirst`.
+    virtual void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                       bool askFirst) = 0;
 };
 
 // The prompter of the running program: real message boxes and file dialogs.
@@ -41,4 +49,7 @@ public:
     QString chooseFolder(QWidget *parent, const QString &title, const QString &label,
                          const QString &folder) override;
     int exec(QDialog &dialog) override;
+    void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) override;
+    void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+               bool askFirst) override;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "print/PrintedForm.h"
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+class Prompter;
+class QPrintPreviewWidget;
+class QPrinter;
+
+// The preview of printed forms: the pages two by two, zoom, page navigation, printing through the
+// print dialog, and export to PDF or to one image per page.
+class PreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, Prompter &prompter,
+                  QWidget *parent = nullptr);
+    ~PreviewDialog() override;
+
+    int pageCount() const;
+
+private:
+    void paintPages(QPrinter *printer);
+    void print();
+    void exportPdf();
+    void exportImages();
+
+    QList<PrintedForm> m_forms;
+    QString m_documentName;
+    Prompter &m_prompter;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget *m_view;
+};
+
+// Prints the forms on the chosen printer (all pages, A4, full page); asks with the print dialog
+// first when `askFirst`. Answers whether anything was sent to the printer.
+bool PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FakePrompter.h"
+
+#include "app/Clock.h"
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+inline const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
+inline const QDate Today(2024, 6, 30);
+
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window on its own settings file, program folder and storage folder of sample forms.
+struct Editor
+{
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> settings;
+    FakePrompter prompter;
+    FixedClock clock{Today};
+    std::unique_ptr<TmainFrm> window;
+
+    QString forms() const { return dir.filePath(u"forms"_s); }
+    QString program() const { return dir.filePath(u"program"_s); }
+
+    explicit Editor(QStringList arguments = {}, bool withSamples = true)
+    {
+        QDir(dir.path()).mkpath(u"forms"_s);
+        QDir(dir.path()).mkpath(u"program"_s);
+        settings = std::make_unique<SettingsStore>(dir.filePath(u"vek.ini"_s));
+        if (withSamples) {
+            for (const QString &name : QDir(Samples).entryList(QDir::Files))
+                QFile::copy(Samples + u'/' + name, forms() + u'/' + name);
+            settings->WriteSetting(u"path"_s, forms() + u'/');
+        }
+        arguments.replaceInStrings(u"FORMS"_s, forms());
+        window = std::make_unique<TmainFrm>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
+                                                              dir.filePath(u"temp/temp_pic"_s)});
+        window->show();
+    }
+
+    FormSheet &sheet() { return window->form().sheet(); }
+    QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
+    QStringList menuItems() const
+    {
+        QStringList items;
+        for (QAction *item : window->fileMenu()->actions())
+            items.append(QFileInfo(item->data().toString()).fileName());
+        return items;
+    }
+    QList<bool> menuChecks() const
+    {
+        QList<bool> checks;
+        for (QAction *item : window->fileMenu()->actions())
+            checks.append(item->isChecked());
+        return checks;
+    }
+    void clickMenuItem(int index) { window->fileMenu()->actions()[index]->trigger(); }
+};

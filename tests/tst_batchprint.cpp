@@ -1,0 +1,179 @@
+#include "EditorFixture.h"
+
+#include "print/FormListDialog.h"
+#include "sheet/SheetView.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+QListWidgetItem *ItemNamed(TFrmprintlst &dialog, const QString &name)
+{
+    const QList<QListWidgetItem *> found = dialog.vekfilelst->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QStringList Names(const QList<PrintedForm> &forms)
+{
+    QStringList names;
+    for (const PrintedForm &form : forms)
+        names.append(form.documentName);
+    return names;
+}
+
+} // namespace
+
+class TestBatchPrint : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void doubleClicksBuildTheSelection()
+    {
+        TFrmprintlst dialog;
+        dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s});
+        QCOMPARE(dialog.vekfilelst->item(0)->text(), u"阿依古丽·买买提"_s);
+        dialog.show();
+
+        QListWidgetItem *wang = ItemNamed(dialog, u"王秀兰"_s);
+        QListWidgetItem *li = ItemNamed(dialog, u"李明远"_s);
+        dialog.vekfilelstDblClick(wang);
+        dialog.vekfilelstDblClick(li);
+        QCOMPARE(dialog.Memo1->toPlainText(), u"王秀兰\n李明远"_s);
+        QCOMPARE(wang->checkState(), Qt::Checked);
+        dialog.vekfilelstDblClick(wang);
+        QCOMPARE(dialog.Memo1->toPlainText(), u"李明远"_s);
+        QCOMPARE(wang->checkState(), Qt::Unchecked);
+
+        // A typed line goes with the item whatever its letter case.
+        dialog.setNames({u"Zhang"_s});
+        dialog.Memo1->setPlainText(u"ZHANG"_s);
+        dialog.vekfilelstDblClick(ItemNamed(dialog, u"Zhang"_s));
+        QCOMPARE(dialog.Memo1->toPlainText(), QString());
+
+        dialog.setNames({u"甲"_s, u"乙"_s});
+        dialog.cxButton3Click();
+        QCOMPARE(dialog.Memo1->toPlainText(), dialog.vekfilelst->item(0)->text() + u'\n' +
+                                                  dialog.vekfilelst->item(1)->text());
+        dialog.cxButton4Click();
+        QVERIFY(dialog.Memo1->toPlainText().isEmpty());
+        QCOMPARE(dialog.vekfilelst->item(0)->checkState(), Qt::Unchecked);
+    }
+
+    void chooseFormFilesKeepsTheTypedOrder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("typed order") << u"王秀兰\n  \n李明远\n"_s << int(QDialog::Accepted)
+                                     << QStringList({u"王秀兰"_s, u"李明远"_s});
+        QTest::newRow("blank lines only") << u" \n\t"_s << int(QDialog::Accepted) << QStringList();
+        QTest::newRow("cancelled") << u"王秀兰"_s << int(QDialog::Rejected) << QStringList();
+    }
+    void chooseFormFilesKeepsTheTypedOrder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        QFETCH(QStringList, names);
+        TFrmprintlst dialog;
+        FakePrompter prompter;
+        prompter.onDialog = [&](QDialog &) {
+            dialog.Memo1->setPlainText(typed);
+            return result;
+        };
+        const auto chosen = ChooseFormFiles(dialog, prompter, {u"/forms/李明远.lrm"_s, u"/forms/王秀兰.lrm"_s},
+                                            u"选择需要打印的任免表"_s, false);
+        QCOMPARE(dialog.windowTitle(), u"选择需要打印的任免表"_s);
+        QCOMPARE(chosen.has_value(), !names.isEmpty());
+        if (chosen) {
+            QCOMPARE(chosen->names, names);
+            QCOMPARE(chosen->folder, u"/forms"_s);
+        }
+        QVERIFY(!ChooseFormFiles(dialog, prompter, {}, u"x"_s, false));
+    }
+
+    void checkMarksAloneSelectNothing()
+    {
+        Editor editor;
+        editor.prompter.onDialog = [&](QDialog &) {
+            editor.window->formListDialog().vekfilelst->item(0)->setCheckState(Qt::Checked);
+            return int(QDialog::Accepted);
+        };
+        editor.window->N14Click();
+        QVERIFY(editor.prompter.previews.isEmpty());
+        QVERIFY(editor.prompter.messages.isEmpty());
+    }
+
+    void batchPrintsInSelectionOrderAndLeavesOutUnreadableNames()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.sheet().setText(FieldKey::FillDate, u"20240105"_s);
+        editor.prompter.onDialog = [&](QDialog &) {
+            editor.window->formListDialog().Memo1->setPlainText(u"王秀兰\n无此人\n李明远"_s);
+            return int(QDialog::Accepted);
+        };
+        editor.window->N14Click();
+        QCOMPARE(editor.prompter.previews.size(), 1);
+        const auto &preview = editor.prompter.previews.first();
+        QCOMPARE(preview.documentName, u"干部任免表批量打印"_s);
+        QCOMPARE(Names(preview.forms), QStringList({u"王秀兰"_s, u"李明远"_s}));
+        QVERIFY(preview.forms[0].photo.isNull());
+        QVERIFY(!preview.forms[1].photo.isNull());
+        for (const PrintedForm &form : preview.forms)
+            QCOMPARE(form.value(u"Memo107"), u"2024 年 1 月 5 日"_s);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().contains(u"无此人"_s));
+        // The last form of the batch stays on screen; printing it now skips the print dialog.
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
+        QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/李明远.lrm"_s);
+        editor.window->N7Click();
+        QCOMPARE(editor.prompter.prints.size(), 1);
+        QVERIFY(!editor.prompter.prints.first().askFirst);
+    }
+
+    void batchAsksAboutUnsavedChanges()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Cancel};
+        editor.window->N14Click();
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QVERIFY(editor.prompter.previews.isEmpty());
+        QCOMPARE(editor.sheet().text(FieldKey::Duty), u"新职务"_s);
+    }
+
+    void previewAlignsAndPrintDoesNot()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.window->findChild<QCheckBox *>(u"cxCheckBox4"_s)->setChecked(true);
+        const QString untidy = u"2004.07-2012.03 某县科员"_s;
+        editor.sheet().setText(FieldKey::Resume, untidy);
+        editor.window->N7Click();
+        QCOMPARE(editor.prompter.prints.size(), 1);
+        QVERIFY(editor.prompter.prints.first().askFirst);
+        QCOMPARE(editor.prompter.prints.first().forms.first().value(u"Memo39"), untidy);
+        QCOMPARE(editor.sheet().text(FieldKey::Resume), untidy);
+
+        editor.window->dxBarLargeButton3Click();
+        QCOMPARE(editor.prompter.previews.size(), 1);
+        QCOMPARE(editor.prompter.previews.first().documentName, u"王秀兰"_s);
+        QCOMPARE(editor.prompter.previews.first().forms.first().value(u"Memo39"),
+                 u"2004.07-2012.03  某县科员\r\n"_s);
+    }
+
+    void checksStopPreviewAndPrint()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.sheet().setText(FieldKey::Birthday, u"198213"_s);
+        editor.window->dxBarLargeButton3Click();
+        editor.window->N7Click();
+        QVERIFY(editor.prompter.previews.isEmpty() && editor.prompter.prints.isEmpty());
+        QCOMPARE(editor.prompter.messages.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestBatchPrint)
+#include "tst_batchprint.moc"
