@@ -1,13 +1,15 @@
 // Times the form engine's hot paths and prints the median of each.
 // Run: build/bench/velmora-bench
+#include "app/Clock.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
+#include "print/FormPainter.h"
 #include "rules/ResumeAlignment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -37,9 +39,9 @@ void Measure(const char *what, int runs, const std::function<void()> &work)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2] / 1000.0;
     if (median < 1000)
-        std::printf("%-52s median %9.2f us  (%d runs)\n", what, median, runs);
+        std::printf("%-56s median %9.2f us  (%d runs)\n", what, median, runs);
     else
-        std::printf("%-52s median %9.2f ms  (%d runs)\n", what, median / 1000.0, runs);
+        std::printf("%-56s median %9.2f ms  (%d runs)\n", what, median / 1000.0, runs);
 }
 
 QString ResumeOfLines(int lines)
@@ -109,7 +111,9 @@ QString MakeCameraJpeg(const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // painting the printed form needs fonts
     QTemporaryDir dir;
     FormDocument form(dir.filePath(u"temp_pic"_s));
     FillTypicalForm(form.sheet());
@@ -132,6 +136,14 @@ int main(int argc, char *argv[])
         out.write(FormFileBytes(form.sheet()));
     });
     Measure("write a typical form (WriteFormFile, atomic)", 2000, [&] { (void)form.WriteFormFile(formPath); });
+
+    const FixedClock clock(QDate(2024, 6, 30));
+    form.sheet().SetUpSheet(clock);
+    Measure("build the printed form and paint both pages at 150 dpi", 50, [&] {
+        const PrintedForm printed = BuildPrintedForm(form, {u"2024-06-30"_s}, clock.today());
+        for (int page = 0; page < 2; ++page)
+            (void)RenderFormPage(printed, page, 150);
+    });
 
     const QString resume = ResumeOfLines(40);
     Measure("align a 40-line resume", 20000, [&] { (void)AlignResume(resume); });

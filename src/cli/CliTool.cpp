@@ -195,10 +195,12 @@ int CliTool::pdf(const QStringList &arguments)
     if (out.isEmpty() || files.isEmpty())
         return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
 
-    // One sheet for the whole batch, so every form prints the same fill-in date.
+    // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
+    // painted as soon as it is built; the PDF is only started once a first form could be read.
     FormDocument form(m_photoFolder);
     form.sheet().SetUpSheet(m_clock);
-    QList<PrintedForm> forms;
+    std::unique_ptr<FormPdfWriter> writer;
+    int written = 0;
     QStringList leftOut;
     for (const QString &file : files) {
         if (!load(form, file)) {
@@ -207,19 +209,24 @@ int CliTool::pdf(const QStringList &arguments)
         }
         if (align)
             form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
-        forms.append(BuildPrintedForm(form, options, today));
+        const PrintedForm printed = BuildPrintedForm(form, options, today);
+        if (!writer) {
+            const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
+            writer = std::make_unique<FormPdfWriter>(out, title);
+        }
+        if (!writer->add(printed))
+            break;
+        ++written;
     }
-    if (forms.isEmpty()) {
+    if (!writer) {
         m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
         return FileError;
     }
-    const QString title = forms.size() == 1 ? forms.first().documentName : u"干部任免表批量打印"_s;
-    QString reason;
-    if (!WriteFormsPdf(forms, out, title, &reason)) {
-        m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << reason << u")\n"_s;
+    if (!writer->finish() || written == 0) {
+        m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
         return FileError;
     }
-    m_out << u"wrote "_s << out << u" ("_s << forms.size() << u" forms, "_s << forms.size() * 2 << u" pages)\n"_s;
+    m_out << u"wrote "_s << out << u" ("_s << written << u" forms, "_s << written * 2 << u" pages)\n"_s;
     if (!leftOut.isEmpty()) {
         m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
         return FileError;

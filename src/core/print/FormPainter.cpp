@@ -182,21 +182,68 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
     return image;
 }
 
-bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, QString *error)
+FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
+    : m_file(std::make_unique<QFile>(path))
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_error = m_file->errorString();
+        return;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setTitle(title);
+    m_writer->setCreator(u"Velmora"_s);
+    m_writer->setResolution(600);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_writer.get())) {
+        m_error = u"the PDF could not be started"_s;
+        m_painter.reset();
+    }
+}
+
+FormPdfWriter::~FormPdfWriter()
+{
+    finish();
+}
+
+bool FormPdfWriter::add(const PrintedForm &form)
+{
+    if (!m_painter)
+        return false;
+    for (int page = 0; page < PageCount; ++page) {
+        if (!m_empty && !m_writer->newPage()) {
+            m_error = u"a page could not be added"_s;
+            return false;
+        }
+        m_empty = false;
+        PaintFormPage(*m_painter, form, page);
+    }
+    return true;
+}
+
+bool FormPdfWriter::finish()
+{
+    if (!m_painter)
+        return m_error.isEmpty() && m_file && !m_writer;
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    m_file->close();
+    if (!ended || m_file->error() != QFileDevice::NoError) {
+        m_error = m_file->errorString();
         return false;
     }
-    QPdfWriter writer(&file);
-    writer.setTitle(title);
-    writer.setCreator(u"Velmora"_s);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    const bool painted = PaintForms(writer, forms);
-    if (!painted && error)
-        *error = u"the pages could not be painted"_s;
-    return painted;
+    return true;
+}
+
+bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, QString *error)
+{
+    FormPdfWriter writer(path, title);
+    bool written = writer.isOpen();
+    for (const PrintedForm &form : forms)
+        written = written && writer.add(form);
+    written = writer.finish() && written;
+    if (!written && error)
+        *error = writer.error();
+    return written;
 }

@@ -2,12 +2,15 @@
 
 #include "print/PrintedForm.h"
 
+#include <QFile>
 #include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
+#include <memory>
 
 class QPagedPaintDevice;
-class QPainter;
 
 // Paints one page (0 or 1) of a printed form. The painter's device is one A4 page whose top-left
 // corner is the painter's origin; sizes follow the device's resolution.
@@ -20,6 +23,30 @@ bool PaintForms(QPagedPaintDevice &device, const QList<PrintedForm> &forms);
 // One page as an image of the whole A4 sheet at `dpi` dots per inch, on white.
 QImage RenderFormPage(const PrintedForm &form, int page, double dpi);
 
-// Writes the forms as one PDF (A4, fonts embedded); false with a reason when it cannot be written.
+// Writes printed forms one after another into a PDF (A4, fonts embedded), so a long batch never
+// holds more than one form in memory.
+class FormPdfWriter
+{
+public:
+    FormPdfWriter(const QString &path, const QString &title);
+    ~FormPdfWriter();
+
+    // Whether the file could be opened for writing; the reason is in error() when not.
+    bool isOpen() const { return m_painter != nullptr; }
+    // Paints the form's two pages after those written so far.
+    bool add(const PrintedForm &form);
+    // Finishes the file; false when any page could not be written.
+    bool finish();
+    QString error() const { return m_error; }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    bool m_empty = true;
+    QString m_error;
+};
+
+// Writes the forms as one PDF; false with a reason when it cannot be written.
 bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title,
                    QString *error = nullptr);
