@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velmora and starts the editor on a sample form.
-# Without a display it says so and shows the sample forms with the headless tool instead.
+# Without a display it says so and prints the sample forms to a PDF with the headless tool instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -11,10 +11,9 @@ mkdir -p "$forms"
 cp -n samples/* "$forms"/ 2>/dev/null || true
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): showing the sample forms with velmora-cli instead."
-  for form in "$forms"/*.lrm; do
-    build/src/velmora-cli show "$form"
-  done
+  pdf="$forms/样例任免表.pdf"
+  echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): printing the sample forms to $pdf with velmora-cli instead."
+  build/src/velmora-cli pdf --out "$pdf" "$forms"/*.lrm
 else
   exec build/src/velmora "$forms/李明远.lrm"
 fi

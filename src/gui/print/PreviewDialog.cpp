@@ -49,7 +49,7 @@ PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &doc
 
     PreparePrinter(*m_printer, documentName);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
-    m_view->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    m_view->setViewMode(QPrintPreviewWidget::AllPagesView);
     m_view->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PreviewDialog::paintPages);
 
