@@ -1,9 +1,11 @@
 #include "EditorFixture.h"
 
 #include "print/FormListDialog.h"
+#include "print/PreviewDialog.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -162,6 +164,28 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.previews.first().documentName, u"王秀兰"_s);
         QCOMPARE(editor.prompter.previews.first().forms.first().value(u"Memo39"),
                  u"2004.07-2012.03  某县科员\r\n"_s);
+    }
+
+    void previewExportsEveryPage()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
+        PreviewDialog preview({form, form}, u"李明远"_s, editor.prompter);
+        QCOMPARE(preview.pageCount(), 4);
+        QVERIFY(preview.windowTitle().endsWith(u" - 李明远"_s));
+        const auto trigger = [&](const QString &text) {
+            for (QAction *action : preview.findChildren<QAction *>()) {
+                if (action->text() == text)
+                    action->trigger();
+            }
+        };
+        editor.prompter.files = {editor.dir.filePath(u"pages.jpg"_s), editor.dir.filePath(u"pages.pdf"_s)};
+        trigger(u"导出图片"_s);
+        for (int page = 1; page <= 4; ++page)
+            QCOMPARE(QImage(editor.dir.filePath(u"pages_%1.jpg"_s.arg(page))).size(), QSize(1240, 1754));
+        trigger(u"导出PDF"_s);
+        QVERIFY(QFileInfo(editor.dir.filePath(u"pages.pdf"_s)).size() > 10000);
+        QVERIFY(editor.prompter.messages.isEmpty());
     }
 
     void checksStopPreviewAndPrint()

@@ -102,6 +102,26 @@ private Q_SLOTS:
         QCOMPARE(QImageReader(PicPathFor(path)).format(), QByteArray("gif"));
     }
 
+    void pdfPrintsTheReadableFormsInOrder()
+    {
+        const QString pdf = m_dir.filePath(u"batch.pdf"_s);
+        const Run result = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"2024-06-30"_s, u"--prn2"_s,
+                                Samples + u"/王秀兰.lrm"_s, u"/nowhere/丙.lrm"_s, Samples + u"/李明远.lrm"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
+        QVERIFY(result.out.contains("2 forms, 4 pages"));
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(content.indexOf(u"王秀兰"_s) >= 0);
+        QVERIFY(content.indexOf(u"王秀兰"_s) < content.indexOf(u"李明远"_s));
+        QVERIFY(content.contains(u"某县人民政府副县长"_s)); // --prn2 prints the proposed post
+
+        const Run bad = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"30.06.2024"_s, Samples + u"/王秀兰.lrm"_s});
+        QCOMPARE(bad.exitCode, 2);
+    }
+
     void errorsWriteNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
