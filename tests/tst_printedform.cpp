@@ -154,6 +154,23 @@ private Q_SLOTS:
         }
     }
 
+    // At 254 dpi a millimetre is ten pixels: the table's heavy outline lies where the template puts it.
+    void tableOutlineLiesOnTheTemplate()
+    {
+        auto form = sample(u"王秀兰"_s);
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
+        for (int page = 0; page < PrintTemplate::PageCount; ++page) {
+            const QImage image = RenderFormPage(printed, page, 254);
+            const QRectF table = PrintTemplate::TableRect(page).translated(PrintTemplate::Origin);
+            const auto dark = [&](double xMm, double yMm) { return qGray(image.pixel(qRound(xMm * 10), qRound(yMm * 10))) < 80; };
+            const double midX = table.center().x() + 3, midY = table.center().y() + 3;
+            QVERIFY(dark(table.left(), midY) && dark(table.right(), midY));
+            QVERIFY(dark(midX, table.top()) && dark(midX, table.bottom()));
+            QVERIFY(!dark(table.left() - 1, midY) && !dark(table.right() + 1, midY));
+            QVERIFY(!dark(midX, table.top() - 1) && !dark(midX, table.bottom() + 1));
+        }
+    }
+
     void pdfHasTwoSearchablePagesPerForm()
     {
         auto first = sample(u"李明远"_s);
