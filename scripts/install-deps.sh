@@ -9,6 +9,8 @@ packages=(
   qt6-image-formats-plugins libqt6svg6
   libimagequant-dev libgif-dev
   libxlsxwriter-dev
+  libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
+  libreoffice-writer-nogui libreoffice-impress-nogui
   shared-mime-info desktop-file-utils unzip poppler-utils
   xvfb xauth
   fonts-arphic-uming fonts-liberation

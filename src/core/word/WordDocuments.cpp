@@ -1,0 +1,247 @@
+#include "word/WordDocuments.h"
+
+#include "print/PrintedForm.h"
+#include "rules/Ages.h"
+#include "rules/DateText.h"
+#include "sheet/FormSheet.h"
+#include "word/DocText.h"
+#include "word/DocxDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int FamilyRows = 7;
+
+QString Trimmed(const FormSheet &sheet, FieldKey field)
+{
+    return TrimText(sheet.text(field));
+}
+
+QString Dotted(const FormSheet &sheet, FieldKey field)
+{
+    return DottedYearMonth(sheet.text(field));
+}
+
+QString RightTrimmed(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 32)
+        --end;
+    return text.first(end);
+}
+
+} // namespace
+
+const WordDocumentSpec &SpecOf(WordDocumentKind kind)
+{
+    static const WordDocumentSpec specs[] = {
+        {WordDocumentKind::Approval, u"GSB"_s, u"_干部任免审批表.docx"_s, u"干部任免审批表文档(*.docx)"_s,
+         u"创建干部任免审批表"_s},
+        {WordDocumentKind::Submission, u"CBB"_s, u"_干部任免呈报表.docx"_s, u"干部任免呈报表文档(*.docx)"_s,
+         u"创建干部任免呈报表"_s},
+        {WordDocumentKind::Review, u"BEF"_s, u"_干部任前资格审查表.docx"_s, u"干部任前资格审查表文档(*.docx)"_s,
+         u"创建干部任前资格审查表"_s},
+    };
+    return specs[int(kind)];
+}
+
+DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
+{
+    using enum FieldKey;
+    DocumentFill fill;
+    fill.withPhoto = true;
+    auto &b = fill.bookmarks;
+    b.append({u"name"_s, Trimmed(sheet, Name)});
+    b.append({u"sex"_s, Trimmed(sheet, Sex)});
+    b.append({u"birthday"_s, BirthWithAge(sheet.text(Birthday), reference, today)});
+    b.append({u"birthplace"_s, Dotted(sheet, Birthplace)});
+    b.append({u"native"_s, Trimmed(sheet, Native)});
+    b.append({u"nation"_s, Trimmed(sheet, Nation)});
+    b.append({u"worktime"_s, Dotted(sheet, WorkTime)});
+    b.append({u"partytime"_s, Dotted(sheet, PartyTime)});
+    b.append({u"prof"_s, Dotted(sheet, Prof)});
+    b.append({u"special"_s, Dotted(sheet, Special)});
+    for (FieldKey field : {Edu1, Edu11, Edu2, Edu22, Duty, DutyTo, DutyOff, Resume, Jcqk, Ndkh, Rmly})
+        b.append({Field(field).key, Trimmed(sheet, field)});
+    // The unit, an empty paragraph, and the day the document is made pushed to the right.
+    b.append({u"cbdw"_s, Trimmed(sheet, Cbdw) + u"\r\r"_s + IndentText(FillDateText(today), 45)});
+    for (int row = 0; row < FamilyRows; ++row) {
+        const QString n = QString::number(row + 1);
+        fill.placeholders.append({u'A' + n, sheet.text(FamilyCell(FamRel, row))});
+        fill.placeholders.append({u'B' + n, SpacedName(sheet.text(FamilyCell(FamName, row)))});
+        fill.placeholders.append({u'C' + n, AgeText(sheet.text(FamilyCell(FamBirth, row)), reference, today)});
+        fill.placeholders.append({u'D' + n, sheet.text(FamilyCell(FamPolit, row))});
+        fill.placeholders.append({u'E' + n, sheet.text(FamilyCell(FamWork, row))});
+    }
+    return fill;
+}
+
+QString ProposedPostText(const QString &proposed, const QString &removed)
+{
+    if (proposed.isEmpty())
+        return removed.isEmpty() ? QString() : u"免"_s + removed;
+    return removed.isEmpty() ? u"任"_s + proposed : u"任"_s + proposed + u"，免"_s + removed;
+}
+
+DocumentFill SubmissionFill(const FormSheet &sheet)
+{
+    using enum FieldKey;
+    DocumentFill fill;
+    fill.withPhoto = true;
+    // The in-service education is reported when there is one; it is the more recent.
+    const bool inService = !Trimmed(sheet, Edu2).isEmpty();
+    auto &b = fill.bookmarks;
+    b.append({u"name"_s, Trimmed(sheet, Name)});
+    b.append({u"sex"_s, Trimmed(sheet, Sex)});
+    b.append({u"birthday"_s, Dotted(sheet, Birthday)});
+    b.append({u"country"_s, Trimmed(sheet, Native)});
+    b.append({u"nation"_s, Trimmed(sheet, Nation)});
+    b.append({u"worktime"_s, Dotted(sheet, WorkTime)});
+    b.append({u"partytime"_s, Dotted(sheet, PartyTime)});
+    b.append({u"health"_s, Trimmed(sheet, Health)});
+    b.append({u"edu"_s, Trimmed(sheet, inService ? Edu2 : Edu1)});
+    b.append({u"institution"_s, Trimmed(sheet, inService ? Edu22 : Edu11)});
+    b.append({u"duty"_s, Trimmed(sheet, Duty)});
+    b.append({u"resume"_s, Trimmed(sheet, Resume)});
+    const QString post = ProposedPostText(Trimmed(sheet, DutyTo), Trimmed(sheet, DutyOff));
+    if (!post.isEmpty())
+        b.append({u"dutyto"_s, post});
+    b.append({u"reason"_s, Trimmed(sheet, Rmly)});
+    b.append({u"examin"_s, QString()});
+    b.append({u"opinion"_s, QString()});
+    return fill;
+}
+
+DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
+{
+    using enum FieldKey;
+    DocumentFill fill;
+    auto &b = fill.bookmarks;
+    for (const QString &name : {u"name"_s, u"name1"_s, u"name2"_s})
+        b.append({name, Trimmed(sheet, Name)});
+    b.append({u"sex"_s, Trimmed(sheet, Sex)});
+    b.append({u"birthday"_s, Dotted(sheet, Birthday)});
+    b.append({u"birthplace"_s, Dotted(sheet, Birthplace)});
+    b.append({u"growplace"_s, Dotted(sheet, Birthplace)});
+    b.append({u"native"_s, Trimmed(sheet, Native)});
+    b.append({u"nation"_s, Trimmed(sheet, Nation)});
+    b.append({u"worktime"_s, Dotted(sheet, WorkTime)});
+    b.append({u"partytime"_s, Dotted(sheet, PartyTime)});
+    b.append({u"edu1"_s, Trimmed(sheet, Edu1) + u"\r\n"_s + Trimmed(sheet, Edu11)});
+    b.append({u"edu2"_s, Trimmed(sheet, Edu2) + u"\r\n"_s + Trimmed(sheet, Edu22)});
+    b.append({u"duty"_s, Trimmed(sheet, Duty)});
+    b.append({u"resume"_s, Trimmed(sheet, Resume)});
+    b.append({u"dutyto"_s, Trimmed(sheet, DutyTo)});
+    b.append({u"examin"_s, RightTrimmed(sheet.text(Ndkh))});
+    // The cell is labelled already: its heading, in either colon, gives way to blanks.
+    QString mztj = recommendation;
+    mztj.replace(u"民主推荐情况："_s, u"    "_s).replace(u"民主推荐情况:"_s, u"    "_s);
+    b.append({u"mztj"_s, RightTrimmed(mztj)});
+    return fill;
+}
+
+bool WriteTemplate(const QString &name, const QString &path)
+{
+    QFile resource(u":/templates/"_s + name + u".docx"_s);
+    if (!resource.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(path);
+    return target.open(QIODevice::WriteOnly) && target.write(resource.readAll()) >= 0 && target.commit();
+}
+
+bool IsFileInUse(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QString folder = info.absolutePath() + u'/';
+    if (QFileInfo::exists(folder + u".~lock."_s + info.fileName() + u'#') ||
+        QFileInfo::exists(folder + u"~$"_s + info.fileName()))
+        return true;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+#else
+    QFile file(path);
+    return !file.open(QIODevice::ReadWrite);
+#endif
+}
+
+QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
+{
+    const QFileInfo info(formFile);
+    const QString stem = info.suffix().isEmpty() ? formFile : formFile.chopped(info.suffix().size() + 1);
+    return stem + spec.suffix;
+}
+
+bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
+                          const QString &photoFile, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!WriteTemplate(spec.templateName, path))
+        return fail(u"cannot write the template to "_s + path);
+    DocxDocument document;
+    if (!document.open(path))
+        return fail(document.errorString());
+    for (const auto &[bookmark, text] : fill.bookmarks)
+        document.setBookmarkText(bookmark, text);
+    if (fill.withPhoto && !photoFile.isEmpty() && QFileInfo::exists(photoFile))
+        document.insertPicture(u"photo", photoFile, DocumentPhotoSize);
+    for (const auto &[placeholder, text] : fill.placeholders)
+        document.replaceWholeWord(placeholder, text);
+    if (!document.save())
+        return fail(document.errorString());
+    return true;
+}
+
+QString MaterialPath(const QString &storageFolder, const QString &name)
+{
+    const QString trimmed = TrimText(name);
+    if (trimmed.contains(u'/') || trimmed.contains(u'\\') || trimmed.contains(u".."_s))
+        return {};
+    return storageFolder + MaterialFileName(trimmed);
+}
+
+InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error)
+{
+    QStringList paragraphs;
+    QString reason;
+    const QString docx = path + u'x';
+    if (QFileInfo::exists(path)) {
+        const DocTextResult result = ReadDocParagraphs(path);
+        paragraphs = result.paragraphs;
+        reason = result.error;
+    } else if (QFileInfo::exists(docx)) {
+        DocxDocument document;
+        if (document.open(docx))
+            paragraphs = document.paragraphs();
+        else
+            reason = document.errorString();
+    }
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return {};
+    }
+    return ParseInvestigationMaterial(paragraphs);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "word/InvestigationMaterial.h"
+
+#include <QDate>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <utility>
+
+class FormSheet;
+
+// The three Word documents made from a form.
+enum class WordDocumentKind { Approval, Submission, Review };
+
+// What sets a document apart: its template, file-name suffix, save-dialog filter and message caption.
+struct WordDocumentSpec
+{
+    WordDocumentKind kind;
+    QString templateName; // the embedded template: "GSB", "CBB" or "BEF"
+    QString suffix;       // appended to the form file's name: "_干部任免审批表.docx"
+    QString filter;       // for the save dialog
+    QString caption;      // of the command's messages
+};
+
+const WordDocumentSpec &SpecOf(WordDocumentKind kind);
+
+// What goes into a document: bookmark texts in filling order, family placeholders, and whether the
+// photo goes into the bookmark "photo".
+struct DocumentFill
+{
+    QList<std::pair<QString, QString>> bookmarks;
+    QList<std::pair<QString, QString>> placeholders;
+    bool withPhoto = false;
+};
+
+// The approval form: ages as of `reference`; the date under the submitting unit is `today`.
+DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today);
+// The submission report.
+DocumentFill SubmissionFill(const FormSheet &sheet);
+// The qualification review, with the democratic recommendation taken from the material.
+DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation);
+
+// "任" + post, "，免" + post, or "免" + post: the proposed change; empty when there is none.
+QString ProposedPostText(const QString &proposed, const QString &removed);
+
+// Writes the embedded template `name` to `path`; false when it cannot be written.
+bool WriteTemplate(const QString &name, const QString &path);
+// Whether an office suite holds the file open: its lock file lies beside it, or the file cannot be
+// locked for writing. False when there is no file.
+bool IsFileInUse(const QString &path);
+// The document's path beside the form file: its extension replaced by the suffix.
+QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
+
+// The size the photo takes in the documents.
+inline constexpr QSizeF DocumentPhotoSize{30.0, 38.4};
+
+// Writes the template to `path` and fills it; the photo file goes in when the fill asks for it and
+// the file exists. False with a reason when the document cannot be made.
+bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
+                          const QString &photoFile, QString *error = nullptr);
+
+// The path of a person's investigation material in the storage folder; empty when the name could
+// lead outside the folder (a path separator or "..").
+QString MaterialPath(const QString &storageFolder, const QString &name);
+// Reads a material (.doc, or the .docx of the same name when only that exists); empty extracts and
+// a reason when it cannot be read.
+InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error = nullptr);
