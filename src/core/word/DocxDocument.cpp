@@ -1,0 +1,868 @@
+#include "word/DocxDocument.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QList>
+#include <QSaveFile>
+#include <QSet>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char DocumentPart[] = "word/document.xml";
+const char RelationshipsPart[] = "word/_rels/document.xml.rels";
+const char ContentTypesPart[] = "[Content_Types].xml";
+const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+// Bounds that keep a hostile package (a zip bomb, a flood of entries) from exhausting memory.
+constexpr zip_uint64_t MaxPartSize = 64 * 1024 * 1024;
+constexpr zip_uint64_t MaxPackageSize = 256 * 1024 * 1024;
+constexpr zip_int64_t MaxParts = 10000;
+
+constexpr double EmuPerMm = 36000.0;
+constexpr double MaxPictureMm = 5000.0;
+
+// Whitespace-only text must survive: a w:t of a single space is content, not layout.
+constexpr unsigned ParseFlags = pugi::parse_full | pugi::parse_ws_pcdata;
+
+// The namespaces the picture XML uses; a document written without pictures may lack them.
+const std::pair<const char *, const char *> PictureNamespaces[] = {
+    {"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
+    {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+    {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+    {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+};
+
+// Word reads paragraph properties only in the schema's order; these come after w:jc.
+const char *const AfterJc[] = {"w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
+                               "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+
+// Parts of a container that a removed range must leave, and other bookmarks' ends.
+const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tblGrid", "w:tblPrEx",
+                                   "w:sdtPr", "w:sdtEndPr", "w:bookmarkStart", "w:bookmarkEnd"};
+
+// Revision marks of a paragraph mark that have no meaning on a run.
+const char *const ParagraphMarkOnly[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
+
+struct Part
+{
+    QByteArray name;
+    QByteArray bytes;
+    bool stored = false; // kept uncompressed, as it came
+    time_t mtime = 0;
+};
+
+struct ZipDiscard
+{
+    void operator()(zip_t *zip) const { zip_discard(zip); }
+};
+struct ZipFileClose
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Reads one entry completely; the read past its end lets libzip compare the checksum.
+bool ReadEntry(zip_t *zip, zip_uint64_t index, QByteArray &bytes)
+{
+    const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, index, 0));
+    char beyond = 0;
+    return file && zip_fread(file.get(), bytes.data(), bytes.size()) == bytes.size()
+           && zip_fread(file.get(), &beyond, 1) == 0;
+}
+
+// The whole package goes into memory so that save can write it back without the original file.
+// Answers why the package is refused, or nothing.
+QString ReadParts(const QString &path, QList<Part> &parts)
+{
+    int code = 0;
+    // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
+    // checksums of the entries are verified while reading anyway.
+    const std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!zip)
+        return ZipErrorText(code);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count < 0 || count > MaxParts)
+        return u"too many entries"_s;
+    zip_uint64_t total = 0;
+    QSet<QByteArray> names;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+            return QString::fromUtf8(zip_strerror(zip.get()));
+        total += stat.size;
+        if (stat.size > MaxPartSize || total > MaxPackageSize)
+            return u"an entry is too large"_s;
+        Part part{QByteArray(stat.name), {}, stat.comp_method == ZIP_CM_STORE,
+                  (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0};
+        // Two entries of one name cannot both be written back.
+        if (names.contains(part.name))
+            return u"duplicate entry %1"_s.arg(QString::fromUtf8(part.name));
+        names.insert(part.name);
+        part.bytes.resize(qsizetype(stat.size));
+        if (!ReadEntry(zip.get(), zip_uint64_t(index), part.bytes))
+            return u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name));
+        parts.append(std::move(part));
+    }
+    return {};
+}
+
+// Copies the finished in-memory archive out of its buffer source.
+QByteArray SourceBytes(zip_source_t *source)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
+        return {};
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const bool complete = zip_source_read(source, bytes.data(), stat.size) == zip_int64_t(stat.size);
+    zip_source_close(source);
+    return complete ? bytes : QByteArray();
+}
+
+// The package as zip bytes, built in memory so that the file is only replaced through QSaveFile.
+QByteArray ZipBytes(const QList<Part> &parts, QString &error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
+    if (!zip) {
+        error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        if (buffer)
+            zip_source_free(buffer);
+        return {};
+    }
+    zip_error_fini(&zipError);
+    zip_source_keep(buffer);
+    for (const Part &part : parts) {
+        zip_source_t *data = zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+        const zip_int64_t index = data ? zip_file_add(zip, part.name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data)
+                zip_source_free(data);
+            break;
+        }
+        zip_set_file_compression(zip, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        if (part.mtime)
+            zip_file_set_mtime(zip, zip_uint64_t(index), part.mtime, 0);
+    }
+    QByteArray bytes;
+    if (zip_get_num_entries(zip, 0) == parts.size() && zip_close(zip) == 0) {
+        bytes = SourceBytes(buffer);
+    } else {
+        error = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+    }
+    zip_source_free(buffer);
+    if (bytes.isEmpty() && error.isEmpty())
+        error = u"the package cannot be written"_s;
+    return bytes;
+}
+
+Part *FindPart(QList<Part> &parts, const char *name)
+{
+    const auto found = std::find_if(parts.begin(), parts.end(), [&](const Part &part) { return part.name == name; });
+    return found == parts.end() ? nullptr : &*found;
+}
+
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+};
+
+QByteArray XmlBytes(const pugi::xml_document &xml)
+{
+    ByteWriter writer;
+    xml.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+// Parses a part; its declaration is made to say UTF-8, which is how it will be written.
+bool ParseXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr)
+{
+    const pugi::xml_parse_result parsed = xml.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
+    if (!parsed) {
+        if (error)
+            *error = QString::fromUtf8(parsed.description());
+        return false;
+    }
+    const pugi::xml_node declaration = xml.first_child();
+    if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
+        declaration.attribute("encoding").set_value("UTF-8");
+    return true;
+}
+
+bool Is(pugi::xml_node node, const char *name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+bool IsAnyOf(pugi::xml_node node, const auto &names)
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
+}
+
+void SetAttribute(pugi::xml_node node, const char *name, const char *value)
+{
+    pugi::xml_attribute attribute = node.attribute(name);
+    (attribute ? attribute : node.append_attribute(name)).set_value(value);
+}
+
+// The node after `node` and its subtree in document order, staying within `root`.
+pugi::xml_node NextAfter(pugi::xml_node node, pugi::xml_node root)
+{
+    for (; node && node != root; node = node.parent())
+        if (pugi::xml_node next = node.next_sibling())
+            return next;
+    return {};
+}
+
+// Walks without recursion: a hostile document may nest deeper than the stack allows.
+pugi::xml_node NextInOrder(pugi::xml_node node, pugi::xml_node root)
+{
+    return node.first_child() ? node.first_child() : NextAfter(node, root);
+}
+
+pugi::xml_node Ancestor(pugi::xml_node node, const char *name)
+{
+    node = node.parent();
+    while (node && !Is(node, name))
+        node = node.parent();
+    return node;
+}
+
+bool Contains(pugi::xml_node outer, pugi::xml_node inner)
+{
+    for (inner = inner.parent(); inner; inner = inner.parent())
+        if (inner == outer)
+            return true;
+    return false;
+}
+
+pugi::xml_node Body(const pugi::xml_document &xml)
+{
+    return xml.child("w:document").child("w:body");
+}
+
+// The body's paragraphs in order; those of text boxes belong to stories of their own, as in Word.
+QList<pugi::xml_node> BodyParagraphs(pugi::xml_node body)
+{
+    QList<pugi::xml_node> found;
+    for (pugi::xml_node node = body.first_child(); node;) {
+        const bool paragraph = Is(node, "w:p");
+        if (paragraph)
+            found.append(node);
+        node = paragraph || Is(node, "w:txbxContent") ? NextAfter(node, body) : NextInOrder(node, body);
+    }
+    return found;
+}
+
+// A stretch of a paragraph's text: the text of one w:t, or a tab or break (no node) that no
+// replacement may cross.
+struct Piece
+{
+    pugi::xml_node t;
+    QString text;
+};
+
+QList<Piece> Pieces(pugi::xml_node paragraph)
+{
+    QList<Piece> pieces;
+    for (pugi::xml_node node = paragraph.first_child(); node;) {
+        bool descend = !IsAnyOf(node, std::array{"w:pPr", "w:rPr", "w:txbxContent"});
+        if (Is(node, "w:t")) {
+            pieces.append({node, QString::fromUtf8(node.text().get())});
+            descend = false;
+        } else if (Is(node, "w:tab")) {
+            pieces.append({{}, u"\t"_s});
+        } else if (Is(node, "w:cr")) {
+            pieces.append({{}, u"\v"_s});
+        } else if (Is(node, "w:br")) {
+            const bool page = std::strcmp(node.attribute("w:type").value(), "page") == 0;
+            pieces.append({{}, page ? u"\f"_s : u"\v"_s});
+        }
+        node = descend ? NextInOrder(node, paragraph) : NextAfter(node, paragraph);
+    }
+    return pieces;
+}
+
+QString JoinedText(const QList<Piece> &pieces)
+{
+    QString text;
+    for (const Piece &piece : pieces)
+        text += piece.text;
+    return text;
+}
+
+// XML 1.0 admits no other control characters; `keep` names those the caller turns into markup.
+QString WithoutControls(QString text, QStringView keep)
+{
+    text.removeIf([&](QChar c) {
+        return (c.unicode() < 0x20 && !keep.contains(c)) || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+    });
+    return text;
+}
+
+void SetText(pugi::xml_node t, const QString &text)
+{
+    t.text().set(text.toUtf8().constData());
+    SetAttribute(t, "xml:space", "preserve");
+}
+
+// Removes a w:t and, once it holds nothing but properties, its run.
+void RemoveText(pugi::xml_node t)
+{
+    pugi::xml_node run = t.parent();
+    run.remove_child(t);
+    for (pugi::xml_node child : run.children())
+        if (child.type() == pugi::node_element && !Is(child, "w:rPr"))
+            return;
+    if (Is(run, "w:r"))
+        run.parent().remove_child(run);
+}
+
+bool IsAsciiWordCharacter(QChar c)
+{
+    return c.unicode() < 0x80 && c.isLetterOrNumber();
+}
+
+qsizetype FindWholeWord(const QString &text, const QString &word, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(word, from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !IsAsciiWordCharacter(text.at(at - 1)))
+            && (end == text.size() || !IsAsciiWordCharacter(text.at(end))))
+            return at;
+    }
+    return -1;
+}
+
+// Replaces text[at, at + length) of the paragraph; the replacement goes into the w:t where the
+// match starts, so it keeps that run's formatting. False when the match crosses a tab or break.
+bool ReplaceSpan(const QList<Piece> &pieces, qsizetype at, qsizetype length, const QString &replacement)
+{
+    qsizetype first = 0;
+    qsizetype offset = at;
+    for (; offset >= pieces.at(first).text.size(); ++first)
+        offset -= pieces.at(first).text.size();
+
+    QList<std::pair<qsizetype, qsizetype>> cuts; // piece index, characters taken from it
+    for (qsizetype i = first, left = length, from = offset; left > 0; ++i, from = 0) {
+        if (!pieces.at(i).t)
+            return false;
+        const qsizetype take = std::min(left, pieces.at(i).text.size() - from);
+        cuts.append({i, take});
+        left -= take;
+    }
+    for (const auto &[index, take] : cuts) {
+        QString text = pieces.at(index).text;
+        const qsizetype from = index == first ? offset : 0;
+        text.remove(from, take);
+        if (index == first)
+            text.insert(from, replacement);
+        if (text.isEmpty())
+            RemoveText(pieces.at(index).t);
+        else
+            SetText(pieces.at(index).t, text);
+    }
+    return true;
+}
+
+pugi::xml_node FindBookmarkStart(pugi::xml_node body, QStringView name)
+{
+    if (name.isEmpty())
+        return {};
+    for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body))
+        if (Is(node, "w:bookmarkStart")
+            && QString::fromUtf8(node.attribute("w:name").value()).compare(name, Qt::CaseInsensitive) == 0)
+            return node;
+    return {};
+}
+
+bool IsEndOf(pugi::xml_node node, const char *id)
+{
+    return Is(node, "w:bookmarkEnd") && std::strcmp(node.attribute("w:id").value(), id) == 0;
+}
+
+// The bookmark's end after its start. An end outside any paragraph moves into the last paragraph
+// before it; without an end (or with only a misplaced one) the bookmark becomes the start's point.
+pugi::xml_node BookmarkEnd(pugi::xml_node body, pugi::xml_node start)
+{
+    const char *id = start.attribute("w:id").value();
+    pugi::xml_node paragraph = Ancestor(start, "w:p");
+    for (pugi::xml_node node = NextAfter(start, body); node; node = NextInOrder(node, body)) {
+        if (Is(node, "w:p")) {
+            paragraph = node;
+        } else if (IsEndOf(node, id)) {
+            if (!Ancestor(node, "w:p"))
+                paragraph.append_move(node);
+            return node;
+        }
+    }
+    QList<pugi::xml_node> misplaced;
+    for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body))
+        if (IsEndOf(node, id))
+            misplaced.append(node);
+    for (pugi::xml_node node : misplaced)
+        node.parent().remove_child(node);
+    pugi::xml_node end = start.parent().insert_child_after("w:bookmarkEnd", start);
+    end.append_attribute("w:id").set_value(id);
+    return end;
+}
+
+// Copies the run properties that new text at the bookmark takes: those of the text it encloses, else
+// of the run beside it, else of the paragraph mark.
+void CopyRunProperties(pugi::xml_node body, pugi::xml_node start, pugi::xml_node end, pugi::xml_document &into)
+{
+    pugi::xml_node run;
+    for (pugi::xml_node node = NextAfter(start, body); node && node != end && !run; node = NextInOrder(node, body))
+        if (Is(node, "w:r"))
+            run = node;
+    if (!run)
+        run = start.previous_sibling("w:r");
+    if (!run)
+        run = end.next_sibling("w:r");
+    if (run) {
+        if (pugi::xml_node properties = run.child("w:rPr"))
+            into.append_copy(properties);
+        return;
+    }
+    const pugi::xml_node mark = Ancestor(start, "w:p").child("w:pPr").child("w:rPr");
+    if (!mark)
+        return;
+    pugi::xml_node copy = into.append_copy(mark);
+    for (pugi::xml_node child = copy.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (IsAnyOf(child, ParagraphMarkOnly))
+            copy.remove_child(child);
+        child = next;
+    }
+}
+
+// Removes everything between the bookmark's start and end except the properties of the containers
+// the end lies in, and other bookmarks' markers.
+void RemoveBetween(pugi::xml_node body, pugi::xml_node start, pugi::xml_node end)
+{
+    for (pugi::xml_node node = NextAfter(start, body); node && node != end;) {
+        if (Contains(node, end)) {
+            node = node.first_child();
+            continue;
+        }
+        const pugi::xml_node next = NextAfter(node, body);
+        if (!IsAnyOf(node, KeptInRange))
+            node.parent().remove_child(node);
+        node = next;
+    }
+}
+
+// Empties the bookmark, bringing its start into a paragraph, and copies the run properties for
+// its new content into `runProperties`. A bookmark over several paragraphs of one container leaves
+// them joined, as deleting the range in Word does. False when the start has no paragraph to go to.
+bool ClearBookmark(pugi::xml_node body, pugi::xml_node start, pugi::xml_document &runProperties)
+{
+    if (!Ancestor(start, "w:p")) {
+        pugi::xml_node paragraph = NextAfter(start, body);
+        while (paragraph && !Is(paragraph, "w:p"))
+            paragraph = NextInOrder(paragraph, body);
+        if (!paragraph)
+            return false;
+        if (pugi::xml_node properties = paragraph.child("w:pPr"))
+            paragraph.insert_move_after(start, properties);
+        else
+            paragraph.prepend_move(start);
+    }
+    const pugi::xml_node end = BookmarkEnd(body, start);
+    CopyRunProperties(body, start, end, runProperties);
+    RemoveBetween(body, start, end);
+    pugi::xml_node first = Ancestor(start, "w:p");
+    const pugi::xml_node last = Ancestor(end, "w:p");
+    if (first != last && first.parent() == last.parent()) {
+        for (pugi::xml_node child = last.first_child(); child;) {
+            const pugi::xml_node next = child.next_sibling();
+            if (!Is(child, "w:pPr"))
+                first.append_move(child);
+            child = next;
+        }
+        last.parent().remove_child(last);
+    }
+    return true;
+}
+
+// Fills a run: tabs become w:tab and vertical tabs w:br, as Word reads them back.
+void FillRun(pugi::xml_node run, QStringView text, pugi::xml_node properties)
+{
+    if (properties)
+        run.append_copy(properties);
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        const bool special = at < text.size() && (text.at(at) == u'\t' || text.at(at) == u'\v');
+        if (at < text.size() && !special)
+            continue;
+        if (at > from)
+            SetText(run.append_child("w:t"), text.mid(from, at - from).toString());
+        if (special)
+            run.append_child(text.at(at) == u'\t' ? "w:tab" : "w:br");
+        from = at + 1;
+    }
+}
+
+// A copy of the paragraph's properties for a paragraph split off it; the section break stays put.
+void CopyParagraphProperties(pugi::xml_node from, pugi::xml_node to)
+{
+    const pugi::xml_node properties = from.child("w:pPr");
+    if (!properties)
+        return;
+    pugi::xml_node copy = to.append_copy(properties);
+    copy.remove_child("w:sectPr");
+}
+
+// Puts the lines after the emptied bookmark's start: the first in its paragraph, each further one
+// in a new paragraph, the last of which takes the rest of the first, the bookmark's end with it.
+// A start inside a run container (a hyperlink, say) cannot split its paragraph: breaks join the lines.
+void InsertLines(pugi::xml_node start, QStringList lines, pugi::xml_node runProperties)
+{
+    pugi::xml_node paragraph = Ancestor(start, "w:p");
+    if (start.parent() != paragraph)
+        lines = QStringList{lines.join(u'\v')};
+    pugi::xml_node last = start;
+    if (!lines.first().isEmpty()) {
+        last = start.parent().insert_child_after("w:r", start);
+        FillRun(last, lines.first(), runProperties);
+    }
+    if (lines.size() == 1)
+        return;
+    pugi::xml_node current = paragraph;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        pugi::xml_node next = current.parent().insert_child_after("w:p", current);
+        CopyParagraphProperties(paragraph, next);
+        if (!lines.at(i).isEmpty())
+            FillRun(next.append_child("w:r"), lines.at(i), runProperties);
+        current = next;
+    }
+    while (pugi::xml_node rest = last.next_sibling())
+        current.append_move(rest);
+}
+
+QStringList Lines(const QString &text)
+{
+    QString lines = WithoutControls(text, u"\t\v\r\n");
+    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return lines.split(u'\n');
+}
+
+struct EncodedImage
+{
+    QByteArray bytes;
+    const char *extension = nullptr;
+    const char *contentType = nullptr;
+};
+
+// A JPEG goes in as it is, to spare it a second lossy compression; anything else as PNG.
+EncodedImage EncodeImage(const QString &file)
+{
+    QImageReader reader(file);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (format == "jpeg" || format == "jpg") {
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly))
+            return {};
+        return {source.readAll(), "jpeg", "image/jpeg"};
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return {buffer.data(), "png", "image/png"};
+}
+
+QByteArray UnusedMediaName(QList<Part> &parts, const char *extension)
+{
+    for (int number = 1;; ++number) {
+        const QByteArray name = "word/media/image" + QByteArray::number(number) + '.' + extension;
+        if (!FindPart(parts, name.constData()))
+            return name;
+    }
+}
+
+// Adds the relationship to the media part and answers its id.
+QByteArray AddImageRelationship(pugi::xml_document &relationships, const QByteArray &mediaName)
+{
+    pugi::xml_node root = relationships.child("Relationships");
+    if (!root) {
+        root = relationships.append_child("Relationships");
+        root.append_attribute("xmlns").set_value("http://schemas.openxmlformats.org/package/2006/relationships");
+    }
+    QSet<QByteArray> ids;
+    for (pugi::xml_node relationship : root.children("Relationship"))
+        ids.insert(relationship.attribute("Id").value());
+    QByteArray id;
+    for (int number = int(ids.size()) + 1; id.isEmpty() || ids.contains(id); ++number)
+        id = "rId" + QByteArray::number(number);
+    pugi::xml_node relationship = root.append_child("Relationship");
+    relationship.append_attribute("Id").set_value(id.constData());
+    relationship.append_attribute("Type").set_value(ImageRelationship);
+    // Targets are relative to the word folder, where document.xml lies.
+    relationship.append_attribute("Target").set_value(mediaName.mid(mediaName.indexOf('/') + 1).constData());
+    return id;
+}
+
+void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType)
+{
+    pugi::xml_node lastDefault;
+    for (pugi::xml_node entry : types.children("Default")) {
+        if (qstricmp(entry.attribute("Extension").value(), extension) == 0)
+            return;
+        lastDefault = entry;
+    }
+    pugi::xml_node entry = lastDefault ? types.insert_child_after("Default", lastDefault) : types.prepend_child("Default");
+    entry.append_attribute("Extension").set_value(extension);
+    entry.append_attribute("ContentType").set_value(contentType);
+}
+
+// Drawing object ids must be unique in the document, or Word reports it as damaged.
+unsigned UnusedDrawingId(const pugi::xml_document &xml)
+{
+    unsigned highest = 0;
+    for (pugi::xml_node node = xml.first_child(); node; node = NextInOrder(node, xml))
+        if (Is(node, "wp:docPr"))
+            highest = std::max(highest, node.attribute("id").as_uint());
+    return highest + 1;
+}
+
+// The run of a floating picture as Word's ConvertToShape leaves it: in front of the text,
+// centred on the column, at the top of the paragraph.
+QByteArray PictureRun(unsigned id, const QByteArray &mediaName, const QByteArray &relationship, QSizeF sizeMm)
+{
+    const QString width = QString::number(qRound64(sizeMm.width() * EmuPerMm));
+    const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
+    const QString xml =
+        u"<w:r><w:rPr><w:noProof/></w:rPr><w:drawing>"
+        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"%1\""
+        " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+        "<wp:simplePos x=\"0\" y=\"0\"/>"
+        "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"%2\" cy=\"%3\"/>"
+        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+        "<wp:wrapNone/>"
+        "<wp:docPr id=\"%4\" name=\"Picture %4\"/>"
+        "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%5\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%6\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+        "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"_s;
+    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id),
+                   QString::fromUtf8(mediaName.mid(mediaName.lastIndexOf('/') + 1)), QString::fromUtf8(relationship))
+        .toUtf8();
+}
+
+void CentreParagraph(pugi::xml_node paragraph)
+{
+    pugi::xml_node properties = paragraph.child("w:pPr");
+    if (!properties)
+        properties = paragraph.prepend_child("w:pPr");
+    pugi::xml_node jc = properties.child("w:jc");
+    if (!jc) {
+        pugi::xml_node before = properties.first_child();
+        while (before && !IsAnyOf(before, AfterJc))
+            before = before.next_sibling();
+        jc = before ? properties.insert_child_before("w:jc", before) : properties.append_child("w:jc");
+    }
+    SetAttribute(jc, "w:val", "center");
+}
+
+void DeclarePictureNamespaces(pugi::xml_node root)
+{
+    for (const auto &[attribute, uri] : PictureNamespaces)
+        if (!root.attribute(attribute))
+            root.append_attribute(attribute).set_value(uri);
+}
+
+} // namespace
+
+struct DocxDocument::Package
+{
+    QString path;
+    QList<Part> parts;
+    pugi::xml_document document;
+    bool documentChanged = false;
+
+    pugi::xml_node body() const { return Body(document); }
+};
+
+DocxDocument::DocxDocument() = default;
+DocxDocument::~DocxDocument() = default;
+
+bool DocxDocument::open(const QString &path)
+{
+    close();
+    auto package = std::make_unique<Package>();
+    QString reason = ReadParts(path, package->parts);
+    const Part *mainPart = reason.isEmpty() ? FindPart(package->parts, DocumentPart) : nullptr;
+    if (reason.isEmpty() && !mainPart)
+        reason = u"the package has no word/document.xml"_s;
+    if (mainPart && !ParseXml(mainPart->bytes, package->document, &reason))
+        reason = u"word/document.xml: "_s + reason;
+    if (mainPart && reason.isEmpty() && !package->body())
+        reason = u"word/document.xml holds no document body"_s;
+    if (!reason.isEmpty()) {
+        m_error = path + u": "_s + reason;
+        return false;
+    }
+    package->path = path;
+    m_package = std::move(package);
+    m_error.clear();
+    return true;
+}
+
+QString DocxDocument::errorString() const
+{
+    return m_error;
+}
+
+bool DocxDocument::bookmarkExists(QStringView name) const
+{
+    return m_package && FindBookmarkStart(m_package->body(), name);
+}
+
+bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
+{
+    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), name) : pugi::xml_node();
+    pugi::xml_document runProperties;
+    if (!start || !ClearBookmark(m_package->body(), start, runProperties))
+        return false;
+    InsertLines(start, Lines(text), runProperties.first_child());
+    m_package->documentChanged = true;
+    return true;
+}
+
+bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
+{
+    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
+    const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm
+                       && sizeMm.height() < MaxPictureMm;
+    if (!start || !sized)
+        return false;
+    Part *typesPart = FindPart(m_package->parts, ContentTypesPart);
+    pugi::xml_document types;
+    if (!typesPart || !ParseXml(typesPart->bytes, types) || !types.child("Types"))
+        return false;
+    const Part *relationshipsPart = FindPart(m_package->parts, RelationshipsPart);
+    pugi::xml_document relationships;
+    if (relationshipsPart && !ParseXml(relationshipsPart->bytes, relationships))
+        return false;
+    const EncodedImage image = EncodeImage(imageFile);
+    pugi::xml_document runProperties;
+    if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
+        return false;
+
+    const QByteArray mediaName = UnusedMediaName(m_package->parts, image.extension);
+    const QByteArray id = AddImageRelationship(relationships, mediaName);
+    AddDefaultContentType(types.child("Types"), image.extension, image.contentType);
+    pugi::xml_document run;
+    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), mediaName, id, sizeMm);
+    run.load_buffer(runXml.constData(), size_t(runXml.size()));
+    start.parent().insert_copy_after(run.first_child(), start);
+    CentreParagraph(Ancestor(start, "w:p"));
+    DeclarePictureNamespaces(m_package->document.child("w:document"));
+
+    typesPart->bytes = XmlBytes(types);
+    if (Part *part = FindPart(m_package->parts, RelationshipsPart))
+        part->bytes = XmlBytes(relationships);
+    else
+        m_package->parts.append({RelationshipsPart, XmlBytes(relationships)});
+    // Compressed images gain nothing from deflate.
+    m_package->parts.append({mediaName, image.bytes, true});
+    m_package->documentChanged = true;
+    return true;
+}
+
+int DocxDocument::replaceWholeWord(const QString &word, const QString &replacement)
+{
+    if (!m_package || word.isEmpty())
+        return 0;
+    const QString clean = WithoutControls(replacement, u"\t\r\n");
+    int count = 0;
+    for (pugi::xml_node paragraph : BodyParagraphs(m_package->body())) {
+        for (qsizetype from = 0;;) {
+            const QList<Piece> pieces = Pieces(paragraph);
+            const qsizetype at = FindWholeWord(JoinedText(pieces), word, from);
+            if (at < 0)
+                break;
+            if (ReplaceSpan(pieces, at, word.size(), clean)) {
+                ++count;
+                from = at + clean.size();
+            } else {
+                from = at + 1;
+            }
+        }
+    }
+    if (count > 0)
+        m_package->documentChanged = true;
+    return count;
+}
+
+QStringList DocxDocument::paragraphs() const
+{
+    QStringList texts;
+    if (!m_package)
+        return texts;
+    for (pugi::xml_node paragraph : BodyParagraphs(m_package->body()))
+        texts.append(JoinedText(Pieces(paragraph)) + u'\r');
+    return texts;
+}
+
+bool DocxDocument::save()
+{
+    if (!m_package) {
+        m_error = u"no document is open"_s;
+        return false;
+    }
+    if (m_package->documentChanged)
+        FindPart(m_package->parts, DocumentPart)->bytes = XmlBytes(m_package->document);
+    m_package->documentChanged = false;
+    QString reason;
+    const QByteArray bytes = ZipBytes(m_package->parts, reason);
+    QSaveFile file(m_package->path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = m_package->path + u": "_s + (bytes.isEmpty() ? reason : file.errorString());
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void DocxDocument::close()
+{
+    m_package.reset();
+}
