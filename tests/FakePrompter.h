@@ -31,6 +31,7 @@ public:
     };
     QList<Output> previews;
     QList<Output> prints;
+    QStringList openedDocuments;
 
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override
@@ -70,6 +71,7 @@ public:
     {
         prints.append({forms, documentName, askFirst});
     }
+    void openDocument(const QString &path) override { openedDocuments.append(path); }
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };

@@ -1,10 +1,13 @@
 #include "CliTool.h"
 
 #include "app/Clock.h"
+#include "app/FormFolder.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
 #include "rules/DateText.h"
+#include "rules/Ages.h"
 #include "rules/ResumeAlignment.h"
+#include "word/WordDocuments.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,8 @@ const QString UsageText = uR"(Usage:
   velmora-cli align FILE.lrm...      realign the resume of each form and save it
   velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
                                      the printed forms of the files, in order, in one PDF
+  velmora-cli doc approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm
+                                     a Word document of the form, beside it unless --out names one
 )"_s;
 
 QString JsonString(QStringView text)
@@ -106,6 +111,8 @@ int CliTool::run(const QStringList &arguments)
         return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
     if (command == u"pdf")
         return pdf(arguments.mid(1));
+    if (command == u"doc")
+        return doc(arguments.mid(1));
     if (command == u"help" || command == u"--help" || command == u"-h") {
         m_out << UsageText;
         return Ok;
@@ -231,5 +238,82 @@ int CliTool::pdf(const QStringList &arguments)
         m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
         return FileError;
     }
+    return Ok;
+}
+
+int CliTool::doc(const QStringList &arguments)
+{
+    static const QHash<QString, WordDocumentKind> Kinds = {{u"approval"_s, WordDocumentKind::Approval},
+                                                           {u"report"_s, WordDocumentKind::Submission},
+                                                           {u"review"_s, WordDocumentKind::Review}};
+    if (arguments.isEmpty() || !Kinds.contains(arguments.first()))
+        return usage(u"doc takes approval, report or review and a form file"_s);
+    const WordDocumentKind kind = Kinds.value(arguments.first());
+    const QDate today = m_clock.today();
+    QString cutoff = IsoDateText(today);
+    bool useCutoff = false;
+    QString folder;
+    QString out;
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == u"--cutoff" && hasValue) {
+            cutoff = arguments[++i];
+            if (!DateFromIsoText(cutoff).isValid())
+                return usage(u"--cutoff takes a date as YYYY-MM-DD: "_s + cutoff);
+        } else if (argument == u"--prn1") {
+            useCutoff = true;
+        } else if (argument == u"--folder" && hasValue) {
+            folder = arguments[++i];
+        } else if (argument == u"--out" && hasValue) {
+            out = arguments[++i];
+        } else if (argument.startsWith(u"--")) {
+            return usage(u"unknown or incomplete option: "_s + argument);
+        } else {
+            files.append(argument);
+        }
+    }
+    if (files.size() != 1)
+        return usage(u"doc takes exactly one form file"_s);
+
+    FormDocument form(m_photoFolder);
+    form.sheet().SetUpSheet(m_clock);
+    if (!load(form, files.first()))
+        return FileError;
+    const WordDocumentSpec &spec = SpecOf(kind);
+    const QString path = out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : out;
+    if (IsFileInUse(path)) {
+        m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
+        return FileError;
+    }
+    const FormSheet &sheet = form.sheet();
+    DocumentFill fill;
+    QString error;
+    switch (kind) {
+    case WordDocumentKind::Approval:
+        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, cutoff, useCutoff, today), today);
+        break;
+    case WordDocumentKind::Submission:
+        fill = SubmissionFill(sheet);
+        break;
+    case WordDocumentKind::Review: {
+        const QString storage = folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : folder;
+        const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
+        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
+        if (!error.isEmpty()) {
+            m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u" ("_s << error
+                  << u")\n"_s;
+            return FileError;
+        }
+        fill = ReviewFill(sheet, extracts.recommendation);
+        break;
+    }
+    }
+    if (!GenerateWordDocument(spec, fill, path, form.photos().medium(), &error)) {
+        m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
+        return FileError;
+    }
+    m_out << u"wrote "_s << path << u'\n';
     return Ok;
 }

@@ -22,6 +22,7 @@ private:
     int show(const QStringList &files);
     int align(const QStringList &files);
     int pdf(const QStringList &arguments);
+    int doc(const QStringList &arguments);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
 

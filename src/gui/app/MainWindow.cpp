@@ -7,12 +7,14 @@
 #include "print/FormListDialog.h"
 #include "print/PrintedForm.h"
 #include "rules/AgeDateDialog.h"
+#include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
 #include "rules/StandardPhrases.h"
 #include "sheet/SheetExport.h"
 #include "sheet/SheetView.h"
+#include "word/WordDocuments.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -170,7 +172,7 @@ void TmainFrm::buildMenus()
     addCommand(file, u"saveAs"_s, u"任免表另存为"_s, [this] { saveFormAs(); });
     addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] { exportWorkbook(); })->setVisible(false);
     file->addSeparator();
-    addCommand(file, u"word"_s, u"任免表Word版(DOC文档)"_s, {});
+    addCommand(file, u"WORD1"_s, u"任免表Word版(DOC文档)"_s, [this] { WORD1Click(); });
     file->addSeparator();
     addCommand(file, u"N7"_s, u"打印当前任免表"_s, [this] { N7Click(); });
     addCommand(file, u"N14"_s, u"批量打印任免表"_s, [this] { N14Click(); });
@@ -206,8 +208,9 @@ void TmainFrm::buildToolBar()
     bar->addSeparator();
     button(u"photoButton"_s, u"选取照片"_s, QStyle::SP_DesktopIcon, [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"reportButton"_s, u"任免呈报表"_s, QStyle::SP_FileIcon, {});
-    button(u"reviewButton"_s, u"任前资格审查表"_s, QStyle::SP_FileDialogInfoView, {});
+    button(u"dxBarLargeButton8"_s, u"任免呈报表"_s, QStyle::SP_FileIcon, [this] { dxBarLargeButton8Click(); });
+    button(u"dxBarLargeButton11"_s, u"任前资格审查表"_s, QStyle::SP_FileDialogInfoView,
+           [this] { dxBarLargeButton11Click(); });
     bar->addSeparator();
     button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DirOpenIcon, [this] { saveFormAs(); });
     button(u"saveButton"_s, u"  保存  "_s, QStyle::SP_DialogSaveButton, [this] { saveForm(); });
@@ -683,4 +686,82 @@ void TmainFrm::N14Click()
     }
     if (!forms.isEmpty())
         m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
+}
+
+void TmainFrm::WORD1Click()
+{
+    makeWordDocument(WordDocumentKind::Approval);
+}
+
+void TmainFrm::dxBarLargeButton8Click()
+{
+    makeWordDocument(WordDocumentKind::Submission);
+}
+
+void TmainFrm::dxBarLargeButton11Click()
+{
+    makeWordDocument(WordDocumentKind::Review);
+}
+
+void TmainFrm::makeWordDocument(WordDocumentKind kind)
+{
+    const WordDocumentSpec &spec = SpecOf(kind);
+    if (!checkBeforeOutput(false))
+        return;
+    const QString current = TrimText(m_form.currentFormFile());
+    QString path = current.isEmpty() ? QString() : DocumentPathFor(current, spec);
+    if (path.isEmpty()) {
+        path = m_prompter.saveFile(this, WithTrailingSeparator(m_programFolder), spec.filter);
+        if (path.isEmpty())
+            return;
+    }
+    m_documentPath = path;
+    if (QFileInfo::exists(path)) {
+        if (IsFileInUse(path)) {
+            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
+                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
+            return;
+        }
+        if (m_prompter.message(this, Prompter::Icon::Question, spec.caption,
+                               path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
+                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return;
+    }
+
+    const QDate today = m_clock.today();
+    const FormSheet &sheet = m_form.sheet();
+    DocumentFill fill;
+    QString error;
+    switch (kind) {
+    case WordDocumentKind::Approval:
+        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, m_ageCutoffDate, option(1), today), today);
+        break;
+    case WordDocumentKind::Submission:
+        fill = SubmissionFill(sheet);
+        break;
+    case WordDocumentKind::Review: {
+        const QString material = MaterialPath(storageFolder(), sheet.text(FieldKey::Name));
+        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
+        if (!error.isEmpty()) {
+            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
+                               u"无法读取考察材料：\n"_s + material + u"\n"_s + error, QMessageBox::Ok);
+            return;
+        }
+        fill = ReviewFill(sheet, extracts.recommendation);
+        break;
+    }
+    }
+    if (!GenerateWordDocument(spec, fill, path, m_form.photos().medium(), &error)) {
+        // The submission report ends quietly; the others say what went wrong.
+        if (kind != WordDocumentKind::Submission)
+            m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
+        return;
+    }
+    const QString done = kind == WordDocumentKind::Submission
+                             ? TitleFor(path) + u" 的干部任免呈报表创建成功！"_s + Blanks(8)
+                         : kind == WordDocumentKind::Approval ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
+                                                              : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
+    m_prompter.message(this, Prompter::Icon::Information,
+                       kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done, QMessageBox::Ok);
+    m_prompter.openDocument(path);
 }

@@ -19,6 +19,7 @@ class SheetView;
 class TFrmagedate;
 class TFrmprintlst;
 struct PrintOptions;
+enum class WordDocumentKind;
 
 // What the main window is given from outside: where settings live, who answers questions, the clock,
 // the program's folder and the command line (without the program name).
@@ -67,6 +68,10 @@ public:
     void dxBarLargeButton3Click(); // preview
     void N7Click();                // print the current form
     void N14Click();               // batch printing
+    void WORD1Click();             // the approval form as a Word document
+    void dxBarLargeButton8Click(); // the submission report
+    void dxBarLargeButton11Click(); // the qualification review
+    QString documentPath() const { return m_documentPath; }
     TFrmprintlst &formListDialog() { return *m_formListDialog; }
 
 protected:
@@ -85,6 +90,7 @@ private:
     void showLoadError(const FormFileError &error);
     bool checkBeforeOutput(bool alignFirst);
     PrintOptions printOptions() const;
+    void makeWordDocument(WordDocumentKind kind);
     bool SaveFormFile();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
@@ -117,6 +123,7 @@ private:
     QLabel *m_statusFile = nullptr;
     QProgressBar *m_progress = nullptr;
     QString m_ageCutoffDate;
+    QString m_documentPath; // the last Word document made
     bool m_shown = false;
     bool m_modified = false;
     bool m_quitting = false;

@@ -2,7 +2,9 @@
 
 #include "print/PreviewDialog.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QUrl>
 #include <QFileDialog>
 
 QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, const QString &caption,
@@ -10,6 +12,7 @@ QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, 
 {
     const QMessageBox::Icon boxIcon = icon == Icon::Warning    ? QMessageBox::Warning
                                       : icon == Icon::Question ? QMessageBox::Question
+                                      : icon == Icon::Error    ? QMessageBox::Critical
                                                                : QMessageBox::Information;
     QMessageBox box(boxIcon, caption, text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
@@ -59,4 +62,9 @@ void WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, con
                            bool askFirst)
 {
     PrintForms(parent, forms, documentName, askFirst);
+}
+
+void WidgetPrompter::openDocument(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -13,7 +13,7 @@ class QWidget;
 class Prompter
 {
 public:
-    enum class Icon { Information, Warning, Question };
+    enum class Icon { Information, Warning, Question, Error };
 
     virtual ~Prompter() = default;
 
@@ -35,6 +35,8 @@ public:
     // Prints the forms, asking with the print dialog first when `askFirst`.
     virtual void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
+    // Opens a finished document with the desktop's application for it.
+    virtual void openDocument(const QString &path) = 0;
 };
 
 // The prompter of the running program: real message boxes and file dialogs.
@@ -52,4 +54,5 @@ public:
     void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) override;
     void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                bool askFirst) override;
+    void openDocument(const QString &path) override;
 };
