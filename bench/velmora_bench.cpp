@@ -5,7 +5,9 @@
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
 #include "print/FormPainter.h"
+#include "rules/Ages.h"
 #include "rules/ResumeAlignment.h"
+#include "word/WordDocuments.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -166,5 +169,44 @@ int main(int argc, char *argv[])
         if (WritePicFile(pic, copies.large()))
             pic.commit();
     });
+
+    // The three Word documents of a sample form with its photo.
+    FormDocument sample(dir.filePath(u"temp_pic"_s));
+    sample.sheet().SetUpSheet(clock);
+    if (sample.LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm")))
+        return 1;
+    const QDate reference = AgeReferenceDate(sample.sheet(), u"2024-06-30"_s, false, clock.today());
+    const QList<std::pair<WordDocumentKind, DocumentFill>> fills = {
+        {WordDocumentKind::Approval, ApprovalFill(sample.sheet(), reference, clock.today())},
+        {WordDocumentKind::Submission, SubmissionFill(sample.sheet())},
+        {WordDocumentKind::Review, ReviewFill(sample.sheet(), u"三民主推荐情况:共发出推荐票50张"_s)},
+    };
+    for (const auto &[kind, fill] : fills) {
+        const WordDocumentSpec &spec = SpecOf(kind);
+        const QString path = dir.filePath(u"doc"_s + spec.suffix);
+        const QByteArray label = "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
+        Measure(label.constData(), 20,
+                [&] { (void)GenerateWordDocument(spec, fill, path, sample.photos().medium()); });
+    }
+
+    // A 30-page material, made by LibreOffice when it is installed.
+    const QString html = dir.filePath(u"张三同志考察材料.html"_s);
+    QFile page(html);
+    page.open(QIODevice::WriteOnly);
+    page.write("<html><head><meta charset=\"utf-8\"></head><body>");
+    for (int i = 0; i < 560; ++i)
+        page.write(u"<p>%1、该同志政治立场坚定，工作认真负责，团结同志，群众基础较好，完成了各项任务。</p>"_s.arg(i).toUtf8());
+    page.write("</body></html>");
+    page.close();
+    QProcess office;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, dir.filePath(u"office-home"_s));
+    office.setProcessEnvironment(env);
+    office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"doc:MS Word 97"_s, u"--outdir"_s, dir.path(), html});
+    const QString material = MaterialPath(dir.path() + u'/', u"张三"_s);
+    if (office.waitForFinished(180000) && QFileInfo::exists(material))
+        Measure("read a 30-page material .doc", 50, [&] { (void)ReadInvestigationMaterial(material); });
+    else
+        std::printf("read a 30-page material .doc: skipped, LibreOffice is not installed\n");
     return 0;
 }

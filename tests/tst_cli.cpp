@@ -122,6 +122,22 @@ private Q_SLOTS:
         QCOMPARE(bad.exitCode, 2);
     }
 
+    void docWritesTheDocumentBesideTheForm()
+    {
+        const QString path = copyOfSample(u"李明远"_s, u"文档"_s);
+        const Run result = run({u"doc"_s, u"report"_s, path});
+        QCOMPARE(result.exitCode, 0);
+        const QString document = m_dir.filePath(u"文档_干部任免呈报表.docx"_s);
+        QVERIFY2(result.out.contains(document.toUtf8()), result.out.constData());
+        QProcess unzip;
+        unzip.start(u"unzip"_s, {u"-p"_s, document, u"word/document.xml"_s});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY(xml.contains(u"南京大学公共管理专业"_s));
+        QVERIFY(xml.contains(u"<wp:anchor"_s));
+        QCOMPARE(run({u"doc"_s, u"minutes"_s, path}).exitCode, 2);
+    }
+
     void errorsWriteNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
