@@ -47,6 +47,54 @@ QString JsonString(QStringView text)
     return out + u'"';
 }
 
+// The options of the commands that print or write documents.
+struct CommandOptions
+{
+    QString cutoff;
+    bool useCutoff = false;
+    bool printProposedPosts = false;
+    bool align = false;
+    QString out;
+    QString folder;
+    QStringList files;
+    QString problem; // why the arguments are wrong; empty when they are right
+};
+
+// Reads the options in `allowed` ("--cutoff", "--prn1", "--prn2", "--align", "--out", "--folder")
+// and the files; the cutoff defaults to `today`.
+CommandOptions ParseOptions(const QStringList &arguments, QDate today, const QStringList &allowed)
+{
+    CommandOptions options;
+    options.cutoff = IsoDateText(today);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (!argument.startsWith(u"--")) {
+            options.files.append(argument);
+            continue;
+        }
+        const bool takesValue = argument == u"--cutoff" || argument == u"--out" || argument == u"--folder";
+        if (!allowed.contains(argument) || (takesValue && i + 1 >= arguments.size())) {
+            options.problem = u"unknown or incomplete option: "_s + argument;
+            return options;
+        }
+        const QString value = takesValue ? arguments[++i] : QString();
+        if (argument == u"--cutoff") {
+            options.cutoff = value;
+            if (!DateFromIsoText(value).isValid())
+                options.problem = u"--cutoff takes a date as YYYY-MM-DD: "_s + value;
+        } else if (argument == u"--out") {
+            options.out = value;
+        } else if (argument == u"--folder") {
+            options.folder = value;
+        } else {
+            options.useCutoff = options.useCutoff || argument == u"--prn1";
+            options.printProposedPosts = options.printProposedPosts || argument == u"--prn2";
+            options.align = options.align || argument == u"--align";
+        }
+    }
+    return options;
+}
+
 QString FileErrorMessage(const FormFileError &error)
 {
     const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
@@ -174,31 +222,14 @@ int CliTool::align(const QStringList &files)
 int CliTool::pdf(const QStringList &arguments)
 {
     const QDate today = m_clock.today();
-    PrintOptions options{IsoDateText(today)};
-    QString out;
-    bool align = false;
-    QStringList files;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == u"--out" && hasValue) {
-            out = arguments[++i];
-        } else if (argument == u"--cutoff" && hasValue) {
-            options.ageCutoffDate = arguments[++i];
-            if (!DateFromIsoText(options.ageCutoffDate).isValid())
-                return usage(u"--cutoff takes a date as YYYY-MM-DD: "_s + options.ageCutoffDate);
-        } else if (argument == u"--prn1") {
-            options.useCutoff = true;
-        } else if (argument == u"--prn2") {
-            options.printProposedPosts = true;
-        } else if (argument == u"--align") {
-            align = true;
-        } else if (argument.startsWith(u"--")) {
-            return usage(u"unknown or incomplete option: "_s + argument);
-        } else {
-            files.append(argument);
-        }
-    }
+    const CommandOptions parsed =
+        ParseOptions(arguments, today, {u"--out"_s, u"--cutoff"_s, u"--prn1"_s, u"--prn2"_s, u"--align"_s});
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const PrintOptions options{parsed.cutoff, parsed.useCutoff, parsed.printProposedPosts};
+    const QString &out = parsed.out;
+    const bool align = parsed.align;
+    const QStringList &files = parsed.files;
     if (out.isEmpty() || files.isEmpty())
         return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
 
@@ -250,30 +281,11 @@ int CliTool::doc(const QStringList &arguments)
         return usage(u"doc takes approval, report or review and a form file"_s);
     const WordDocumentKind kind = Kinds.value(arguments.first());
     const QDate today = m_clock.today();
-    QString cutoff = IsoDateText(today);
-    bool useCutoff = false;
-    QString folder;
-    QString out;
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == u"--cutoff" && hasValue) {
-            cutoff = arguments[++i];
-            if (!DateFromIsoText(cutoff).isValid())
-                return usage(u"--cutoff takes a date as YYYY-MM-DD: "_s + cutoff);
-        } else if (argument == u"--prn1") {
-            useCutoff = true;
-        } else if (argument == u"--folder" && hasValue) {
-            folder = arguments[++i];
-        } else if (argument == u"--out" && hasValue) {
-            out = arguments[++i];
-        } else if (argument.startsWith(u"--")) {
-            return usage(u"unknown or incomplete option: "_s + argument);
-        } else {
-            files.append(argument);
-        }
-    }
+    const CommandOptions parsed =
+        ParseOptions(arguments.mid(1), today, {u"--cutoff"_s, u"--prn1"_s, u"--folder"_s, u"--out"_s});
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const QStringList &files = parsed.files;
     if (files.size() != 1)
         return usage(u"doc takes exactly one form file"_s);
 
@@ -282,7 +294,8 @@ int CliTool::doc(const QStringList &arguments)
     if (!load(form, files.first()))
         return FileError;
     const WordDocumentSpec &spec = SpecOf(kind);
-    const QString path = out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : out;
+    const QString path =
+        parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;
     if (IsFileInUse(path)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
         return FileError;
@@ -292,13 +305,13 @@ int CliTool::doc(const QStringList &arguments)
     QString error;
     switch (kind) {
     case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, cutoff, useCutoff, today), today);
+        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, parsed.cutoff, parsed.useCutoff, today), today);
         break;
     case WordDocumentKind::Submission:
         fill = SubmissionFill(sheet);
         break;
     case WordDocumentKind::Review: {
-        const QString storage = folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : folder;
+        const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
         const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {

@@ -8,18 +8,6 @@
 using namespace Qt::StringLiterals;
 using PrintTemplate::Show;
 
-namespace {
-
-QString RightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].unicode() <= 32)
-        --end;
-    return text.first(end);
-}
-
-} // namespace
-
 QString PrintedForm::value(QStringView box) const
 {
     for (const BoxValue &entry : values) {
@@ -51,7 +39,7 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
         QString text;
         switch (box.show) {
         case Show::Trimmed: text = TrimText(cell); break;
-        case Show::RightTrimmed: text = RightTrimmed(cell); break;
+        case Show::RightTrimmed: text = RightTrimText(cell); break;
         case Show::AsStored: text = cell; break;
         case Show::Dotted: text = DottedYearMonth(cell); break;
         case Show::BirthWithAge: text = BirthWithAge(cell, reference, today); break;

@@ -63,6 +63,14 @@ QString TrimText(QStringView text)
     return TrimmedView(text).toString();
 }
 
+QString RightTrimText(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 32)
+        --end;
+    return text.first(end).toString();
+}
+
 bool IsDigitText(QStringView text)
 {
     const QStringView trimmed = TrimmedView(text);

@@ -10,6 +10,8 @@
 // The text without characters of code 0 to 32 at both ends; the full-width space U+3000 stays.
 QString TrimText(QStringView text);
 QStringView TrimmedView(QStringView text);
+// The text without characters of code 0 to 32 at its end.
+QString RightTrimText(QStringView text);
 // Whether the trimmed text is non-empty and consists of the ASCII digits 0 to 9 only.
 bool IsDigitText(QStringView text);
 // The text without any half-width space, full-width space or tab; line breaks stay.

@@ -34,14 +34,6 @@ QString Dotted(const FormSheet &sheet, FieldKey field)
     return DottedYearMonth(sheet.text(field));
 }
 
-QString RightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].unicode() <= 32)
-        --end;
-    return text.first(end);
-}
-
 } // namespace
 
 const WordDocumentSpec &SpecOf(WordDocumentKind kind)
@@ -144,11 +136,11 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     b.append({u"duty"_s, Trimmed(sheet, Duty)});
     b.append({u"resume"_s, Trimmed(sheet, Resume)});
     b.append({u"dutyto"_s, Trimmed(sheet, DutyTo)});
-    b.append({u"examin"_s, RightTrimmed(sheet.text(Ndkh))});
+    b.append({u"examin"_s, RightTrimText(sheet.text(Ndkh))});
     // The cell is labelled already: its heading, in either colon, gives way to blanks.
     QString mztj = recommendation;
     mztj.replace(u"民主推荐情况："_s, u"    "_s).replace(u"民主推荐情况:"_s, u"    "_s);
-    b.append({u"mztj"_s, RightTrimmed(mztj)});
+    b.append({u"mztj"_s, RightTrimText(mztj)});
     return fill;
 }
 
