@@ -1,0 +1,182 @@
+#include "deck/BasicSummary.h"
+
+#include "rules/DateText.h"
+#include "rules/GbkText.h"
+#include "sheet/FormSheet.h"
+
+using namespace Qt::StringLiterals;
+
+const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
+
+namespace {
+
+bool IsLeadByte(uchar b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+
+// How many bytes of `bytes` make the next line at `width` (positions counted from 1).
+qsizetype LineLength(const QByteArray &bytes, int width)
+{
+    const qsizetype n = bytes.size();
+    qsizetype i = 1;
+    while (i <= n) {
+        if (IsLeadByte(uchar(bytes[i - 1]))) {
+            if (i + 2 < width)
+                i += 2;
+            else
+                return qMin(i + 1, n); // the character stays whole on this line
+        } else {
+            if (i >= width)
+                return i;
+            i += 1;
+        }
+    }
+    return n;
+}
+
+bool IsDegreeWord(const QString &part)
+{
+    return part.contains(u"学士"_s) || part.contains(u"硕士"_s) || part.contains(u"博士"_s);
+}
+
+// The school and education pieces of the summary sentence.
+QString SchoolAndEducation(const FormSheet &sheet)
+{
+    using enum FieldKey;
+    const QString e1 = TrimText(sheet.text(Edu1));
+    const QString s1 = TrimText(sheet.text(Edu11));
+    const QString e2 = TrimText(sheet.text(Edu2));
+    const QString s2 = TrimText(sheet.text(Edu22));
+    const QStringList fullTime = SplitDelimited(e1, u' ');
+    const bool fullTimeDegree = fullTime.size() == 2 && IsDegreeWord(fullTime[1]);
+    if (e2.isEmpty()) {
+        const QString education = fullTimeDegree ? fullTime[0] + u"学历，"_s + fullTime[1] + u'。' : e1 + u"学历。"_s;
+        return s1 + u"毕业，"_s + education;
+    }
+    const QStringList inService = SplitDelimited(e2, u' ');
+    QString education = e2 + u"学历。"_s;
+    if (inService.size() == 2 && IsDegreeWord(inService[1]) && !inService[0].contains(u"安徽"_s))
+        education = inService[0] + u"学历，"_s + inService[1] + u'。';
+    const QString school = s1.isEmpty() ? s2 + u"毕业，"_s : s1 + u"毕业，"_s + s2 + u"毕业，"_s;
+    if (fullTimeDegree && !fullTime[0].contains(u"安徽"_s))
+        education = education.replace(u'。', u'，') + fullTime[1] + u'。';
+    return school + education;
+}
+
+QString SummarySentence(const FormSheet &sheet, QDate cutoff, QDate today)
+{
+    using enum FieldKey;
+    const QString birthday = sheet.text(Birthday);
+    const QString party = TrimText(sheet.text(PartyTime));
+    return TrimText(sheet.text(Name)) + u'，' + TrimText(sheet.text(Sex)) + u'，' +
+           ChineseYearMonth(StripBlanks(birthday)) + u"生("_s + AgeText(birthday, cutoff, today) + u"岁)，"_s +
+           TrimText(sheet.text(Native)) + u"人，"_s +
+           (IsDigitText(party) ? ChineseYearMonth(party) + u"入党，"_s : party + u'，') +
+           ChineseYearMonth(TrimText(sheet.text(WorkTime))) + u"参加工作，"_s + SchoolAndEducation(sheet);
+}
+
+QString OpinionText(const FormSheet &sheet)
+{
+    const QString appointment = ProposedAppointmentText(sheet);
+    QString removal = TrimText(sheet.text(FieldKey::DutyOff));
+    if (!removal.isEmpty() && !removal.contains(u"原任的"_s))
+        removal.prepend(u'免');
+    if (!appointment.isEmpty() && !removal.isEmpty())
+        return appointment + u'，' + removal;
+    return appointment.isEmpty() ? removal : appointment;
+}
+
+} // namespace
+
+QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
+{
+    QString flat;
+    for (QChar c : text) {
+        if (c != u'\r' && c != u'\n' && c != u' ')
+            flat.append(c);
+    }
+    if (firstLineIndent)
+        flat = u"\u3000\u3000"_s + TrimText(flat);
+    QByteArray bytes = Gbk::Encode(flat);
+    const QString spaces(indent, u' ');
+    QString result;
+    while (!bytes.isEmpty()) {
+        qsizetype length = LineLength(bytes, width);
+        const QByteArray rest = bytes.sliced(length);
+        if (!TrimText(Gbk::Decode(rest)).isEmpty()) {
+            const qsizetype next = IsLeadByte(uchar(rest[0])) && rest.size() > 1 ? 2 : 1;
+            if (NoLineStartChars.contains(Gbk::Decode(rest.first(next))))
+                length += next;
+        }
+        const QString line = spaces + Gbk::Decode(bytes.first(length));
+        bytes.remove(0, length);
+        if (!TrimText(line).isEmpty())
+            result += line + u"\r\n"_s;
+    }
+    return result;
+}
+
+QStringList SplitDelimited(QStringView text, QChar delimiter)
+{
+    QStringList parts;
+    const qsizetype n = text.size();
+    const auto isBlank = [&](qsizetype i) { return text[i].unicode() >= 1 && text[i].unicode() <= 32; };
+    qsizetype i = 0;
+    while (i < n && isBlank(i))
+        ++i;
+    while (i < n && text[i] != QChar(0)) {
+        QString part;
+        if (text[i] == u'"') {
+            for (++i; i < n; ++i) {
+                if (text[i] != u'"') {
+                    part += text[i];
+                } else if (i + 1 < n && text[i + 1] == u'"') {
+                    part += u'"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            while (i < n && text[i].unicode() > 32 && text[i] != delimiter)
+                part += text[i++];
+        }
+        parts.append(part);
+        while (i < n && isBlank(i))
+            ++i;
+        if (i < n && text[i] == delimiter) {
+            if (i + 1 == n)
+                parts.append(QString());
+            do
+                ++i;
+            while (i < n && isBlank(i));
+        }
+    }
+    return parts;
+}
+
+QString ProposedAppointmentText(const FormSheet &sheet)
+{
+    const QString post = TrimText(sheet.text(FieldKey::DutyTo));
+    return post.isEmpty() || post.contains(u"保留"_s) ? post : u'任' + post;
+}
+
+QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &separator, QDate today)
+{
+    const QString sentence = WrapLines(SummarySentence(sheet, cutoff, today), 40, 0, true);
+    const QString duty =
+        u"现任职务："_s + TrimText(WrapLines(StripBlanks(sheet.text(FieldKey::Duty)), 30, 10, false));
+    const QString opinion = u"任免意见："_s + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
+    return TrimText(sentence + duty + separator + opinion);
+}
+
+SelectionLine ParseSelectionLine(const QString &line)
+{
+    qsizetype mark = line.indexOf(u'K');
+    const qsizetype lower = line.indexOf(u'k');
+    if (mark < 0 || (lower >= 0 && lower < mark))
+        mark = lower;
+    return mark < 0 ? SelectionLine{line, false} : SelectionLine{line.first(mark), true};
+}

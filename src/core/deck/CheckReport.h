@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class FormDocument;
+
+// The file name of the content check report on the desktop.
+inline constexpr char16_t CheckReportFileName[] = u"PPT基本内容检对.txt";
+
+// Loads the form of each selection line from `folder` into `form` in turn and returns the report:
+// every summary followed by a line of 49 hyphens, in GBK with CR LF. Lines whose form cannot be read
+// are left out and listed in `leftOut`.
+QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, const QStringList &lines,
+                                   QDate cutoff, QDate today, QStringList *leftOut);
