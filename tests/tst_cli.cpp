@@ -1,4 +1,5 @@
 #include "formfile/FormDocument.h"
+#include "rules/GbkText.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -136,6 +137,23 @@ private Q_SLOTS:
         QVERIFY(xml.contains(u"南京大学公共管理专业"_s));
         QVERIFY(xml.contains(u"<wp:anchor"_s));
         QCOMPARE(run({u"doc"_s, u"minutes"_s, path}).exitCode, 2);
+    }
+
+    void checkReportToTheByte()
+    {
+        const QString out = m_dir.filePath(u"check.txt"_s);
+        const Run result = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, Samples,
+                                u"--out"_s, out, u"王秀兰k"_s, u" "_s, u"无此人"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.err.contains(u"left out: 无此人"_s));
+        const QString expected = u"　　王秀兰，女，1982年10月生(41岁)，宁夏\r\n"
+                                 u"银川人，2005年6月入党，2004年7月参加工作，\r\n"
+                                 u"宁夏大学汉语言文学专业毕业，大学学历。\r\n"
+                                 u"现任职务：某县文化和旅游局局长\r\n"
+                                 u"任免意见：任某县人民政府副县长，免某县文\r\n"
+                                 u"          化和旅游局局长\r\n"
+                                 u"-------------------------------------------------\r\n"_s;
+        QCOMPARE(ReadAll(out), Gbk::Encode(expected));
     }
 
     void errorsWriteNothing_data()

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "deck/CheckReport.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
 #include "rules/DateText.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -21,6 +23,9 @@ const QString UsageText = uR"(Usage:
   velmora-cli align FILE.lrm...      realign the resume of each form and save it
   velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
                                      the printed forms of the files, in order, in one PDF
+  velmora-cli check-report --cutoff YYYY-MM-DD --folder DIR --out FILE LINE...
+                                     the summaries of the persons named by the lines (a form's
+                                     base name, optionally followed by K), as a check report
   velmora-cli doc approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm
                                      a Word document of the form, beside it unless --out names one
 )"_s;
@@ -161,6 +166,8 @@ int CliTool::run(const QStringList &arguments)
         return pdf(arguments.mid(1));
     if (command == u"doc")
         return doc(arguments.mid(1));
+    if (command == u"check-report")
+        return checkReport(arguments.mid(1));
     if (command == u"help" || command == u"--help" || command == u"-h") {
         m_out << UsageText;
         return Ok;
@@ -328,5 +335,37 @@ int CliTool::doc(const QStringList &arguments)
         return FileError;
     }
     m_out << u"wrote "_s << path << u'\n';
+    return Ok;
+}
+
+int CliTool::checkReport(const QStringList &arguments)
+{
+    const QDate today = m_clock.today();
+    const CommandOptions parsed = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    QStringList lines;
+    for (const QString &line : parsed.files) {
+        if (!TrimText(line).isEmpty())
+            lines.append(line);
+    }
+    if (parsed.out.isEmpty() || parsed.folder.isEmpty() || lines.isEmpty())
+        return usage(u"check-report takes --folder DIR, --out FILE and one or more names"_s);
+
+    FormDocument form(m_photoFolder);
+    form.sheet().SetUpSheet(m_clock);
+    QStringList leftOut;
+    const QByteArray report = BuildContentCheckReport(form, parsed.folder, lines, DateFromIsoText(parsed.cutoff),
+                                                      today, &leftOut);
+    QSaveFile file(parsed.out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit()) {
+        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << file.errorString() << u")\n"_s;
+        return FileError;
+    }
+    m_out << u"wrote "_s << parsed.out << u'\n';
+    if (!leftOut.isEmpty()) {
+        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+        return FileError;
+    }
     return Ok;
 }

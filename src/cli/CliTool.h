@@ -23,6 +23,7 @@ private:
     int align(const QStringList &files);
     int pdf(const QStringList &arguments);
     int doc(const QStringList &arguments);
+    int checkReport(const QStringList &arguments);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
 

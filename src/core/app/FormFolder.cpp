@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 QChar FolderSeparator()
@@ -17,6 +18,11 @@ QString WithTrailingSeparator(const QString &folder)
     if (folder.isEmpty() || folder.endsWith(FolderSeparator()) || folder.endsWith(u'/'))
         return folder;
     return folder + FolderSeparator();
+}
+
+QString DesktopFolder()
+{
+    return WithTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 QStringList ListFormFiles(const QString &folder, const QString &pattern)

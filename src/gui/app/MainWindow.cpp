@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "deck/CheckReport.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -162,7 +164,7 @@ void TmainFrm::buildMenus()
     addCommand(file, u"N19"_s, u"任免理由（工作需要）"_s, [this] { N19Click(); });
     file->addSeparator();
     addCommand(file, u"N18"_s, u"简历内容对齐"_s, [this] { N18Click(); });
-    addCommand(file, u"checkReport"_s, u"PPT基本内容部分检对"_s, {})->setVisible(false);
+    addCommand(file, u"PPT1"_s, u"PPT基本内容部分检对"_s, [this] { PPT1Click(); })->setVisible(false);
     m_deckItem = addCommand(file, u"deck"_s, u"基本情况概括（For PPT）"_s, {});
     file->addSeparator();
     m_ageCutoffItem = addCommand(file, u"N16"_s, u"年龄计算截止日期"_s, [this] { N16Click(); });
@@ -650,13 +652,7 @@ void TmainFrm::N7Click()
 
 void TmainFrm::N14Click()
 {
-    if (!maybeSave())
-        return;
-    QStringList formFiles;
-    for (QAction *item : m_fileMenu->actions())
-        formFiles.append(item->data().toString());
-    const std::optional<ChosenForms> chosen =
-        ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, u"选择需要打印的任免表"_s, false);
+    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要打印的任免表"_s, false);
     if (!chosen)
         return;
     m_printWithoutDialog = true;
@@ -680,10 +676,7 @@ void TmainFrm::N14Click()
     }
     m_progress->setVisible(false);
     m_modified = false;
-    if (!leftOut.isEmpty()) {
-        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
-                           u"以下任免表无法读取，未加入批量打印：\n"_s + leftOut.join(u'\n'), QMessageBox::Ok);
-    }
+    reportLeftOut(leftOut);
     if (!forms.isEmpty())
         m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
 }
@@ -764,4 +757,45 @@ void TmainFrm::makeWordDocument(WordDocumentKind kind)
     m_prompter.message(this, Prompter::Icon::Information,
                        kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done, QMessageBox::Ok);
     m_prompter.openDocument(path);
+}
+
+std::optional<ChosenForms> TmainFrm::chooseForms(const QString &caption, bool showHint)
+{
+    // The chosen forms replace the one on screen: unsaved changes are asked about first.
+    if (m_fileMenu->actions().isEmpty() || !maybeSave())
+        return {};
+    QStringList formFiles;
+    for (QAction *item : m_fileMenu->actions())
+        formFiles.append(item->data().toString());
+    return ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, caption, showHint);
+}
+
+void TmainFrm::reportLeftOut(const QStringList &names)
+{
+    if (!names.isEmpty())
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
+                           u"以下人员的任免表无法读取，已略过：\n"_s + names.join(u'\n'), QMessageBox::Ok);
+}
+
+void TmainFrm::PPT1Click()
+{
+    const std::optional<ChosenForms> chosen = chooseForms(u"选择需核对信息的人员名单"_s, true);
+    if (!chosen)
+        return;
+    m_progress->setRange(0, 0);
+    m_progress->setVisible(true);
+    const QDate today = m_clock.today();
+    QStringList leftOut;
+    const QByteArray report = BuildContentCheckReport(m_form, chosen->folder, chosen->names,
+                                                      AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
+    refreshCaption();
+    setStatusFile(m_form.currentFormFile());
+    m_modified = false;
+    m_progress->setVisible(false);
+    const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
+        m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
+                           u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
+    reportLeftOut(leftOut);
 }

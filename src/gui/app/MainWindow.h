@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Clock;
 class Prompter;
@@ -72,6 +73,7 @@ public:
     void dxBarLargeButton8Click(); // the submission report
     void dxBarLargeButton11Click(); // the qualification review
     QString documentPath() const { return m_documentPath; }
+    void PPT1Click(); // the content check report
     TFrmprintlst &formListDialog() { return *m_formListDialog; }
 
 protected:
@@ -91,6 +93,8 @@ private:
     bool checkBeforeOutput(bool alignFirst);
     PrintOptions printOptions() const;
     void makeWordDocument(WordDocumentKind kind);
+    std::optional<struct ChosenForms> chooseForms(const QString &caption, bool showHint);
+    void reportLeftOut(const QStringList &names);
     bool SaveFormFile();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
