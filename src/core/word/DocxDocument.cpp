@@ -1,20 +1,15 @@
 #include "word/DocxDocument.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
+#include "word/ZipPackage.h"
+
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +20,8 @@ const char RelationshipsPart[] = "word/_rels/document.xml.rels";
 const char ContentTypesPart[] = "[Content_Types].xml";
 const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
-// Bounds that keep a hostile package (a zip bomb, a flood of entries) from exhausting memory.
-constexpr zip_uint64_t MaxPartSize = 64 * 1024 * 1024;
-constexpr zip_uint64_t MaxPackageSize = 256 * 1024 * 1024;
-constexpr zip_int64_t MaxParts = 10000;
-
 constexpr double EmuPerMm = 36000.0;
 constexpr double MaxPictureMm = 5000.0;
-
-// Whitespace-only text must survive: a w:t of a single space is content, not layout.
-constexpr unsigned ParseFlags = pugi::parse_full | pugi::parse_ws_pcdata;
 
 // The namespaces the picture XML uses; a document written without pictures may lack them.
 const std::pair<const char *, const char *> PictureNamespaces[] = {
@@ -54,167 +41,6 @@ const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tb
 
 // Revision marks of a paragraph mark that have no meaning on a run.
 const char *const ParagraphMarkOnly[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
-
-struct Part
-{
-    QByteArray name;
-    QByteArray bytes;
-    bool stored = false; // kept uncompressed, as it came
-    time_t mtime = 0;
-};
-
-struct ZipDiscard
-{
-    void operator()(zip_t *zip) const { zip_discard(zip); }
-};
-struct ZipFileClose
-{
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
-};
-
-QString ZipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-// Reads one entry completely; the read past its end lets libzip compare the checksum.
-bool ReadEntry(zip_t *zip, zip_uint64_t index, QByteArray &bytes)
-{
-    const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, index, 0));
-    char beyond = 0;
-    return file && zip_fread(file.get(), bytes.data(), bytes.size()) == bytes.size()
-           && zip_fread(file.get(), &beyond, 1) == 0;
-}
-
-// The whole package goes into memory so that save can write it back without the original file.
-// Answers why the package is refused, or nothing.
-QString ReadParts(const QString &path, QList<Part> &parts)
-{
-    int code = 0;
-    // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
-    // checksums of the entries are verified while reading anyway.
-    const std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
-    if (!zip)
-        return ZipErrorText(code);
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0 || count > MaxParts)
-        return u"too many entries"_s;
-    zip_uint64_t total = 0;
-    QSet<QByteArray> names;
-    for (zip_int64_t index = 0; index < count; ++index) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
-        if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || (stat.valid & needed) != needed)
-            return QString::fromUtf8(zip_strerror(zip.get()));
-        total += stat.size;
-        if (stat.size > MaxPartSize || total > MaxPackageSize)
-            return u"an entry is too large"_s;
-        Part part{QByteArray(stat.name), {}, stat.comp_method == ZIP_CM_STORE,
-                  (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0};
-        // Two entries of one name cannot both be written back.
-        if (names.contains(part.name))
-            return u"duplicate entry %1"_s.arg(QString::fromUtf8(part.name));
-        names.insert(part.name);
-        part.bytes.resize(qsizetype(stat.size));
-        if (!ReadEntry(zip.get(), zip_uint64_t(index), part.bytes))
-            return u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name));
-        parts.append(std::move(part));
-    }
-    return {};
-}
-
-// Copies the finished in-memory archive out of its buffer source.
-QByteArray SourceBytes(zip_source_t *source)
-{
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
-        return {};
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    const bool complete = zip_source_read(source, bytes.data(), stat.size) == zip_int64_t(stat.size);
-    zip_source_close(source);
-    return complete ? bytes : QByteArray();
-}
-
-// The package as zip bytes, built in memory so that the file is only replaced through QSaveFile.
-QByteArray ZipBytes(const QList<Part> &parts, QString &error)
-{
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
-    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
-    if (!zip) {
-        error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        if (buffer)
-            zip_source_free(buffer);
-        return {};
-    }
-    zip_error_fini(&zipError);
-    zip_source_keep(buffer);
-    for (const Part &part : parts) {
-        zip_source_t *data = zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
-        const zip_int64_t index = data ? zip_file_add(zip, part.name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            break;
-        }
-        zip_set_file_compression(zip, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        if (part.mtime)
-            zip_file_set_mtime(zip, zip_uint64_t(index), part.mtime, 0);
-    }
-    QByteArray bytes;
-    if (zip_get_num_entries(zip, 0) == parts.size() && zip_close(zip) == 0) {
-        bytes = SourceBytes(buffer);
-    } else {
-        error = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-    }
-    zip_source_free(buffer);
-    if (bytes.isEmpty() && error.isEmpty())
-        error = u"the package cannot be written"_s;
-    return bytes;
-}
-
-Part *FindPart(QList<Part> &parts, const char *name)
-{
-    const auto found = std::find_if(parts.begin(), parts.end(), [&](const Part &part) { return part.name == name; });
-    return found == parts.end() ? nullptr : &*found;
-}
-
-struct ByteWriter : pugi::xml_writer
-{
-    QByteArray bytes;
-    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
-};
-
-QByteArray XmlBytes(const pugi::xml_document &xml)
-{
-    ByteWriter writer;
-    xml.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return writer.bytes;
-}
-
-// Parses a part; its declaration is made to say UTF-8, which is how it will be written.
-bool ParseXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr)
-{
-    const pugi::xml_parse_result parsed = xml.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
-    if (!parsed) {
-        if (error)
-            *error = QString::fromUtf8(parsed.description());
-        return false;
-    }
-    const pugi::xml_node declaration = xml.first_child();
-    if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
-        declaration.attribute("encoding").set_value("UTF-8");
-    return true;
-}
 
 bool Is(pugi::xml_node node, const char *name)
 {
@@ -575,39 +401,11 @@ QStringList Lines(const QString &text)
     return lines.split(u'\n');
 }
 
-struct EncodedImage
-{
-    QByteArray bytes;
-    const char *extension = nullptr;
-    const char *contentType = nullptr;
-};
-
-// A JPEG goes in as it is, to spare it a second lossy compression; anything else as PNG.
-EncodedImage EncodeImage(const QString &file)
-{
-    QImageReader reader(file);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (format == "jpeg" || format == "jpg") {
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            return {};
-        return {source.readAll(), "jpeg", "image/jpeg"};
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return {buffer.data(), "png", "image/png"};
-}
-
-QByteArray UnusedMediaName(QList<Part> &parts, const char *extension)
+QByteArray UnusedMediaName(QList<PackagePart> &parts, const char *extension)
 {
     for (int number = 1;; ++number) {
         const QByteArray name = "word/media/image" + QByteArray::number(number) + '.' + extension;
-        if (!FindPart(parts, name.constData()))
+        if (!FindPackagePart(parts, name.constData()))
             return name;
     }
 }
@@ -632,19 +430,6 @@ QByteArray AddImageRelationship(pugi::xml_document &relationships, const QByteAr
     // Targets are relative to the word folder, where document.xml lies.
     relationship.append_attribute("Target").set_value(mediaName.mid(mediaName.indexOf('/') + 1).constData());
     return id;
-}
-
-void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType)
-{
-    pugi::xml_node lastDefault;
-    for (pugi::xml_node entry : types.children("Default")) {
-        if (qstricmp(entry.attribute("Extension").value(), extension) == 0)
-            return;
-        lastDefault = entry;
-    }
-    pugi::xml_node entry = lastDefault ? types.insert_child_after("Default", lastDefault) : types.prepend_child("Default");
-    entry.append_attribute("Extension").set_value(extension);
-    entry.append_attribute("ContentType").set_value(contentType);
 }
 
 // Drawing object ids must be unique in the document, or Word reports it as damaged.
@@ -713,7 +498,7 @@ void DeclarePictureNamespaces(pugi::xml_node root)
 struct DocxDocument::Package
 {
     QString path;
-    QList<Part> parts;
+    QList<PackagePart> parts;
     pugi::xml_document document;
     bool documentChanged = false;
 
@@ -727,11 +512,11 @@ bool DocxDocument::open(const QString &path)
 {
     close();
     auto package = std::make_unique<Package>();
-    QString reason = ReadParts(path, package->parts);
-    const Part *mainPart = reason.isEmpty() ? FindPart(package->parts, DocumentPart) : nullptr;
+    QString reason = ReadPackage(path, package->parts);
+    const PackagePart *mainPart = reason.isEmpty() ? FindPackagePart(package->parts, DocumentPart) : nullptr;
     if (reason.isEmpty() && !mainPart)
         reason = u"the package has no word/document.xml"_s;
-    if (mainPart && !ParseXml(mainPart->bytes, package->document, &reason))
+    if (mainPart && !ParsePartXml(mainPart->bytes, package->document, &reason))
         reason = u"word/document.xml: "_s + reason;
     if (mainPart && reason.isEmpty() && !package->body())
         reason = u"word/document.xml holds no document body"_s;
@@ -773,13 +558,13 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
                        && sizeMm.height() < MaxPictureMm;
     if (!start || !sized)
         return false;
-    Part *typesPart = FindPart(m_package->parts, ContentTypesPart);
+    PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
     pugi::xml_document types;
-    if (!typesPart || !ParseXml(typesPart->bytes, types) || !types.child("Types"))
+    if (!typesPart || !ParsePartXml(typesPart->bytes, types) || !types.child("Types"))
         return false;
-    const Part *relationshipsPart = FindPart(m_package->parts, RelationshipsPart);
+    const PackagePart *relationshipsPart = FindPackagePart(m_package->parts, RelationshipsPart);
     pugi::xml_document relationships;
-    if (relationshipsPart && !ParseXml(relationshipsPart->bytes, relationships))
+    if (relationshipsPart && !ParsePartXml(relationshipsPart->bytes, relationships))
         return false;
     const EncodedImage image = EncodeImage(imageFile);
     pugi::xml_document runProperties;
@@ -796,11 +581,11 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     CentreParagraph(Ancestor(start, "w:p"));
     DeclarePictureNamespaces(m_package->document.child("w:document"));
 
-    typesPart->bytes = XmlBytes(types);
-    if (Part *part = FindPart(m_package->parts, RelationshipsPart))
-        part->bytes = XmlBytes(relationships);
+    typesPart->bytes = PartXmlBytes(types);
+    if (PackagePart *part = FindPackagePart(m_package->parts, RelationshipsPart))
+        part->bytes = PartXmlBytes(relationships);
     else
-        m_package->parts.append({RelationshipsPart, XmlBytes(relationships)});
+        m_package->parts.append({RelationshipsPart, PartXmlBytes(relationships)});
     // Compressed images gain nothing from deflate.
     m_package->parts.append({mediaName, image.bytes, true});
     m_package->documentChanged = true;
@@ -849,13 +634,11 @@ bool DocxDocument::save()
         return false;
     }
     if (m_package->documentChanged)
-        FindPart(m_package->parts, DocumentPart)->bytes = XmlBytes(m_package->document);
+        FindPackagePart(m_package->parts, DocumentPart)->bytes = PartXmlBytes(m_package->document);
     m_package->documentChanged = false;
-    QString reason;
-    const QByteArray bytes = ZipBytes(m_package->parts, reason);
-    QSaveFile file(m_package->path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = m_package->path + u": "_s + (bytes.isEmpty() ? reason : file.errorString());
+    const QString reason = WritePackage(m_package->path, m_package->parts);
+    if (!reason.isEmpty()) {
+        m_error = m_package->path + u": "_s + reason;
         return false;
     }
     m_error.clear();

@@ -1,0 +1,972 @@
+#include "deck/PptxDeck.h"
+
+#include "word/ZipPackage.h"
+
+#include <QDir>
+#include <QList>
+#include <QSet>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char ContentTypesPart[] = "[Content_Types].xml";
+const char OfficeDocumentRelationship[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const char SlideRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char SlideContentType[] = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+const char RelationshipsNamespace[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// A notes slide or a comment list points back at its one slide; a copy sharing it would leave
+// PowerPoint with two owners for one part.
+const char *const UnsharedRelationships[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide",
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments",
+};
+
+// The namespaces new markup uses; a slide written without pictures or colours may lack them.
+const std::pair<const char *, const char *> SlideNamespaces[] = {
+    {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+    {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+};
+
+constexpr double EmuPerPoint = 12700.0;
+// Far beyond any slide and well inside DrawingML's coordinate range.
+constexpr double MaxPoints = 1.0e6;
+// Slide ids must lie in [256, 2147483648).
+constexpr unsigned long long FirstSlideId = 256;
+constexpr unsigned long long EndSlideId = 2147483648ULL;
+
+// PowerPoint refuses a part whose elements stray from the schema's sequence; new elements go in
+// by these orders.
+const char *const RunPropertyOrder[] = {
+    "a:ln",         "a:noFill",         "a:solidFill", "a:gradFill",  "a:blipFill", "a:pattFill",
+    "a:grpFill",    "a:effectLst",      "a:effectDag", "a:highlight", "a:uLnTx",    "a:uLn",
+    "a:uFillTx",    "a:uFill",          "a:latin",     "a:ea",        "a:cs",       "a:sym",
+    "a:hlinkClick", "a:hlinkMouseOver", "a:rtl",       "a:extLst"};
+const char *const ParagraphPropertyOrder[] = {
+    "a:lnSpc",   "a:spcBef",  "a:spcAft",   "a:buClrTx", "a:buClr",  "a:buSzTx",
+    "a:buSzPct", "a:buSzPts", "a:buFontTx", "a:buFont",  "a:buNone", "a:buAutoNum",
+    "a:buChar",  "a:buBlip",  "a:tabLst",   "a:defRPr",  "a:extLst"};
+const char *const FillNames[] = {"a:noFill",   "a:solidFill", "a:gradFill",
+                                 "a:blipFill", "a:pattFill",  "a:grpFill"};
+const char *const ShapeNames[] = {"p:sp", "p:graphicFrame", "p:pic", "p:cxnSp", "p:grpSp"};
+
+bool Is(pugi::xml_node node, const char *name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+bool IsAnyOf(pugi::xml_node node, const auto &names)
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
+}
+
+void SetAttribute(pugi::xml_node node, const char *name, const char *value)
+{
+    pugi::xml_attribute attribute = node.attribute(name);
+    (attribute ? attribute : node.append_attribute(name)).set_value(value);
+}
+
+QList<pugi::xml_node> Elements(pugi::xml_node parent, const char *name)
+{
+    QList<pugi::xml_node> found;
+    for (pugi::xml_node child : parent.children(name))
+        found.append(child);
+    return found;
+}
+
+// Every element under `root`; pugixml walks without recursion, so a hostile depth is harmless.
+QList<pugi::xml_node> Descendants(pugi::xml_node root)
+{
+    struct Walker : pugi::xml_tree_walker
+    {
+        QList<pugi::xml_node> found;
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (node.type() == pugi::node_element)
+                found.append(node);
+            return true;
+        }
+    } walker;
+    root.traverse(walker);
+    return walker.found;
+}
+
+qsizetype Rank(const char *name, const auto &order)
+{
+    const auto found = std::find_if(std::begin(order), std::end(order),
+                                    [&](const char *candidate) { return std::strcmp(candidate, name) == 0; });
+    return found == std::end(order) ? -1 : std::distance(std::begin(order), found);
+}
+
+// Adds an element where `order` puts it among the existing children.
+pugi::xml_node InsertInOrder(pugi::xml_node parent, const char *name, const auto &order)
+{
+    const qsizetype rank = Rank(name, order);
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && Rank(child.name(), order) > rank)
+            return parent.insert_child_before(name, child);
+    return parent.append_child(name);
+}
+
+pugi::xml_node FirstChildOrNew(pugi::xml_node parent, const char *name)
+{
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : parent.prepend_child(name);
+}
+
+void RemoveChildren(pugi::xml_node parent, const auto &names)
+{
+    for (pugi::xml_node child = parent.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (IsAnyOf(child, names))
+            parent.remove_child(child);
+        child = next;
+    }
+}
+
+QByteArray Hex(QColor colour)
+{
+    return colour.name(QColor::HexRgb).mid(1).toUpper().toLatin1();
+}
+
+void AppendSolidColour(pugi::xml_node parent, QColor colour)
+{
+    parent.append_child("a:srgbClr").append_attribute("val").set_value(Hex(colour).constData());
+}
+
+void SetFill(pugi::xml_node properties, QColor colour)
+{
+    RemoveChildren(properties, FillNames);
+    AppendSolidColour(InsertInOrder(properties, "a:solidFill", RunPropertyOrder), colour);
+}
+
+QByteArray Emu(double points)
+{
+    return QByteArray::number(std::llround(points * EmuPerPoint));
+}
+
+bool Coordinate(double points)
+{
+    return std::isfinite(points) && std::abs(points) <= MaxPoints;
+}
+
+bool Extent(double points)
+{
+    return Coordinate(points) && points > 0;
+}
+
+// XML 1.0 admits no other control characters; tabs stay in the text and vertical tabs become a:br.
+QStringList Lines(const QString &text)
+{
+    QString lines = text;
+    lines.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t' && c != u'\v' && c != u'\r' && c != u'\n') ||
+               c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+    });
+    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return lines.split(u'\n');
+}
+
+// The part name of the relationships of `part` ("" for the package's own).
+QByteArray RelationshipsName(const QByteArray &part)
+{
+    const qsizetype slash = part.lastIndexOf('/');
+    return part.left(slash + 1) + "_rels/" + part.mid(slash + 1) + ".rels";
+}
+
+QString Folder(const QByteArray &part)
+{
+    return u"/"_s + QString::fromUtf8(part.left(part.lastIndexOf('/') + 1));
+}
+
+// The part a relationship of `source` points at.
+QByteArray TargetPart(const QByteArray &source, const char *target)
+{
+    const QString path = QString::fromUtf8(target);
+    const QString absolute = path.startsWith(u'/') ? path : Folder(source) + path;
+    return QDir::cleanPath(absolute).mid(1).toUtf8();
+}
+
+// How `source`'s relationships spell the way to `part`.
+QByteArray RelativeTarget(const QByteArray &source, const QByteArray &part)
+{
+    return QDir(Folder(source)).relativeFilePath(u"/"_s + QString::fromUtf8(part)).toUtf8();
+}
+
+bool IsExternal(pugi::xml_node relationship)
+{
+    return std::strcmp(relationship.attribute("TargetMode").value(), "External") == 0;
+}
+
+pugi::xml_node Relationship(pugi::xml_node relationships, const char *id)
+{
+    return relationships.find_child_by_attribute("Relationship", "Id", id);
+}
+
+// Adds a relationship under an id not yet taken and answers the id.
+QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const QByteArray &target)
+{
+    QSet<QByteArray> ids;
+    for (pugi::xml_node relationship : relationships.children("Relationship"))
+        ids.insert(relationship.attribute("Id").value());
+    QByteArray id;
+    for (qsizetype number = ids.size() + 1; id.isEmpty() || ids.contains(id); ++number)
+        id = "rId" + QByteArray::number(number);
+    pugi::xml_node relationship = relationships.append_child("Relationship");
+    relationship.append_attribute("Id").set_value(id.constData());
+    relationship.append_attribute("Type").set_value(type);
+    relationship.append_attribute("Target").set_value(target.constData());
+    return id;
+}
+
+void SetOverride(pugi::xml_node types, const QByteArray &part, const char *contentType)
+{
+    pugi::xml_node entry = types.append_child("Override");
+    entry.append_attribute("PartName").set_value(("/" + part).constData());
+    entry.append_attribute("ContentType").set_value(contentType);
+}
+
+pugi::xml_node Override(pugi::xml_node types, const QByteArray &part)
+{
+    const QByteArray name = "/" + part;
+    for (pugi::xml_node entry : types.children("Override"))
+        if (qstricmp(entry.attribute("PartName").value(), name.constData()) == 0)
+            return entry;
+    return {};
+}
+
+pugi::xml_node ShapeTree(const pugi::xml_document &slide)
+{
+    return slide.child("p:sld").child("p:cSld").child("p:spTree");
+}
+
+QList<pugi::xml_node> Shapes(pugi::xml_node tree)
+{
+    QList<pugi::xml_node> shapes;
+    for (pugi::xml_node child : tree.children())
+        if (IsAnyOf(child, ShapeNames))
+            shapes.append(child);
+    return shapes;
+}
+
+pugi::xml_node Table(pugi::xml_node shape)
+{
+    return shape.child("a:graphic").child("a:graphicData").child("a:tbl");
+}
+
+// The text bodies of a shape: a text shape's own, or those of a table's cells in reading order.
+QList<pugi::xml_node> TextBodies(pugi::xml_node shape)
+{
+    QList<pugi::xml_node> bodies;
+    if (Is(shape, "p:sp") && shape.child("p:txBody"))
+        bodies.append(shape.child("p:txBody"));
+    for (pugi::xml_node row : Table(shape).children("a:tr"))
+        for (pugi::xml_node cell : row.children("a:tc"))
+            if (pugi::xml_node body = cell.child("a:txBody"))
+                bodies.append(body);
+    return bodies;
+}
+
+QList<pugi::xml_node> Paragraphs(pugi::xml_node shape)
+{
+    QList<pugi::xml_node> paragraphs;
+    for (pugi::xml_node body : TextBodies(shape))
+        paragraphs.append(Elements(body, "a:p"));
+    return paragraphs;
+}
+
+pugi::xml_node Transform(pugi::xml_node shape)
+{
+    if (Is(shape, "p:graphicFrame"))
+        return shape.child("p:xfrm");
+    return shape.child(Is(shape, "p:grpSp") ? "p:grpSpPr" : "p:spPr").child("a:xfrm");
+}
+
+pugi::xml_node NewTextBody(pugi::xml_node parent, const char *name, pugi::xml_node before)
+{
+    pugi::xml_node body = before ? parent.insert_child_before(name, before) : parent.append_child(name);
+    body.append_child("a:bodyPr");
+    body.append_child("a:lstStyle");
+    body.append_child("a:p");
+    return body;
+}
+
+void AppendRun(pugi::xml_node paragraph, const QString &text, pugi::xml_node properties)
+{
+    pugi::xml_node run = paragraph.append_child("a:r");
+    if (properties)
+        run.append_copy(properties).set_name("a:rPr");
+    run.append_child("a:t").text().set(text.toUtf8().constData());
+}
+
+// Replaces the paragraphs of a text body by `text`, each new paragraph and run formatted like the
+// first paragraph and its first run (or, without runs, its paragraph end).
+void FillTextBody(pugi::xml_node body, const QString &text)
+{
+    pugi::xml_document kept;
+    const pugi::xml_node first = body.child("a:p");
+    const pugi::xml_node paragraphProperties = kept.append_copy(first.child("a:pPr"));
+    const pugi::xml_node end = kept.append_copy(first.child("a:endParaRPr"));
+    pugi::xml_node run;
+    for (pugi::xml_node paragraph : body.children("a:p"))
+        if ((run = paragraph.child("a:r")))
+            break;
+    const pugi::xml_node runProperties = run.child("a:rPr") ? kept.append_copy(run.child("a:rPr")) : end;
+    RemoveChildren(body, std::array{"a:p"});
+    for (const QString &line : Lines(text)) {
+        pugi::xml_node paragraph = body.append_child("a:p");
+        if (paragraphProperties)
+            paragraph.append_copy(paragraphProperties);
+        const QStringList pieces = line.split(u'\v');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                pugi::xml_node lineBreak = paragraph.append_child("a:br");
+                if (runProperties)
+                    lineBreak.append_copy(runProperties).set_name("a:rPr");
+            }
+            if (!pieces.at(i).isEmpty())
+                AppendRun(paragraph, pieces.at(i), runProperties);
+        }
+        if (end || runProperties)
+            paragraph.append_copy(end ? end : runProperties).set_name("a:endParaRPr");
+    }
+}
+
+// A stretch of a paragraph's text: one run's, or a line break or field (no run) that no match may
+// cross or split.
+struct Piece
+{
+    pugi::xml_node run;
+    QString text;
+};
+
+QList<Piece> Pieces(pugi::xml_node paragraph)
+{
+    QList<Piece> pieces;
+    for (pugi::xml_node child : paragraph.children()) {
+        const QString text = QString::fromUtf8(child.child("a:t").text().get());
+        if (Is(child, "a:r"))
+            pieces.append({child, text});
+        else if (Is(child, "a:br"))
+            pieces.append({{}, u"\v"_s});
+        else if (Is(child, "a:fld"))
+            pieces.append({{}, QString(text.size(), QChar::ObjectReplacementCharacter)});
+    }
+    return pieces;
+}
+
+QString JoinedText(const QList<Piece> &pieces)
+{
+    QString text;
+    for (const Piece &piece : pieces)
+        text += piece.text;
+    return text;
+}
+
+// Splits the run that `position` falls inside, so that a run starts there.
+void SplitAt(pugi::xml_node paragraph, qsizetype position)
+{
+    qsizetype offset = 0;
+    for (const Piece &piece : Pieces(paragraph)) {
+        if (piece.run && offset < position && position < offset + piece.text.size()) {
+            pugi::xml_node second = paragraph.insert_copy_after(piece.run, piece.run);
+            piece.run.child("a:t").text().set(piece.text.left(position - offset).toUtf8().constData());
+            second.child("a:t").text().set(piece.text.mid(position - offset).toUtf8().constData());
+            return;
+        }
+        offset += piece.text.size();
+    }
+}
+
+void ColourSpan(pugi::xml_node paragraph, qsizetype at, qsizetype length, QColor colour)
+{
+    if (length <= 0)
+        return;
+    SplitAt(paragraph, at);
+    SplitAt(paragraph, at + length);
+    qsizetype offset = 0;
+    for (const Piece &piece : Pieces(paragraph)) {
+        const qsizetype end = offset + piece.text.size();
+        if (piece.run && offset >= at && end <= at + length && end > offset)
+            SetFill(FirstChildOrNew(piece.run, "a:rPr"), colour);
+        offset = end;
+    }
+}
+
+void SetFont(pugi::xml_node properties, const QByteArray &family, double sizePt, bool bold, QColor colour)
+{
+    SetAttribute(properties, "sz", QByteArray::number(qRound(sizePt * 100)).constData());
+    SetAttribute(properties, "b", bold ? "1" : "0");
+    SetFill(properties, colour);
+    RemoveChildren(properties, std::array{"a:latin", "a:ea"});
+    for (const char *name : {"a:latin", "a:ea"})
+        InsertInOrder(properties, name, RunPropertyOrder)
+            .append_attribute("typeface")
+            .set_value(family.constData());
+}
+
+void DeclareNamespaces(pugi::xml_node root)
+{
+    for (const auto &[attribute, uri] : SlideNamespaces)
+        if (!root.attribute(attribute))
+            root.append_attribute(attribute).set_value(uri);
+}
+
+struct XmlPart
+{
+    pugi::xml_document xml;
+    bool changed = false;
+};
+
+} // namespace
+
+struct PptxDeck::Package
+{
+    QString path;
+    QList<PackagePart> parts;
+    // Parsed parts by name; only changed ones are written back.
+    std::map<QByteArray, XmlPart> xml;
+    QByteArray presentation;
+    QList<QByteArray> slides; // part names in presentation order
+
+    // The parsed part, or null when it is missing or no well-formed XML.
+    pugi::xml_document *document(const QByteArray &name)
+    {
+        if (const auto found = xml.find(name); found != xml.end())
+            return &found->second.xml;
+        const PackagePart *part = FindPackagePart(parts, name);
+        if (!part)
+            return nullptr;
+        XmlPart &entry = xml[name];
+        if (!ParsePartXml(part->bytes, entry.xml)) {
+            xml.erase(name);
+            return nullptr;
+        }
+        return &entry.xml;
+    }
+    // The parsed part, marked to be written back.
+    pugi::xml_document &changed(const QByteArray &name)
+    {
+        XmlPart &entry = xml[name];
+        if (!FindPackagePart(parts, name))
+            parts.append({name, {}});
+        entry.changed = true;
+        return entry.xml;
+    }
+    // The relationships of `part`, created empty when it has none.
+    pugi::xml_node relationshipsOf(const QByteArray &part)
+    {
+        const QByteArray name = RelationshipsName(part);
+        const bool exists = document(name) != nullptr;
+        pugi::xml_document &relationships = changed(name);
+        if (!exists)
+            relationships.reset();
+        pugi::xml_node root = relationships.child("Relationships");
+        if (!root) {
+            root = relationships.append_child("Relationships");
+            root.append_attribute("xmlns").set_value(RelationshipsNamespace);
+        }
+        return root;
+    }
+    void removePart(const QByteArray &name)
+    {
+        xml.erase(name);
+        parts.removeIf([&](const PackagePart &part) { return part.name == name; });
+    }
+    pugi::xml_node types() { return document(ContentTypesPart)->child("Types"); }
+    pugi::xml_node presentationRoot() { return document(presentation)->child("p:presentation"); }
+    pugi::xml_document *slide(int number)
+    {
+        return number >= 1 && number <= slides.size() ? document(slides.at(number - 1)) : nullptr;
+    }
+    pugi::xml_node shape(int slideNumber, int number)
+    {
+        const pugi::xml_document *xml = slide(slideNumber);
+        const QList<pugi::xml_node> shapes = xml ? Shapes(ShapeTree(*xml)) : QList<pugi::xml_node>();
+        return number >= 1 && number <= shapes.size() ? shapes.at(number - 1) : pugi::xml_node();
+    }
+    void slideChanged(int number) { changed(slides.at(number - 1)); }
+
+    QString load();
+    QSet<QByteArray> reachable();
+};
+
+// Finds the presentation and its slides; answers why the package is no presentation, or nothing.
+QString PptxDeck::Package::load()
+{
+    const pugi::xml_document *typesXml = document(ContentTypesPart);
+    if (!typesXml || !typesXml->child("Types"))
+        return u"the package has no content types"_s;
+    const pugi::xml_document *root = document(RelationshipsName({}));
+    const pugi::xml_node main =
+        root ? root->child("Relationships")
+                   .find_child_by_attribute("Relationship", "Type", OfficeDocumentRelationship)
+             : pugi::xml_node();
+    presentation = TargetPart({}, main.attribute("Target").value());
+    pugi::xml_document *presentationXml = main ? document(presentation) : nullptr;
+    if (!presentationXml || !presentationXml->child("p:presentation"))
+        return u"the package holds no presentation"_s;
+    DeclareNamespaces(presentationXml->child("p:presentation"));
+    const pugi::xml_document *relationships = document(RelationshipsName(presentation));
+    const pugi::xml_node list = presentationXml->child("p:presentation").child("p:sldIdLst");
+    for (pugi::xml_node id : list.children("p:sldId")) {
+        const pugi::xml_node relationship =
+            relationships ? Relationship(relationships->child("Relationships"), id.attribute("r:id").value())
+                          : pugi::xml_node();
+        const QByteArray part = TargetPart(presentation, relationship.attribute("Target").value());
+        pugi::xml_document *slideXml = relationship && !IsExternal(relationship) ? document(part) : nullptr;
+        if (!slideXml || !ShapeTree(*slideXml) || slides.contains(part))
+            return u"slide %1 is missing or damaged"_s.arg(slides.size() + 1);
+        DeclareNamespaces(slideXml->child("p:sld"));
+        slides.append(part);
+    }
+    return {};
+}
+
+// The parts the package's relationships lead to, directly or through other parts.
+QSet<QByteArray> PptxDeck::Package::reachable()
+{
+    QSet<QByteArray> found;
+    QList<QByteArray> pending{QByteArray()};
+    while (!pending.isEmpty()) {
+        const QByteArray source = pending.takeLast();
+        const pugi::xml_document *relationships = document(RelationshipsName(source));
+        if (!relationships)
+            continue;
+        for (pugi::xml_node relationship : relationships->child("Relationships").children("Relationship")) {
+            const QByteArray target = TargetPart(source, relationship.attribute("Target").value());
+            if (!IsExternal(relationship) && !found.contains(target) && FindPackagePart(parts, target)) {
+                found.insert(target);
+                pending.append(target);
+            }
+        }
+    }
+    return found;
+}
+
+PptxDeck::PptxDeck() = default;
+PptxDeck::~PptxDeck() = default;
+
+bool PptxDeck::open(const QString &path)
+{
+    m_package.reset();
+    auto package = std::make_unique<Package>();
+    QString reason = ReadPackage(path, package->parts);
+    if (reason.isEmpty())
+        reason = package->load();
+    if (!reason.isEmpty()) {
+        m_error = path + u": "_s + reason;
+        return false;
+    }
+    package->path = path;
+    m_package = std::move(package);
+    m_error.clear();
+    return true;
+}
+
+QString PptxDeck::errorString() const
+{
+    return m_error;
+}
+
+int PptxDeck::slideCount() const
+{
+    return m_package ? int(m_package->slides.size()) : 0;
+}
+
+int PptxDeck::copySlideToEnd(int slide)
+{
+    const pugi::xml_document *source = m_package ? m_package->slide(slide) : nullptr;
+    if (!source)
+        return 0;
+    Package &package = *m_package;
+    const QByteArray sourceName = package.slides.at(slide - 1);
+    pugi::xml_node list = package.presentationRoot().child("p:sldIdLst");
+    unsigned long long id = FirstSlideId;
+    for (pugi::xml_node entry : list.children("p:sldId"))
+        id = std::max(id, entry.attribute("id").as_ullong() + 1);
+    if (id >= EndSlideId)
+        return 0;
+    const QByteArray folder = sourceName.left(sourceName.lastIndexOf('/') + 1);
+    QByteArray name;
+    for (qsizetype number = package.slides.size() + 1;
+         name.isEmpty() || FindPackagePart(package.parts, name) ||
+         FindPackagePart(package.parts, RelationshipsName(name));
+         ++number)
+        name = folder + "slide" + QByteArray::number(number) + ".xml";
+
+    package.changed(name).reset(*source);
+    if (const pugi::xml_document *relationships = package.document(RelationshipsName(sourceName))) {
+        pugi::xml_document &copy = package.changed(RelationshipsName(name));
+        copy.reset(*relationships);
+        for (pugi::xml_node relationship : Elements(copy.child("Relationships"), "Relationship"))
+            if (std::any_of(std::begin(UnsharedRelationships), std::end(UnsharedRelationships),
+                            [&](const char *type) {
+                                return std::strcmp(relationship.attribute("Type").value(), type) == 0;
+                            }))
+                copy.child("Relationships").remove_child(relationship);
+    }
+    const pugi::xml_node sourceType = Override(package.types(), sourceName);
+    SetOverride(package.types(), name,
+                sourceType ? sourceType.attribute("ContentType").value() : SlideContentType);
+    package.changed(ContentTypesPart);
+    const QByteArray relationship =
+        AddRelationship(package.relationshipsOf(package.presentation), SlideRelationship,
+                        RelativeTarget(package.presentation, name));
+    pugi::xml_node entry = list.append_child("p:sldId");
+    entry.append_attribute("id").set_value(id);
+    entry.append_attribute("r:id").set_value(relationship.constData());
+    package.changed(package.presentation);
+    package.slides.append(name);
+    return int(package.slides.size());
+}
+
+bool PptxDeck::deleteSlide(int slide)
+{
+    if (!m_package || !m_package->slide(slide))
+        return false;
+    Package &package = *m_package;
+    const QSet<QByteArray> before = package.reachable();
+    const QByteArray name = package.slides.takeAt(slide - 1);
+    const pugi::xml_node root = package.presentationRoot();
+    pugi::xml_node relationships = package.relationshipsOf(package.presentation);
+    QByteArray relationshipId;
+    QByteArray slideId;
+    for (pugi::xml_node entry : root.child("p:sldIdLst").children("p:sldId")) {
+        const pugi::xml_node relationship = Relationship(relationships, entry.attribute("r:id").value());
+        if (TargetPart(package.presentation, relationship.attribute("Target").value()) == name) {
+            relationshipId = entry.attribute("r:id").value();
+            slideId = entry.attribute("id").value();
+            relationships.remove_child(relationship);
+            break;
+        }
+    }
+    // The slide's entry goes with every other reference to it, such as those of custom shows and
+    // sections, which would make PowerPoint repair the file. Later nodes go first, so that no node
+    // is removed after its ancestor.
+    QList<pugi::xml_node> references = Descendants(root);
+    std::reverse(references.begin(), references.end());
+    for (pugi::xml_node node : references) {
+        const bool byRelationship =
+            !relationshipId.isEmpty() && relationshipId == node.attribute("r:id").value();
+        const char *local = std::strchr(node.name(), ':');
+        const bool bySlideId = local && std::strcmp(local, ":sldId") == 0 && !slideId.isEmpty() &&
+                               slideId == node.attribute("id").value();
+        if (byRelationship || bySlideId)
+            node.parent().remove_child(node);
+    }
+    package.changed(package.presentation);
+    const QSet<QByteArray> after = package.reachable();
+    for (const QByteArray &gone : before) {
+        if (after.contains(gone))
+            continue;
+        package.removePart(gone);
+        package.removePart(RelationshipsName(gone));
+        if (pugi::xml_node entry = Override(package.types(), gone))
+            package.types().remove_child(entry);
+    }
+    package.changed(ContentTypesPart);
+    return true;
+}
+
+bool PptxDeck::setBackgroundGradient(int slide, QColor fore, QColor back)
+{
+    pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
+    if (!xml || !fore.isValid() || !back.isValid())
+        return false;
+    pugi::xml_node common = xml->child("p:sld").child("p:cSld");
+    common.remove_child("p:bg");
+    pugi::xml_node properties = common.prepend_child("p:bg").append_child("p:bgPr");
+    pugi::xml_node gradient = properties.append_child("a:gradFill");
+    gradient.append_attribute("rotWithShape").set_value("1");
+    pugi::xml_node stops = gradient.append_child("a:gsLst");
+    for (const auto &[position, colour] : {std::pair{"0", fore}, std::pair{"100000", back}}) {
+        pugi::xml_node stop = stops.append_child("a:gs");
+        stop.append_attribute("pos").set_value(position);
+        AppendSolidColour(stop, colour);
+    }
+    pugi::xml_node linear = gradient.append_child("a:lin");
+    linear.append_attribute("ang").set_value("0");
+    linear.append_attribute("scaled").set_value("0");
+    properties.append_child("a:effectLst");
+    m_package->slideChanged(slide);
+    return true;
+}
+
+int PptxDeck::shapeCount(int slide) const
+{
+    const pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
+    return xml ? int(Shapes(ShapeTree(*xml)).size()) : 0;
+}
+
+bool PptxDeck::setText(int slide, int shape, const QString &text)
+{
+    const pugi::xml_node node = m_package ? m_package->shape(slide, shape) : pugi::xml_node();
+    if (!Is(node, "p:sp"))
+        return false;
+    pugi::xml_node body = node.child("p:txBody");
+    if (!body)
+        body = NewTextBody(node, "p:txBody", node.child("p:extLst"));
+    FillTextBody(body, text);
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setFont(int slide, int shape, const QString &family, double sizePt, bool bold, QColor colour)
+{
+    const pugi::xml_node node = m_package ? m_package->shape(slide, shape) : pugi::xml_node();
+    const QList<pugi::xml_node> paragraphs = Paragraphs(node);
+    // DrawingML sizes run from 1 to 4000 points.
+    if (paragraphs.isEmpty() || family.trimmed().isEmpty() || !(sizePt >= 1 && sizePt <= 4000) ||
+        !colour.isValid())
+        return false;
+    const QByteArray name = family.toUtf8();
+    for (pugi::xml_node paragraph : paragraphs) {
+        for (pugi::xml_node child : paragraph.children())
+            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
+                SetFont(FirstChildOrNew(child, "a:rPr"), name, sizePt, bold, colour);
+        pugi::xml_node end = paragraph.child("a:endParaRPr");
+        SetFont(end ? end : paragraph.append_child("a:endParaRPr"), name, sizePt, bold, colour);
+    }
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setHangingPunctuation(int slide, int shape, bool on)
+{
+    const QList<pugi::xml_node> paragraphs =
+        m_package ? Paragraphs(m_package->shape(slide, shape)) : QList<pugi::xml_node>();
+    for (pugi::xml_node paragraph : paragraphs)
+        SetAttribute(FirstChildOrNew(paragraph, "a:pPr"), "hangingPunct", on ? "1" : "0");
+    if (!paragraphs.isEmpty())
+        m_package->slideChanged(slide);
+    return !paragraphs.isEmpty();
+}
+
+bool PptxDeck::setLineSpacing(int slide, int shape, double multiple)
+{
+    const QList<pugi::xml_node> paragraphs =
+        m_package ? Paragraphs(m_package->shape(slide, shape)) : QList<pugi::xml_node>();
+    // Percentages of DrawingML run up to 13200 %.
+    if (paragraphs.isEmpty() || !(multiple > 0 && multiple <= 132))
+        return false;
+    const QByteArray value = QByteArray::number(std::llround(multiple * 100000));
+    for (pugi::xml_node paragraph : paragraphs) {
+        pugi::xml_node properties = FirstChildOrNew(paragraph, "a:pPr");
+        properties.remove_child("a:lnSpc");
+        InsertInOrder(properties, "a:lnSpc", ParagraphPropertyOrder)
+            .append_child("a:spcPct")
+            .append_attribute("val")
+            .set_value(value.constData());
+    }
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setAlignment(int slide, int shape, Qt::Alignment alignment)
+{
+    const QList<pugi::xml_node> paragraphs =
+        m_package ? Paragraphs(m_package->shape(slide, shape)) : QList<pugi::xml_node>();
+    const char *value = nullptr;
+    switch ((alignment & Qt::AlignHorizontal_Mask).toInt()) {
+    case Qt::AlignLeft:
+        value = "l";
+        break;
+    case Qt::AlignHCenter:
+        value = "ctr";
+        break;
+    case Qt::AlignRight:
+        value = "r";
+        break;
+    case Qt::AlignJustify:
+        value = "just";
+        break;
+    default:
+        return false;
+    }
+    for (pugi::xml_node paragraph : paragraphs)
+        SetAttribute(FirstChildOrNew(paragraph, "a:pPr"), "algn", value);
+    if (!paragraphs.isEmpty())
+        m_package->slideChanged(slide);
+    return !paragraphs.isEmpty();
+}
+
+bool PptxDeck::setLeft(int slide, int shape, double points)
+{
+    const pugi::xml_node offset =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:off") : pugi::xml_node();
+    if (!offset || !Coordinate(points))
+        return false;
+    SetAttribute(offset, "x", Emu(points).constData());
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setWidth(int slide, int shape, double points)
+{
+    const pugi::xml_node extent =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
+    if (!extent || !Coordinate(points) || points < 0)
+        return false;
+    SetAttribute(extent, "cx", Emu(points).constData());
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::colourText(int slide, int shape, const QString &text, QColor colour)
+{
+    if (!m_package || text.isEmpty() || !colour.isValid())
+        return false;
+    for (pugi::xml_node paragraph : Paragraphs(m_package->shape(slide, shape))) {
+        const qsizetype at = JoinedText(Pieces(paragraph)).indexOf(text);
+        if (at >= 0) {
+            ColourSpan(paragraph, at, text.size(), colour);
+            m_package->slideChanged(slide);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PptxDeck::colourParagraphStart(int slide, int shape, int paragraph, int characters, QColor colour)
+{
+    const QList<pugi::xml_node> paragraphs =
+        m_package ? Paragraphs(m_package->shape(slide, shape)) : QList<pugi::xml_node>();
+    if (paragraph < 1 || paragraph > paragraphs.size() || characters < 0 || !colour.isValid())
+        return false;
+    const pugi::xml_node node = paragraphs.at(paragraph - 1);
+    const QString text = JoinedText(Pieces(node));
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    qsizetype end = std::min(text.size(), start + characters);
+    // A character outside the BMP is two code units; colouring half of it would split it.
+    if (end > start && end < text.size() && text.at(end - 1).isHighSurrogate())
+        ++end;
+    ColourSpan(node, start, end - start, colour);
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QString &text)
+{
+    const pugi::xml_node table = m_package ? Table(m_package->shape(slide, shape)) : pugi::xml_node();
+    const QList<pugi::xml_node> rows = Elements(table, "a:tr");
+    if (row < 1 || row > rows.size() || column < 1)
+        return false;
+    QList<QList<pugi::xml_node>> cells;
+    for (qsizetype r = 0; r < row; ++r)
+        cells.append(Elements(rows.at(r), "a:tc"));
+    if (column > cells.last().size())
+        return false;
+    pugi::xml_node cell = cells.last().at(column - 1);
+    const auto merged = [](pugi::xml_node node) {
+        return node.attribute("hMerge").as_bool() || node.attribute("vMerge").as_bool();
+    };
+    // The nearest region start above and to the left whose spans reach the cell.
+    for (qsizetype r = row; merged(cell) && r >= 1; --r) {
+        for (qsizetype c = std::min<qsizetype>(column, cells.at(r - 1).size()); c >= 1; --c) {
+            const pugi::xml_node start = cells.at(r - 1).at(c - 1);
+            const qint64 rowSpan = std::max(1, start.attribute("rowSpan").as_int());
+            const qint64 columnSpan = std::max(1, start.attribute("gridSpan").as_int());
+            if (!merged(start) && r + rowSpan > row && c + columnSpan > column) {
+                cell = start;
+                break;
+            }
+        }
+    }
+    pugi::xml_node body = cell.child("a:txBody");
+    if (!body)
+        body = NewTextBody(cell, "a:txBody", cell.first_child());
+    FillTextBody(body, text);
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::addPicture(int slide, const QString &imageFile, const QRectF &points)
+{
+    pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
+    if (!xml || !Coordinate(points.left()) || !Coordinate(points.top()) || !Extent(points.width()) ||
+        !Extent(points.height()))
+        return false;
+    const EncodedImage image = EncodeImage(imageFile);
+    if (image.bytes.isEmpty())
+        return false;
+    Package &package = *m_package;
+    const QByteArray slideName = package.slides.at(slide - 1);
+    QByteArray media;
+    for (int number = 1; media.isEmpty() || FindPackagePart(package.parts, media); ++number)
+        media = "ppt/media/image" + QByteArray::number(number) + '.' + image.extension;
+    // Compressed images gain nothing from deflate.
+    package.parts.append({media, image.bytes, true});
+    AddDefaultContentType(package.types(), image.extension, image.contentType);
+    package.changed(ContentTypesPart);
+    const QByteArray relationship = AddRelationship(package.relationshipsOf(slideName), ImageRelationship,
+                                                    RelativeTarget(slideName, media));
+
+    // Shape ids must be unique on the slide, or PowerPoint repairs it.
+    unsigned long long id = 1;
+    for (pugi::xml_node node : Descendants(*xml))
+        if (Is(node, "p:cNvPr"))
+            id = std::max(id, node.attribute("id").as_ullong() + 1);
+    pugi::xml_node tree = ShapeTree(*xml);
+    const pugi::xml_node after = tree.child("p:extLst");
+    pugi::xml_node picture = after ? tree.insert_child_before("p:pic", after) : tree.append_child("p:pic");
+    pugi::xml_node names = picture.append_child("p:nvPicPr");
+    pugi::xml_node common = names.append_child("p:cNvPr");
+    common.append_attribute("id").set_value(id);
+    common.append_attribute("name").set_value(("Picture " + QByteArray::number(id)).constData());
+    names.append_child("p:cNvPicPr")
+        .append_child("a:picLocks")
+        .append_attribute("noChangeAspect")
+        .set_value("1");
+    names.append_child("p:nvPr");
+    pugi::xml_node fill = picture.append_child("p:blipFill");
+    fill.append_child("a:blip").append_attribute("r:embed").set_value(relationship.constData());
+    fill.append_child("a:stretch").append_child("a:fillRect");
+    pugi::xml_node properties = picture.append_child("p:spPr");
+    pugi::xml_node transform = properties.append_child("a:xfrm");
+    pugi::xml_node offset = transform.append_child("a:off");
+    offset.append_attribute("x").set_value(Emu(points.left()).constData());
+    offset.append_attribute("y").set_value(Emu(points.top()).constData());
+    pugi::xml_node extent = transform.append_child("a:ext");
+    extent.append_attribute("cx").set_value(Emu(points.width()).constData());
+    extent.append_attribute("cy").set_value(Emu(points.height()).constData());
+    pugi::xml_node geometry = properties.append_child("a:prstGeom");
+    geometry.append_attribute("prst").set_value("rect");
+    geometry.append_child("a:avLst");
+    package.slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::save()
+{
+    if (!m_package) {
+        m_error = u"no deck is open"_s;
+        return false;
+    }
+    for (auto &[name, entry] : m_package->xml) {
+        if (entry.changed)
+            FindPackagePart(m_package->parts, name)->bytes = PartXmlBytes(entry.xml);
+        entry.changed = false;
+    }
+    const QString reason = WritePackage(m_package->path, m_package->parts);
+    if (!reason.isEmpty()) {
+        m_error = m_package->path + u": "_s + reason;
+        return false;
+    }
+    m_error.clear();
+    return true;
+}

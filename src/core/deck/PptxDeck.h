@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <Qt>
+
+#include <memory>
+
+// A PowerPoint deck (.pptx) held in memory: slides copied, deleted and filled shape by shape, and
+// the package written back with every part not touched left as it was. Slides and shapes are
+// counted from 1; shapes are the top-level p:sp, p:graphicFrame, p:pic, p:cxnSp and p:grpSp of a
+// slide's shape tree in document order. Every call answers false (or 0) for a slide or shape that
+// does not exist or cannot take the change, leaving the deck as it was.
+class PptxDeck
+{
+public:
+    PptxDeck();
+    ~PptxDeck();
+    PptxDeck(const PptxDeck &) = delete;
+    PptxDeck &operator=(const PptxDeck &) = delete;
+
+    // Reads the whole package; false (see errorString) for a missing file, a damaged or oversized
+    // package, or one that is no presentation.
+    bool open(const QString &path);
+    // Why the last open or save failed.
+    QString errorString() const;
+
+    // The number of slides in presentation order.
+    int slideCount() const;
+    // Appends a full copy of the slide (same layout, pictures shared, notes left behind); answers the
+    // copy's number, 0 on failure.
+    int copySlideToEnd(int slide);
+    // Takes the slide out of the deck, with the parts only it used.
+    bool deleteSlide(int slide);
+    // Gives the slide a background of its own: a horizontal linear gradient from `fore` at the left
+    // to `back` at the right.
+    bool setBackgroundGradient(int slide, QColor fore, QColor back);
+
+    // The number of shapes on the slide.
+    int shapeCount(int slide) const;
+    // Replaces a text shape's text; CR LF, CR or LF start a new paragraph, each formatted like the
+    // first paragraph and its first run.
+    bool setText(int slide, int shape, const QString &text);
+    // Sets the font of every run and paragraph end of the shape (a table: of all its cells).
+    bool setFont(int slide, int shape, const QString &family, double sizePt, bool bold, QColor colour);
+    // Lets punctuation hang over the margins of every paragraph, or not.
+    bool setHangingPunctuation(int slide, int shape, bool on);
+    // Sets the line spacing of every paragraph as a multiple of single spacing (1.3 for 130 %).
+    bool setLineSpacing(int slide, int shape, double multiple);
+    // Aligns every paragraph left, centred, right or justified.
+    bool setAlignment(int slide, int shape, Qt::Alignment alignment);
+    // Moves the shape's left edge, in points.
+    bool setLeft(int slide, int shape, double points);
+    // Sets the shape's width, in points.
+    bool setWidth(int slide, int shape, double points);
+    // Colours the first occurrence of `text` (case-sensitive, possibly spread over runs of one
+    // paragraph); false when it does not occur.
+    bool colourText(int slide, int shape, const QString &text, QColor colour);
+    // Colours the first `characters` characters of paragraph `paragraph` after its leading blanks,
+    // such as the numbering "一是"; false without that paragraph.
+    bool colourParagraphStart(int slide, int shape, int paragraph, int characters, QColor colour);
+    // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
+    // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
+    bool setCellText(int slide, int shape, int row, int column, const QString &text);
+    // Embeds the image (JPEG as it is, anything else as PNG) as a picture at `points` (left, top,
+    // width, height) in front of the slide's shapes.
+    bool addPicture(int slide, const QString &imageFile, const QRectF &points);
+
+    // Writes the package back to the file it came from, replacing it only once fully written.
+    bool save();
+
+private:
+    struct Package;
+    std::unique_ptr<Package> m_package;
+    QString m_error;
+};

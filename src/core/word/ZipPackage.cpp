@@ -1,0 +1,234 @@
+#include "word/ZipPackage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QSet>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bounds that keep a hostile package (a zip bomb, a flood of entries) from exhausting memory.
+constexpr zip_uint64_t MaxPartSize = 64 * 1024 * 1024;
+constexpr zip_uint64_t MaxPackageSize = 256 * 1024 * 1024;
+constexpr zip_int64_t MaxParts = 10000;
+
+// Whitespace-only text must survive: a w:t of a single space is content, not layout.
+constexpr unsigned ParseFlags = pugi::parse_full | pugi::parse_ws_pcdata;
+
+struct ZipDiscard
+{
+    void operator()(zip_t *zip) const { zip_discard(zip); }
+};
+struct ZipFileClose
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// Reads one entry completely; the read past its end lets libzip compare the checksum.
+bool ReadEntry(zip_t *zip, zip_uint64_t index, QByteArray &bytes)
+{
+    const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(zip, index, 0));
+    char beyond = 0;
+    return file && zip_fread(file.get(), bytes.data(), bytes.size()) == bytes.size() &&
+           zip_fread(file.get(), &beyond, 1) == 0;
+}
+
+// Copies the finished in-memory archive out of its buffer source.
+QByteArray SourceBytes(zip_source_t *source)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
+        return {};
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const bool complete = zip_source_read(source, bytes.data(), stat.size) == zip_int64_t(stat.size);
+    zip_source_close(source);
+    return complete ? bytes : QByteArray();
+}
+
+// The package as zip bytes, built in memory so that the file is only replaced through QSaveFile.
+QByteArray ZipBytes(const QList<PackagePart> &parts, QString &error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
+    if (!zip) {
+        error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        if (buffer)
+            zip_source_free(buffer);
+        return {};
+    }
+    zip_error_fini(&zipError);
+    zip_source_keep(buffer);
+    for (const PackagePart &part : parts) {
+        zip_source_t *data =
+            zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+        const zip_int64_t index =
+            data ? zip_file_add(zip, part.name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data)
+                zip_source_free(data);
+            break;
+        }
+        zip_set_file_compression(zip, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        if (part.mtime)
+            zip_file_set_mtime(zip, zip_uint64_t(index), part.mtime, 0);
+    }
+    QByteArray bytes;
+    if (zip_get_num_entries(zip, 0) == parts.size() && zip_close(zip) == 0) {
+        bytes = SourceBytes(buffer);
+    } else {
+        error = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+    }
+    zip_source_free(buffer);
+    if (bytes.isEmpty() && error.isEmpty())
+        error = u"the package cannot be written"_s;
+    return bytes;
+}
+
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+} // namespace
+
+// The whole package goes into memory so that save can write it back without the original file.
+QString ReadPackage(const QString &path, QList<PackagePart> &parts)
+{
+    int code = 0;
+    // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
+    // checksums of the entries are verified while reading anyway.
+    const std::unique_ptr<zip_t, ZipDiscard> zip(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!zip)
+        return ZipErrorText(code);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count < 0 || count > MaxParts)
+        return u"too many entries"_s;
+    zip_uint64_t total = 0;
+    QSet<QByteArray> names;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+            return QString::fromUtf8(zip_strerror(zip.get()));
+        total += stat.size;
+        if (stat.size > MaxPartSize || total > MaxPackageSize)
+            return u"an entry is too large"_s;
+        PackagePart part{QByteArray(stat.name),
+                         {},
+                         stat.comp_method == ZIP_CM_STORE,
+                         (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0};
+        // Two entries of one name cannot both be written back.
+        if (names.contains(part.name))
+            return u"duplicate entry %1"_s.arg(QString::fromUtf8(part.name));
+        names.insert(part.name);
+        part.bytes.resize(qsizetype(stat.size));
+        if (!ReadEntry(zip.get(), zip_uint64_t(index), part.bytes))
+            return u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name));
+        parts.append(std::move(part));
+    }
+    return {};
+}
+
+QString WritePackage(const QString &path, const QList<PackagePart> &parts)
+{
+    QString reason;
+    const QByteArray bytes = ZipBytes(parts, reason);
+    if (bytes.isEmpty())
+        return reason;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name)
+{
+    const auto found =
+        std::find_if(parts.begin(), parts.end(), [&](const PackagePart &part) { return part.name == name; });
+    return found == parts.end() ? nullptr : &*found;
+}
+
+QByteArray PartXmlBytes(const pugi::xml_document &xml)
+{
+    ByteWriter writer;
+    xml.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error)
+{
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
+    if (!parsed) {
+        if (error)
+            *error = QString::fromUtf8(parsed.description());
+        return false;
+    }
+    const pugi::xml_node declaration = xml.first_child();
+    if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
+        declaration.attribute("encoding").set_value("UTF-8");
+    return true;
+}
+
+EncodedImage EncodeImage(const QString &file)
+{
+    QImageReader reader(file);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (format == "jpeg" || format == "jpg") {
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly))
+            return {};
+        return {source.readAll(), "jpeg", "image/jpeg"};
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return {buffer.data(), "png", "image/png"};
+}
+
+void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType)
+{
+    pugi::xml_node lastDefault;
+    for (pugi::xml_node entry : types.children("Default")) {
+        if (qstricmp(entry.attribute("Extension").value(), extension) == 0)
+            return;
+        lastDefault = entry;
+    }
+    pugi::xml_node entry =
+        lastDefault ? types.insert_child_after("Default", lastDefault) : types.prepend_child("Default");
+    entry.append_attribute("Extension").set_value(extension);
+    entry.append_attribute("ContentType").set_value(contentType);
+}

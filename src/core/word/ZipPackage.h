@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <ctime>
+
+// One entry of an Office Open XML package, held in memory.
+struct PackagePart
+{
+    QByteArray name;
+    QByteArray bytes;
+    bool stored = false; // kept uncompressed, as it came
+    time_t mtime = 0;
+};
+
+// Reads every entry of the zip at `path` into `parts`; answers why the package is refused (damaged,
+// oversized, too many or duplicate entries), or nothing.
+QString ReadPackage(const QString &path, QList<PackagePart> &parts);
+// Writes the parts as a zip to `path`, replacing the file only once fully written; answers why
+// that failed, or nothing.
+QString WritePackage(const QString &path, const QList<PackagePart> &parts);
+// The part of that name, or null.
+PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name);
+
+// Parses a part with whitespace-only text kept; its declaration is made to say UTF-8, which is how
+// PartXmlBytes writes it.
+bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr);
+// The part's bytes for an XML document, unindented.
+QByteArray PartXmlBytes(const pugi::xml_document &xml);
+
+// An image as it goes into a package: a JPEG as it is, to spare it a second lossy compression,
+// anything else as PNG. Empty bytes when the file is no readable image.
+struct EncodedImage
+{
+    QByteArray bytes;
+    const char *extension = nullptr;
+    const char *contentType = nullptr;
+};
+EncodedImage EncodeImage(const QString &file);
+
+// Declares the content type of files ending in `extension` in [Content_Types].xml's Types element.
+void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType);
