@@ -61,7 +61,7 @@ private Q_SLOTS:
         editor.window->RebuildFileMenu();
         QCOMPARE(editor.menuItems(), QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
         QVERIFY(editor.action(u"dxBarLargeButton10"_s)->isEnabled());
-        QVERIFY(editor.action(u"deck"_s)->isEnabled());
+        QVERIFY(editor.action(u"N17"_s)->isEnabled());
 
         editor.clickMenuItem(1);
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/FormFolder.h"
 #include "deck/CheckReport.h"
+#include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
 #include "rules/DateText.h"
@@ -23,6 +24,8 @@ const QString UsageText = uR"(Usage:
   velmora-cli align FILE.lrm...      realign the resume of each form and save it
   velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
                                      the printed forms of the files, in order, in one PDF
+  velmora-cli deck --out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE...
+                                     the standing-committee deck of the persons named by the lines
   velmora-cli check-report --cutoff YYYY-MM-DD --folder DIR --out FILE LINE...
                                      the summaries of the persons named by the lines (a form's
                                      base name, optionally followed by K), as a check report
@@ -168,6 +171,8 @@ int CliTool::run(const QStringList &arguments)
         return doc(arguments.mid(1));
     if (command == u"check-report")
         return checkReport(arguments.mid(1));
+    if (command == u"deck")
+        return deck(arguments.mid(1));
     if (command == u"help" || command == u"--help" || command == u"-h") {
         m_out << UsageText;
         return Ok;
@@ -344,11 +349,7 @@ int CliTool::checkReport(const QStringList &arguments)
     const CommandOptions parsed = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    QStringList lines;
-    for (const QString &line : parsed.files) {
-        if (!TrimText(line).isEmpty())
-            lines.append(line);
-    }
+    const QStringList lines = selectionLines(parsed.files);
     if (parsed.out.isEmpty() || parsed.folder.isEmpty() || lines.isEmpty())
         return usage(u"check-report takes --folder DIR, --out FILE and one or more names"_s);
 
@@ -360,6 +361,48 @@ int CliTool::checkReport(const QStringList &arguments)
     QSaveFile file(parsed.out);
     if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit()) {
         m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << file.errorString() << u")\n"_s;
+        return FileError;
+    }
+    m_out << u"wrote "_s << parsed.out << u'\n';
+    if (!leftOut.isEmpty()) {
+        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+        return FileError;
+    }
+    return Ok;
+}
+
+QStringList CliTool::selectionLines(const QStringList &arguments) const
+{
+    // Blank lines are dropped, as the selection dialog drops them.
+    QStringList lines;
+    for (const QString &line : arguments) {
+        if (!TrimText(line).isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+int CliTool::deck(const QStringList &arguments)
+{
+    const QDate today = m_clock.today();
+    const CommandOptions parsed = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const QStringList lines = selectionLines(parsed.files);
+    if (parsed.out.isEmpty() || parsed.folder.isEmpty() || lines.isEmpty())
+        return usage(u"deck takes --folder DIR, --out FILE.pptx and one or more names"_s);
+    if (IsFileInUse(parsed.out)) {
+        m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
+        return FileError;
+    }
+    FormDocument form(m_photoFolder);
+    form.sheet().SetUpSheet(m_clock);
+    const QString folder = WithTrailingSeparator(parsed.folder);
+    const DeckRequest request{lines, folder, folder, DateFromIsoText(parsed.cutoff), today};
+    QStringList leftOut;
+    QString error;
+    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &error)) {
+        m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
     m_out << u"wrote "_s << parsed.out << u'\n';

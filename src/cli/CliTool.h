@@ -24,6 +24,8 @@ private:
     int pdf(const QStringList &arguments);
     int doc(const QStringList &arguments);
     int checkReport(const QStringList &arguments);
+    int deck(const QStringList &arguments);
+    QStringList selectionLines(const QStringList &arguments) const;
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
 

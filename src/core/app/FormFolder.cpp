@@ -22,7 +22,9 @@ QString WithTrailingSeparator(const QString &folder)
 
 QString DesktopFolder()
 {
-    return WithTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QDir().mkpath(desktop);
+    return WithTrailingSeparator(desktop);
 }
 
 QStringList ListFormFiles(const QString &folder, const QString &pattern)

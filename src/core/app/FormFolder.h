@@ -7,7 +7,7 @@
 QChar FolderSeparator();
 // The folder with its trailing separator.
 QString WithTrailingSeparator(const QString &folder);
-// The user's desktop folder with its trailing separator; reports and decks go there.
+// The user's desktop folder with its trailing separator, made when missing; reports and decks go there.
 QString DesktopFolder();
 // The form files of a folder matching `pattern` (any case), as full paths, in the order of their file
 // names under Chinese collation (pinyin order); folders are left out. A missing folder gives none.

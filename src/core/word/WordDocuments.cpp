@@ -144,9 +144,9 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     return fill;
 }
 
-bool WriteTemplate(const QString &name, const QString &path)
+bool WriteTemplate(const QString &name, const QString &path, const QString &extension)
 {
-    QFile resource(u":/templates/"_s + name + u".docx"_s);
+    QFile resource(u":/templates/"_s + name + extension);
     if (!resource.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(path);

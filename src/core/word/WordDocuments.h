@@ -44,8 +44,9 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation);
 // "任" + post, "，免" + post, or "免" + post: the proposed change; empty when there is none.
 QString ProposedPostText(const QString &proposed, const QString &removed);
 
-// Writes the embedded template `name` to `path`; false when it cannot be written.
-bool WriteTemplate(const QString &name, const QString &path);
+// Writes the embedded template `name` (a Word template unless `extension` says otherwise) to `path`;
+// false when it cannot be written.
+bool WriteTemplate(const QString &name, const QString &path, const QString &extension = QStringLiteral(".docx"));
 // Whether an office suite holds the file open: its lock file lies beside it, or the file cannot be
 // locked for writing. False when there is no file.
 bool IsFileInUse(const QString &path);

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/FormFolder.h"
 #include "deck/CheckReport.h"
+#include "deck/CommitteeDeck.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
@@ -165,7 +166,7 @@ void TmainFrm::buildMenus()
     file->addSeparator();
     addCommand(file, u"N18"_s, u"简历内容对齐"_s, [this] { N18Click(); });
     addCommand(file, u"PPT1"_s, u"PPT基本内容部分检对"_s, [this] { PPT1Click(); })->setVisible(false);
-    m_deckItem = addCommand(file, u"deck"_s, u"基本情况概括（For PPT）"_s, {});
+    m_deckItem = addCommand(file, u"N17"_s, u"基本情况概括（For PPT）"_s, [this] { N17Click(); });
     file->addSeparator();
     m_ageCutoffItem = addCommand(file, u"N16"_s, u"年龄计算截止日期"_s, [this] { N16Click(); });
     addCommand(file, u"photoItem"_s, u"照片选取"_s, {})->setVisible(false);
@@ -798,4 +799,45 @@ void TmainFrm::PPT1Click()
         m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
                            u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
     reportLeftOut(leftOut);
+}
+
+void TmainFrm::N17Click()
+{
+    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要加入幻灯版的人员名单"_s, true);
+    if (!chosen)
+        return;
+    const QString caption = u"创建PPT演示文档"_s;
+    const QDate today = m_clock.today();
+    const QString path = DesktopFolder() + CommitteeDeckFileName(today);
+    if (QFileInfo::exists(path)) {
+        if (IsFileInUse(path)) {
+            m_prompter.message(this, Prompter::Icon::Error, caption,
+                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
+            return;
+        }
+        if (m_prompter.message(this, Prompter::Icon::Question, caption, path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
+                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return;
+    }
+    m_progress->setRange(0, int(chosen->names.size()));
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    const DeckRequest request{chosen->names, chosen->folder, storageFolder(), AgeCutoffAsDate(m_ageCutoffDate, today),
+                              today};
+    QStringList leftOut;
+    QString error;
+    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &error, [this] {
+        m_progress->setValue(m_progress->value() + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_progress->setVisible(false);
+    refreshCaption();
+    setStatusFile(m_form.currentFormFile());
+    m_modified = false;
+    if (!made) {
+        m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
+        return;
+    }
+    reportLeftOut(leftOut);
+    m_prompter.openDocument(path);
 }

@@ -74,6 +74,7 @@ public:
     void dxBarLargeButton11Click(); // the qualification review
     QString documentPath() const { return m_documentPath; }
     void PPT1Click(); // the content check report
+    void N17Click();  // the standing-committee deck
     TFrmprintlst &formListDialog() { return *m_formListDialog; }
 
 protected:

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FormDocument;
+
+// The deck's file name for a day: "常委会汇报PPT_20240630.pptx".
+QString CommitteeDeckFileName(QDate today);
+
+// What the deck is made from: the selection lines, where the forms and the materials lie, and the
+// date ages are counted to.
+struct DeckRequest
+{
+    QStringList lines;     // a form's base name, optionally followed by K or k (investigation material)
+    QString formFolder;    // the folder of the form files
+    QString storageFolder; // the folder of the investigation materials
+    QDate cutoff;          // the age-cutoff date
+    QDate today;
+};
+
+// Writes the deck template to `path` and builds the standing-committee deck there: for each line,
+// loaded into `form`, a basic-situation slide, and for a person with material a recommendation slide
+// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`.
+// `progress` is called after each person. False with a reason when the deck cannot be made.
+bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
+                        QString *error, const std::function<void()> &progress = {});

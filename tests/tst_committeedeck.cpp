@@ -1,0 +1,110 @@
+#include "DocxFixture.h"
+#include "EditorFixture.h"
+
+#include "app/FormFolder.h"
+#include "deck/CommitteeDeck.h"
+#include "deck/PptxDeck.h"
+#include "print/FormListDialog.h"
+#include "rules/GbkText.h"
+#include "word/InvestigationMaterial.h"
+
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// A material as a .docx: one paragraph per text.
+bool WriteMaterialDocx(const QString &path, const QStringList &texts)
+{
+    QByteArray body;
+    for (const QString &text : texts)
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
+    return WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}});
+}
+
+QString PdfText(const QString &pptx, const QString &home)
+{
+    QProcess office;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home);
+    office.setProcessEnvironment(env);
+    const QString folder = QFileInfo(pptx).absolutePath();
+    office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, folder, pptx});
+    office.waitForFinished(180000);
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, folder + u'/' + QFileInfo(pptx).completeBaseName() + u".pdf"_s,
+                                u"-"_s});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestCommitteeDeck : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Decks and reports go to the desktop: keep it inside the test.
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
+    }
+
+    void deckHasASlidePerPersonAndTwoMorePerMaterial()
+    {
+        Editor editor;
+        QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x',
+                                  {u"一、政治素质好。理想信念坚定。"_s,
+                                   u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
+                                   u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
+        editor.prompter.onDialog = [&](QDialog &) {
+            editor.window->formListDialog().Memo1->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
+            return int(QDialog::Accepted);
+        };
+        editor.window->N17Click();
+        const QString path = DesktopFolder() + CommitteeDeckFileName(Today);
+        QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
+        QVERIFY(editor.prompter.lastText().contains(u"无此人"_s));
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
+
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        QCOMPARE(deck.slideCount(), 1 + 3 + 2 * 2);
+
+        const QString text = PdfText(path, m_home.filePath(u"office"_s));
+        for (const QString &expected : {u"一、基本情况"_s, u"王秀兰同志基本情况"_s, u"收回"_s, u"110"_s,
+                                        u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+
+        // A second run the same day asks before replacing the first deck.
+        editor.prompter.answers = {QMessageBox::Cancel};
+        editor.window->N17Click();
+        QCOMPARE(editor.prompter.lastText(), path + u" 文件已存在，是否覆盖？"_s + QString(22, u' '));
+    }
+
+    void checkReportGoesToTheDesktop()
+    {
+        Editor editor;
+        editor.prompter.onDialog = [&](QDialog &) {
+            editor.window->formListDialog().Memo1->setPlainText(u"王秀兰K"_s);
+            return int(QDialog::Accepted);
+        };
+        editor.window->PPT1Click();
+        const QByteArray report = ReadAll(DesktopFolder() + u"PPT基本内容检对.txt"_s);
+        QVERIFY(report.startsWith(Gbk::Encode(u"\u3000\u3000王秀兰，女，"_s)));
+        QVERIFY(report.endsWith(QByteArray(49, '-') + "\r\n"));
+        QVERIFY(!editor.action(u"PPT1"_s)->isVisible());
+    }
+};
+
+QTEST_MAIN(TestCommitteeDeck)
+#include "tst_committeedeck.moc"
