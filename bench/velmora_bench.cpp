@@ -1,6 +1,9 @@
 // Times the form engine's hot paths and prints the median of each.
 // Run: build/bench/velmora-bench
 #include "app/Clock.h"
+#include "deck/BasicSummary.h"
+#include "deck/CheckReport.h"
+#include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
@@ -9,6 +12,7 @@
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -189,24 +193,61 @@ int main(int argc, char *argv[])
                 [&] { (void)GenerateWordDocument(spec, fill, path, sample.photos().medium()); });
     }
 
-    // A 30-page material, made by LibreOffice when it is installed.
-    const QString html = dir.filePath(u"张三同志考察材料.html"_s);
-    QFile page(html);
-    page.open(QIODevice::WriteOnly);
-    page.write("<html><head><meta charset=\"utf-8\"></head><body>");
+    // Materials made by LibreOffice: a 30-page one, and a typical one for the deck.
+    const auto writeHtml = [&](const QString &name, const QStringList &paragraphs) {
+        QFile page(dir.filePath(name + u".html"_s));
+        page.open(QIODevice::WriteOnly);
+        page.write("<html><head><meta charset=\"utf-8\"></head><body>");
+        for (const QString &paragraph : paragraphs)
+            page.write(u"<p>%1</p>"_s.arg(paragraph).toUtf8());
+        page.write("</body></html>");
+        return page.fileName();
+    };
+    QStringList longMaterial;
     for (int i = 0; i < 560; ++i)
-        page.write(u"<p>%1、该同志政治立场坚定，工作认真负责，团结同志，群众基础较好，完成了各项任务。</p>"_s.arg(i).toUtf8());
-    page.write("</body></html>");
-    page.close();
+        longMaterial.append(u"%1、该同志政治立场坚定，工作认真负责，团结同志，群众基础较好，完成了各项任务。"_s.arg(i));
+    const QString longHtml = writeHtml(u"张三同志考察材料"_s, longMaterial);
+    const QString shortHtml = writeHtml(u"typical"_s, QStringList{u"一、政治素质好。理想信念坚定。"_s, u"二、工作能力强。善于统筹。"_s,
+                                                     u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
+                                                     u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s});
     QProcess office;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, dir.filePath(u"office-home"_s));
     office.setProcessEnvironment(env);
-    office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"doc:MS Word 97"_s, u"--outdir"_s, dir.path(), html});
+    office.start(u"soffice"_s,
+                 {u"--headless"_s, u"--convert-to"_s, u"doc:MS Word 97"_s, u"--outdir"_s, dir.path(), longHtml, shortHtml});
     const QString material = MaterialPath(dir.path() + u'/', u"张三"_s);
-    if (office.waitForFinished(180000) && QFileInfo::exists(material))
-        Measure("read a 30-page material .doc", 50, [&] { (void)ReadInvestigationMaterial(material); });
-    else
-        std::printf("read a 30-page material .doc: skipped, LibreOffice is not installed\n");
+    if (!office.waitForFinished(180000) || !QFileInfo::exists(material)) {
+        std::printf("materials: skipped, LibreOffice is not installed\n");
+        return 0;
+    }
+    Measure("read a 30-page material .doc", 50, [&] { (void)ReadInvestigationMaterial(material); });
+
+    Measure("build the basic-situation summary of a form", 20000,
+            [&] { (void)BuildBasicSummary(sample.sheet(), clock.today(), u"\n"_s, clock.today()); });
+
+    // A folder of 1,000 forms, the first 100 of them in the deck, half of those with a material.
+    const QString people = dir.filePath(u"people"_s);
+    QDir().mkpath(people);
+    QStringList deckLines;
+    QStringList reportLines;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = u"干部"_s + QString::number(i);
+        QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm"), people + u'/' + name + u".lrm"_s);
+        if (i < 100 && i % 2 == 0) {
+            QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic"), people + u'/' + name + u".pic"_s);
+            QFile::copy(dir.filePath(u"typical.doc"_s), people + u'/' + MaterialFileName(name));
+        }
+        if (i < 100)
+            deckLines.append(i % 2 == 0 ? name + u'K' : name);
+        reportLines.append(name);
+    }
+    const DeckRequest request{deckLines, people, people + u'/', clock.today(), clock.today()};
+    Measure("the deck of 100 persons, 50 with a material and a photo", 5, [&] {
+        (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr);
+    });
+    Measure("the check report of 1,000 persons", 5, [&] {
+        (void)BuildContentCheckReport(sample, people, reportLines, clock.today(), clock.today(), nullptr);
+    });
     return 0;
 }
