@@ -164,6 +164,8 @@ private Q_SLOTS:
 
     void punctuationIsPulledUpOnce()
     {
+        QCOMPARE(NoLineStartChars.size(), 45);
+        QCOMPARE(Gbk::ByteLength(NoLineStartChars), 81);
         // 19 characters fill 38 bytes; the break before "，" pulls it up, the "。" after it starts a line.
         const QString text = QString(20, u'中') + u"，。尾"_s;
         const QStringList lines = Lines(WrapLines(text, 40, 0, false));
