@@ -276,12 +276,7 @@ int CliTool::pdf(const QStringList &arguments)
         m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
         return FileError;
     }
-    m_out << u"wrote "_s << out << u" ("_s << written << u" forms, "_s << written * 2 << u" pages)\n"_s;
-    if (!leftOut.isEmpty()) {
-        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
-        return FileError;
-    }
-    return Ok;
+    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(written * 2), leftOut);
 }
 
 int CliTool::doc(const QStringList &arguments)
@@ -363,12 +358,7 @@ int CliTool::checkReport(const QStringList &arguments)
         m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << file.errorString() << u")\n"_s;
         return FileError;
     }
-    m_out << u"wrote "_s << parsed.out << u'\n';
-    if (!leftOut.isEmpty()) {
-        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
-        return FileError;
-    }
-    return Ok;
+    return wrote(parsed.out, leftOut);
 }
 
 QStringList CliTool::selectionLines(const QStringList &arguments) const
@@ -405,10 +395,15 @@ int CliTool::deck(const QStringList &arguments)
         m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
-    m_out << u"wrote "_s << parsed.out << u'\n';
-    if (!leftOut.isEmpty()) {
-        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
-        return FileError;
-    }
-    return Ok;
+    return wrote(parsed.out, leftOut);
+}
+
+// Says what was written, and which lines were left out (then the exit status tells of it).
+int CliTool::wrote(const QString &what, const QStringList &leftOut)
+{
+    m_out << u"wrote "_s << what << u'\n';
+    if (leftOut.isEmpty())
+        return Ok;
+    m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+    return FileError;
 }

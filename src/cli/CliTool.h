@@ -26,6 +26,7 @@ private:
     int checkReport(const QStringList &arguments);
     int deck(const QStringList &arguments);
     QStringList selectionLines(const QStringList &arguments) const;
+    int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
 

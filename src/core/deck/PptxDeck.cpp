@@ -62,22 +62,6 @@ const char *const FillNames[] = {"a:noFill",   "a:solidFill", "a:gradFill",
                                  "a:blipFill", "a:pattFill",  "a:grpFill"};
 const char *const ShapeNames[] = {"p:sp", "p:graphicFrame", "p:pic", "p:cxnSp", "p:grpSp"};
 
-bool Is(pugi::xml_node node, const char *name)
-{
-    return std::strcmp(node.name(), name) == 0;
-}
-
-bool IsAnyOf(pugi::xml_node node, const auto &names)
-{
-    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
-}
-
-void SetAttribute(pugi::xml_node node, const char *name, const char *value)
-{
-    pugi::xml_attribute attribute = node.attribute(name);
-    (attribute ? attribute : node.append_attribute(name)).set_value(value);
-}
-
 QList<pugi::xml_node> Elements(pugi::xml_node parent, const char *name)
 {
     QList<pugi::xml_node> found;

@@ -42,22 +42,6 @@ const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tb
 // Revision marks of a paragraph mark that have no meaning on a run.
 const char *const ParagraphMarkOnly[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
 
-bool Is(pugi::xml_node node, const char *name)
-{
-    return std::strcmp(node.name(), name) == 0;
-}
-
-bool IsAnyOf(pugi::xml_node node, const auto &names)
-{
-    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
-}
-
-void SetAttribute(pugi::xml_node node, const char *name, const char *value)
-{
-    pugi::xml_attribute attribute = node.attribute(name);
-    (attribute ? attribute : node.append_attribute(name)).set_value(value);
-}
-
 // The node after `node` and its subtree in document order, staying within `root`.
 pugi::xml_node NextAfter(pugi::xml_node node, pugi::xml_node root)
 {

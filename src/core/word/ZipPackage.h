@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -45,3 +49,22 @@ EncodedImage EncodeImage(const QString &file);
 
 // Declares the content type of files ending in `extension` in [Content_Types].xml's Types element.
 void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType);
+
+// Whether the element has the (qualified) name.
+inline bool Is(pugi::xml_node node, const char *name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+// Whether the element has one of the names.
+inline bool IsAnyOf(pugi::xml_node node, const auto &names)
+{
+    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
+}
+
+// Sets an attribute, adding it when missing.
+inline void SetAttribute(pugi::xml_node node, const char *name, const char *value)
+{
+    pugi::xml_attribute attribute = node.attribute(name);
+    (attribute ? attribute : node.append_attribute(name)).set_value(value);
+}
