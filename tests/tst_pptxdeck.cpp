@@ -240,7 +240,7 @@ private Q_SLOTS:
             QVERIFY2(xml.contains(text), qPrintable(text));
         QVERIFY(!xml.contains(u"<a:t>　　一是……</a:t>"_s));
         QVERIFY(
-            xml.contains(u"<a:tc rowSpan=\"2\"><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
+            xml.contains(u"<a:tc rowSpan=\"4\"><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
                          "<a:r><a:rPr"_s));
         QVERIFY(xml.contains(u"</a:rPr><a:t>（合并区）</a:t>"_s));
         QCOMPARE(xml.count(u"<p:pic>"_s), 3);
