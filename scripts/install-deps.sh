@@ -12,7 +12,6 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
   libreoffice-writer-nogui libreoffice-impress-nogui
   shared-mime-info desktop-file-utils unzip poppler-utils
-  xvfb xauth
   fonts-arphic-uming fonts-liberation
 )
 
