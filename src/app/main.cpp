@@ -12,13 +12,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
-    RegisterFileType(QApplication::applicationFilePath()); // also makes the icon resource available
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    RegisterFileType(QApplication::applicationFilePath());
 
     SettingsStore settings;
     WidgetPrompter prompter;
     SystemClock clock;
     TmainFrm window({settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     window.show();
     return app.exec();
 }

@@ -86,11 +86,6 @@ QString PictureFilter()
     return u"一般图像文件 ("_s + patterns.join(u' ') + u");;所有文件 (*.*);;"_s + kinds.join(u";;"_s);
 }
 
-QIcon StandardIcon(QStyle::StandardPixmap pixmap)
-{
-    return QApplication::style()->standardIcon(pixmap);
-}
-
 } // namespace
 
 TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
@@ -99,6 +94,7 @@ TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
       m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
       m_ageDialog(new TFrmagedate(this)), m_formListDialog(new TFrmprintlst(this))
 {
+    Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
     resize(1115, 761);
     setFixedWidth(1115); // only the height follows the user's drag
@@ -199,31 +195,32 @@ void TmainFrm::buildToolBar()
     bar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    const auto button = [&](const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+    const auto button = [&](const QString &name, const QString &caption, const QIcon &icon,
                             const std::function<void()> &command) {
         QAction *action = addCommand(bar, name, caption, command);
-        action->setIcon(StandardIcon(icon));
+        action->setIcon(icon);
         return action;
     };
-    button(u"alignButton"_s, u"简历内容对齐"_s, QStyle::SP_FileDialogDetailedView, [this] { N18Click(); });
+    const auto standard = [](QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); };
+    button(u"alignButton"_s, u"简历内容对齐"_s, standard(QStyle::SP_FileDialogDetailedView), [this] { N18Click(); });
     bar->addSeparator();
-    button(u"openButton"_s, u"任免表调入"_s, QStyle::SP_DialogOpenButton, [this] { openForm(); });
+    button(u"openButton"_s, u"任免表调入"_s, standard(QStyle::SP_DialogOpenButton), [this] { openForm(); });
     bar->addSeparator();
-    button(u"photoButton"_s, u"选取照片"_s, QStyle::SP_DesktopIcon, [this] { choosePhoto(); });
+    button(u"photoButton"_s, u"选取照片"_s, QIcon(u":/icons/photo.svg"_s), [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"dxBarLargeButton8"_s, u"任免呈报表"_s, QStyle::SP_FileIcon, [this] { dxBarLargeButton8Click(); });
-    button(u"dxBarLargeButton11"_s, u"任前资格审查表"_s, QStyle::SP_FileDialogInfoView,
+    button(u"dxBarLargeButton8"_s, u"任免呈报表"_s, standard(QStyle::SP_FileIcon), [this] { dxBarLargeButton8Click(); });
+    button(u"dxBarLargeButton11"_s, u"任前资格审查表"_s, standard(QStyle::SP_FileDialogInfoView),
            [this] { dxBarLargeButton11Click(); });
     bar->addSeparator();
-    button(u"saveAsButton"_s, u"另存为"_s, QStyle::SP_DirOpenIcon, [this] { saveFormAs(); });
-    button(u"saveButton"_s, u"  保存  "_s, QStyle::SP_DialogSaveButton, [this] { saveForm(); });
+    button(u"saveAsButton"_s, u"另存为"_s, QIcon(u":/icons/save-as.svg"_s), [this] { saveFormAs(); });
+    button(u"saveButton"_s, u"  保存  "_s, standard(QStyle::SP_DialogSaveButton), [this] { saveForm(); });
     bar->addSeparator();
     m_batchPrintButton =
-        button(u"dxBarLargeButton10"_s, u"批量打印"_s, QStyle::SP_FileDialogListView, [this] { N14Click(); });
-    button(u"dxBarLargeButton3"_s, u"任免表预览"_s, QStyle::SP_FileDialogContentsView,
+        button(u"dxBarLargeButton10"_s, u"批量打印"_s, standard(QStyle::SP_FileDialogListView), [this] { N14Click(); });
+    button(u"dxBarLargeButton3"_s, u"任免表预览"_s, standard(QStyle::SP_FileDialogContentsView),
            [this] { dxBarLargeButton3Click(); });
     bar->addSeparator();
-    button(u"quitButton"_s, u" 退出 "_s, QStyle::SP_DialogCloseButton, [this] { close(); });
+    button(u"quitButton"_s, u" 退出 "_s, standard(QStyle::SP_DialogCloseButton), [this] { close(); });
 }
 
 QWidget *TmainFrm::buildSidePanel()
