@@ -2,21 +2,17 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
-#include "deck/CheckReport.h"
-#include "deck/CommitteeDeck.h"
+#include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
-#include "print/PrintedForm.h"
 #include "rules/AgeDateDialog.h"
-#include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
 #include "rules/StandardPhrases.h"
 #include "sheet/SheetExport.h"
 #include "sheet/SheetView.h"
-#include "word/WordDocuments.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -29,7 +25,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -45,14 +40,7 @@ namespace {
 const QString OpenFilter = u"干部任免表文件(*.lrm)"_s;
 const QString SaveFilter = u"干部任免审批表文件(*.lrm)"_s;
 const QString WorkbookFilter = u"Excel文档(*.xlsx)"_s;
-const QString CheckCaption = u"提示"_s;
-const QString WarningCaption = u"警告"_s;
 const QString AgeCutoffPrefix = u"计算年龄截止日期_"_s;
-
-QString Blanks(int n)
-{
-    return QString(n, u' ');
-}
 
 const QStringList UsageItems = {
     u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位月份数字，例：1999年1月，格式为\"199901\"。"_s,
@@ -627,136 +615,6 @@ void TmainFrm::showAbout()
                        QMessageBox::Ok);
 }
 
-PrintOptions TmainFrm::printOptions() const
-{
-    return {m_ageCutoffDate, option(1), option(2)};
-}
-
-void TmainFrm::dxBarLargeButton3Click()
-{
-    if (!checkBeforeOutput(true))
-        return;
-    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
-}
-
-void TmainFrm::N7Click()
-{
-    if (!checkBeforeOutput(false))
-        return;
-    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
-}
-
-void TmainFrm::N14Click()
-{
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要打印的任免表"_s, false);
-    if (!chosen)
-        return;
-    m_printWithoutDialog = true;
-
-    m_progress->setRange(0, int(chosen->names.size()));
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    QList<PrintedForm> forms;
-    QStringList leftOut;
-    for (const QString &name : chosen->names) {
-        const QString path = WithTrailingSeparator(chosen->folder) + name + u".lrm"_s;
-        if (m_form.LoadFormFile(path)) {
-            leftOut.append(name);
-        } else {
-            refreshCaption();
-            setStatusFile(path);
-            forms.append(BuildPrintedForm(m_form, printOptions(), m_clock.today()));
-        }
-        m_progress->setValue(m_progress->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    m_progress->setVisible(false);
-    m_modified = false;
-    reportLeftOut(leftOut);
-    if (!forms.isEmpty())
-        m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
-}
-
-void TmainFrm::WORD1Click()
-{
-    makeWordDocument(WordDocumentKind::Approval);
-}
-
-void TmainFrm::dxBarLargeButton8Click()
-{
-    makeWordDocument(WordDocumentKind::Submission);
-}
-
-void TmainFrm::dxBarLargeButton11Click()
-{
-    makeWordDocument(WordDocumentKind::Review);
-}
-
-void TmainFrm::makeWordDocument(WordDocumentKind kind)
-{
-    const WordDocumentSpec &spec = SpecOf(kind);
-    if (!checkBeforeOutput(false))
-        return;
-    const QString current = TrimText(m_form.currentFormFile());
-    QString path = current.isEmpty() ? QString() : DocumentPathFor(current, spec);
-    if (path.isEmpty()) {
-        path = m_prompter.saveFile(this, WithTrailingSeparator(m_programFolder), spec.filter);
-        if (path.isEmpty())
-            return;
-    }
-    m_documentPath = path;
-    if (QFileInfo::exists(path)) {
-        if (IsFileInUse(path)) {
-            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
-            return;
-        }
-        if (m_prompter.message(this, Prompter::Icon::Question, spec.caption,
-                               path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
-                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-    }
-
-    const QDate today = m_clock.today();
-    const FormSheet &sheet = m_form.sheet();
-    DocumentFill fill;
-    QString error;
-    switch (kind) {
-    case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, m_ageCutoffDate, option(1), today), today);
-        break;
-    case WordDocumentKind::Submission:
-        fill = SubmissionFill(sheet);
-        break;
-    case WordDocumentKind::Review: {
-        const QString material = MaterialPath(storageFolder(), sheet.text(FieldKey::Name));
-        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
-        if (!error.isEmpty()) {
-            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
-                               u"无法读取考察材料：\n"_s + material + u"\n"_s + error, QMessageBox::Ok);
-            return;
-        }
-        fill = ReviewFill(sheet, extracts.recommendation);
-        break;
-    }
-    }
-    if (!GenerateWordDocument(spec, fill, path, m_form.photos().medium(), &error)) {
-        // The submission report ends quietly; the others say what went wrong.
-        if (kind != WordDocumentKind::Submission)
-            m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
-        return;
-    }
-    const QString done = kind == WordDocumentKind::Submission
-                             ? TitleFor(path) + u" 的干部任免呈报表创建成功！"_s + Blanks(8)
-                         : kind == WordDocumentKind::Approval ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
-                                                              : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
-    m_prompter.message(this, Prompter::Icon::Information,
-                       kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done, QMessageBox::Ok);
-    m_prompter.openDocument(path);
-}
-
 std::optional<ChosenForms> TmainFrm::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
@@ -773,68 +631,4 @@ void TmainFrm::reportLeftOut(const QStringList &names)
     if (!names.isEmpty())
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
                            u"以下人员的任免表无法读取，已略过：\n"_s + names.join(u'\n'), QMessageBox::Ok);
-}
-
-void TmainFrm::PPT1Click()
-{
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需核对信息的人员名单"_s, true);
-    if (!chosen)
-        return;
-    m_progress->setRange(0, 0);
-    m_progress->setVisible(true);
-    const QDate today = m_clock.today();
-    QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(m_form, chosen->folder, chosen->names,
-                                                      AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
-    refreshCaption();
-    setStatusFile(m_form.currentFormFile());
-    m_modified = false;
-    m_progress->setVisible(false);
-    const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
-        m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
-                           u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
-    reportLeftOut(leftOut);
-}
-
-void TmainFrm::N17Click()
-{
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要加入幻灯版的人员名单"_s, true);
-    if (!chosen)
-        return;
-    const QString caption = u"创建PPT演示文档"_s;
-    const QDate today = m_clock.today();
-    const QString path = DesktopFolder() + CommitteeDeckFileName(today);
-    if (QFileInfo::exists(path)) {
-        if (IsFileInUse(path)) {
-            m_prompter.message(this, Prompter::Icon::Error, caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
-            return;
-        }
-        if (m_prompter.message(this, Prompter::Icon::Question, caption, path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
-                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-    }
-    m_progress->setRange(0, int(chosen->names.size()));
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    const DeckRequest request{chosen->names, chosen->folder, storageFolder(), AgeCutoffAsDate(m_ageCutoffDate, today),
-                              today};
-    QStringList leftOut;
-    QString error;
-    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &error, [this] {
-        m_progress->setValue(m_progress->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    m_progress->setVisible(false);
-    refreshCaption();
-    setStatusFile(m_form.currentFormFile());
-    m_modified = false;
-    if (!made) {
-        m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
-        return;
-    }
-    reportLeftOut(leftOut);
-    m_prompter.openDocument(path);
 }

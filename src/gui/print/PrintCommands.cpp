@@ -1,0 +1,69 @@
+// The main window's printing commands: preview, print and batch printing.
+#include "app/MainWindow.h"
+
+#include "print/FormListDialog.h"
+#include "print/PrintedForm.h"
+#include "app/FormFolder.h"
+#include "app/MessageTexts.h"
+#include "app/Prompter.h"
+#include "rules/Ages.h"
+#include "rules/DateText.h"
+#include "sheet/SheetView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+
+using namespace Qt::StringLiterals;
+
+PrintOptions TmainFrm::printOptions() const
+{
+    return {m_ageCutoffDate, option(1), option(2)};
+}
+
+void TmainFrm::dxBarLargeButton3Click()
+{
+    if (!checkBeforeOutput(true))
+        return;
+    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
+    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
+}
+
+void TmainFrm::N7Click()
+{
+    if (!checkBeforeOutput(false))
+        return;
+    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
+    m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+}
+
+void TmainFrm::N14Click()
+{
+    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要打印的任免表"_s, false);
+    if (!chosen)
+        return;
+    m_printWithoutDialog = true;
+
+    m_progress->setRange(0, int(chosen->names.size()));
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    QList<PrintedForm> forms;
+    QStringList leftOut;
+    for (const QString &name : chosen->names) {
+        const QString path = WithTrailingSeparator(chosen->folder) + name + u".lrm"_s;
+        if (m_form.LoadFormFile(path)) {
+            leftOut.append(name);
+        } else {
+            refreshCaption();
+            setStatusFile(path);
+            forms.append(BuildPrintedForm(m_form, printOptions(), m_clock.today()));
+        }
+        m_progress->setValue(m_progress->value() + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_progress->setVisible(false);
+    m_modified = false;
+    reportLeftOut(leftOut);
+    if (!forms.isEmpty())
+        m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
+}
