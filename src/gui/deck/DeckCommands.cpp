@@ -1,16 +1,16 @@
 // The main window's commands for the standing committee: the deck and the content check report.
 #include "app/MainWindow.h"
 
-#include "deck/CheckReport.h"
-#include "deck/CommitteeDeck.h"
-#include "print/FormListDialog.h"
-#include "word/WordDocuments.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
+#include "deck/CheckReport.h"
+#include "deck/CommitteeDeck.h"
+#include "print/FormListDialog.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/SheetView.h"
+#include "word/WordDocuments.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,8 +29,8 @@ void TmainFrm::PPT1Click()
     m_progress->setVisible(true);
     const QDate today = m_clock.today();
     QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(m_form, chosen->folder, chosen->names,
-                                                      AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
+    const QByteArray report = BuildContentCheckReport(
+        m_form, chosen->folder, chosen->names, AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
     refreshCaption();
     setStatusFile(m_form.currentFormFile());
     m_modified = false;
@@ -54,18 +54,20 @@ void TmainFrm::N17Click()
     if (QFileInfo::exists(path)) {
         if (IsFileInUse(path)) {
             m_prompter.message(this, Prompter::Icon::Error, caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
+                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8),
+                               QMessageBox::Ok);
             return;
         }
-        if (m_prompter.message(this, Prompter::Icon::Question, caption, path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
+        if (m_prompter.message(this, Prompter::Icon::Question, caption,
+                               path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return;
     }
     m_progress->setRange(0, int(chosen->names.size()));
     m_progress->setValue(0);
     m_progress->setVisible(true);
-    const DeckRequest request{chosen->names, chosen->folder, storageFolder(), AgeCutoffAsDate(m_ageCutoffDate, today),
-                              today};
+    const DeckRequest request{chosen->names, chosen->folder, storageFolder(),
+                              AgeCutoffAsDate(m_ageCutoffDate, today), today};
     QStringList leftOut;
     QString error;
     const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &error, [this] {

@@ -1,11 +1,11 @@
 // The main window's printing commands: preview, print and batch printing.
 #include "app/MainWindow.h"
 
-#include "print/FormListDialog.h"
-#include "print/PrintedForm.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
+#include "print/FormListDialog.h"
+#include "print/PrintedForm.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/SheetView.h"

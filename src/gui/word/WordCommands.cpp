@@ -1,13 +1,13 @@
 // The main window's Word document commands.
 #include "app/MainWindow.h"
 
-#include "word/WordDocuments.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/SheetView.h"
+#include "word/WordDocuments.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +46,8 @@ void TmainFrm::makeWordDocument(WordDocumentKind kind)
     if (QFileInfo::exists(path)) {
         if (IsFileInUse(path)) {
             m_prompter.message(this, Prompter::Icon::Error, spec.caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
+                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8),
+                               QMessageBox::Ok);
             return;
         }
         if (m_prompter.message(this, Prompter::Icon::Question, spec.caption,
@@ -84,11 +85,12 @@ void TmainFrm::makeWordDocument(WordDocumentKind kind)
             m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
         return;
     }
-    const QString done = kind == WordDocumentKind::Submission
-                             ? TitleFor(path) + u" 的干部任免呈报表创建成功！"_s + Blanks(8)
-                         : kind == WordDocumentKind::Approval ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
-                                                              : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
+    const QString done =
+        kind == WordDocumentKind::Submission ? TitleFor(path) + u" 的干部任免呈报表创建成功！"_s + Blanks(8)
+        : kind == WordDocumentKind::Approval ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
+                                             : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
     m_prompter.message(this, Prompter::Icon::Information,
-                       kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done, QMessageBox::Ok);
+                       kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done,
+                       QMessageBox::Ok);
     m_prompter.openDocument(path);
 }
