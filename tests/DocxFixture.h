@@ -123,3 +123,16 @@ inline ZipEntries FormPackage()
 <w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="DejaVu Sans" w:hAnsi="DejaVu Sans" w:eastAsia="AR PL UMing CN"/><w:sz w:val="24"/></w:rPr></w:rPrDefault></w:docDefaults></w:styles>)"},
     };
 }
+
+// A material as a .docx: one paragraph per text.
+inline bool WriteMaterialDocx(const QString &path, const QStringList &texts)
+{
+    QByteArray body;
+    for (const QString &text : texts)
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+        body + "</w:body></w:document>";
+    return WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}});
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePrompter.h"
+#include "TestFiles.h"
 
 #include "app/Clock.h"
 #include "app/MainWindow.h"
@@ -17,12 +18,6 @@ using namespace Qt::StringLiterals;
 
 inline const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
 inline const QDate Today(2024, 6, 30);
-
-inline QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A window on its own settings file, program folder and storage folder of sample forms.
 struct Editor

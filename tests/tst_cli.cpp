@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
 
@@ -22,12 +24,6 @@ struct Run
     QByteArray out;
     QString err;
 };
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

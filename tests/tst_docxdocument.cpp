@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "word/DocxDocument.h"
 
 #include "DocxFixture.h"
@@ -13,18 +15,6 @@
 #include <QTest>
 
 namespace {
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The form's paragraphs with `count` of them from `at` on replaced by `with`.
 QStringList FormParagraphsWith(qsizetype at, qsizetype count, const QStringList &with)

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
 
@@ -13,18 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "deck/PptxDeck.h"
 
 #include "DocxFixture.h"
@@ -16,18 +18,6 @@
 namespace {
 
 const QColor Yellow(255, 255, 0);
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The slide parts of a saved deck joined, in part-name order.
 QString SlidesXml(const QString &path)

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
@@ -53,11 +55,7 @@ class TestPrintedForm : public QObject
 
     std::unique_ptr<FormDocument> sample(const QString &name)
     {
-        auto form = std::make_unique<FormDocument>(m_dir.filePath(u"temp_pic"_s));
-        form->sheet().SetUpSheet(m_clock);
-        if (form->LoadFormFile(Samples + u'/' + name + u".lrm"_s))
-            return {};
-        return form;
+        return LoadSample(name, m_dir.filePath(u"temp_pic"_s), m_clock);
     }
 
 private Q_SLOTS:

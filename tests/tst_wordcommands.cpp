@@ -15,19 +15,6 @@ QString DocumentText(const QString &path)
     return document.open(path) ? document.paragraphs().join(QString()) : QString();
 }
 
-// A material as a .docx: one paragraph per text.
-bool WriteMaterialDocx(const QString &path, const QStringList &texts)
-{
-    QByteArray body;
-    for (const QString &text : texts)
-        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
-    const QByteArray document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-        body + "</w:body></w:document>";
-    return WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}});
-}
-
 const QStringList MaterialTexts = {
     u"李明远同志考察材料"_s,
     u"一、政治素质好。理想信念坚定。"_s,

@@ -103,6 +103,17 @@ CommandOptions ParseOptions(const QStringList &arguments, QDate today, const QSt
     return options;
 }
 
+// The options of a command that works on selection lines (--cutoff, --folder, --out); blank lines are
+// dropped as the selection dialog drops them, and the folder, the output and a line are required.
+CommandOptions ParseSelectionCommand(const QStringList &arguments, QDate today, const QString &command)
+{
+    CommandOptions options = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
+    options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
+    if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
+        options.problem = command + u" takes --folder DIR, --out FILE and one or more names"_s;
+    return options;
+}
+
 QString FileErrorMessage(const FormFileError &error)
 {
     const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
@@ -341,17 +352,14 @@ int CliTool::doc(const QStringList &arguments)
 int CliTool::checkReport(const QStringList &arguments)
 {
     const QDate today = m_clock.today();
-    const CommandOptions parsed = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
+    const CommandOptions parsed = ParseSelectionCommand(arguments, today, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    const QStringList lines = selectionLines(parsed.files);
-    if (parsed.out.isEmpty() || parsed.folder.isEmpty() || lines.isEmpty())
-        return usage(u"check-report takes --folder DIR, --out FILE and one or more names"_s);
 
     FormDocument form(m_photoFolder);
     form.sheet().SetUpSheet(m_clock);
     QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(form, parsed.folder, lines, DateFromIsoText(parsed.cutoff),
+    const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
                                                       today, &leftOut);
     QSaveFile file(parsed.out);
     if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit()) {
@@ -361,26 +369,12 @@ int CliTool::checkReport(const QStringList &arguments)
     return wrote(parsed.out, leftOut);
 }
 
-QStringList CliTool::selectionLines(const QStringList &arguments) const
-{
-    // Blank lines are dropped, as the selection dialog drops them.
-    QStringList lines;
-    for (const QString &line : arguments) {
-        if (!TrimText(line).isEmpty())
-            lines.append(line);
-    }
-    return lines;
-}
-
 int CliTool::deck(const QStringList &arguments)
 {
     const QDate today = m_clock.today();
-    const CommandOptions parsed = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
+    const CommandOptions parsed = ParseSelectionCommand(arguments, today, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    const QStringList lines = selectionLines(parsed.files);
-    if (parsed.out.isEmpty() || parsed.folder.isEmpty() || lines.isEmpty())
-        return usage(u"deck takes --folder DIR, --out FILE.pptx and one or more names"_s);
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
@@ -388,7 +382,7 @@ int CliTool::deck(const QStringList &arguments)
     FormDocument form(m_photoFolder);
     form.sheet().SetUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
-    const DeckRequest request{lines, folder, folder, DateFromIsoText(parsed.cutoff), today};
+    const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
     QString error;
     if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &error)) {

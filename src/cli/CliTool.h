@@ -25,7 +25,6 @@ private:
     int doc(const QStringList &arguments);
     int checkReport(const QStringList &arguments);
     int deck(const QStringList &arguments);
-    QStringList selectionLines(const QStringList &arguments) const;
     int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "formfile/FormDocument.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+// Small file helpers the test suites share.
+
+inline QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A bundled sample form, loaded into a fresh form set up on `clock`; null when it cannot be read.
+inline std::unique_ptr<FormDocument> LoadSample(const QString &name, const QString &photoFolder, const Clock &clock)
+{
+    auto form = std::make_unique<FormDocument>(photoFolder);
+    form->sheet().SetUpSheet(clock);
+    if (form->LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/") + name + QStringLiteral(".lrm")))
+        return {};
+    return form;
+}
