@@ -48,12 +48,12 @@ int main(int argc, char *argv[])
     SystemClock clock;
 
     std::vector<double> startups;
-    std::unique_ptr<TmainFrm> window;
+    std::unique_ptr<MainWindow> window;
     for (int run = 0; run < 7; ++run) {
         window.reset();
         QElapsedTimer timer;
         timer.start();
-        window = std::make_unique<TmainFrm>(
+        window = std::make_unique<MainWindow>(
             EditorEnvironment{settings, prompter, clock, dir.path(), {}, dir.filePath(u"temp_pic"_s)});
         window->show();
         window->repaint();

@@ -26,7 +26,7 @@ struct Editor
     std::unique_ptr<SettingsStore> settings;
     FakePrompter prompter;
     FixedClock clock{Today};
-    std::unique_ptr<TmainFrm> window;
+    std::unique_ptr<MainWindow> window;
 
     QString forms() const { return dir.filePath(u"forms"_s); }
     QString program() const { return dir.filePath(u"program"_s); }
@@ -42,7 +42,7 @@ struct Editor
             settings->WriteSetting(u"path"_s, forms() + u'/');
         }
         arguments.replaceInStrings(u"FORMS"_s, forms());
-        window = std::make_unique<TmainFrm>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
+        window = std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
                                                               dir.filePath(u"temp/temp_pic"_s)});
         window->show();
     }

@@ -12,9 +12,9 @@
 
 namespace {
 
-QListWidgetItem *ItemNamed(TFrmprintlst &dialog, const QString &name)
+QListWidgetItem *ItemNamed(FormListDialog &dialog, const QString &name)
 {
-    const QList<QListWidgetItem *> found = dialog.vekfilelst->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = dialog.formList->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -35,34 +35,34 @@ class TestBatchPrint : public QObject
 private Q_SLOTS:
     void doubleClicksBuildTheSelection()
     {
-        TFrmprintlst dialog;
+        FormListDialog dialog;
         dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s});
-        QCOMPARE(dialog.vekfilelst->item(0)->text(), u"阿依古丽·买买提"_s);
+        QCOMPARE(dialog.formList->item(0)->text(), u"阿依古丽·买买提"_s);
         dialog.show();
 
         QListWidgetItem *wang = ItemNamed(dialog, u"王秀兰"_s);
         QListWidgetItem *li = ItemNamed(dialog, u"李明远"_s);
-        dialog.vekfilelstDblClick(wang);
-        dialog.vekfilelstDblClick(li);
-        QCOMPARE(dialog.Memo1->toPlainText(), u"王秀兰\n李明远"_s);
+        dialog.toggleFormName(wang);
+        dialog.toggleFormName(li);
+        QCOMPARE(dialog.selectionEdit->toPlainText(), u"王秀兰\n李明远"_s);
         QCOMPARE(wang->checkState(), Qt::Checked);
-        dialog.vekfilelstDblClick(wang);
-        QCOMPARE(dialog.Memo1->toPlainText(), u"李明远"_s);
+        dialog.toggleFormName(wang);
+        QCOMPARE(dialog.selectionEdit->toPlainText(), u"李明远"_s);
         QCOMPARE(wang->checkState(), Qt::Unchecked);
 
         // A typed line goes with the item whatever its letter case.
         dialog.setNames({u"Zhang"_s});
-        dialog.Memo1->setPlainText(u"ZHANG"_s);
-        dialog.vekfilelstDblClick(ItemNamed(dialog, u"Zhang"_s));
-        QCOMPARE(dialog.Memo1->toPlainText(), QString());
+        dialog.selectionEdit->setPlainText(u"ZHANG"_s);
+        dialog.toggleFormName(ItemNamed(dialog, u"Zhang"_s));
+        QCOMPARE(dialog.selectionEdit->toPlainText(), QString());
 
         dialog.setNames({u"甲"_s, u"乙"_s});
-        dialog.cxButton3Click();
-        QCOMPARE(dialog.Memo1->toPlainText(), dialog.vekfilelst->item(0)->text() + u'\n' +
-                                                  dialog.vekfilelst->item(1)->text());
-        dialog.cxButton4Click();
-        QVERIFY(dialog.Memo1->toPlainText().isEmpty());
-        QCOMPARE(dialog.vekfilelst->item(0)->checkState(), Qt::Unchecked);
+        dialog.selectAll();
+        QCOMPARE(dialog.selectionEdit->toPlainText(), dialog.formList->item(0)->text() + u'\n' +
+                                                  dialog.formList->item(1)->text());
+        dialog.selectNone();
+        QVERIFY(dialog.selectionEdit->toPlainText().isEmpty());
+        QCOMPARE(dialog.formList->item(0)->checkState(), Qt::Unchecked);
     }
 
     void chooseFormFilesKeepsTheTypedOrder_data()
@@ -80,10 +80,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, result);
         QFETCH(QStringList, names);
-        TFrmprintlst dialog;
+        FormListDialog dialog;
         FakePrompter prompter;
         prompter.onDialog = [&](QDialog &) {
-            dialog.Memo1->setPlainText(typed);
+            dialog.selectionEdit->setPlainText(typed);
             return result;
         };
         const auto chosen = ChooseFormFiles(dialog, prompter, {u"/forms/李明远.lrm"_s, u"/forms/王秀兰.lrm"_s},
@@ -101,10 +101,10 @@ private Q_SLOTS:
     {
         Editor editor;
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().vekfilelst->item(0)->setCheckState(Qt::Checked);
+            editor.window->formListDialog().formList->item(0)->setCheckState(Qt::Checked);
             return int(QDialog::Accepted);
         };
-        editor.window->N14Click();
+        editor.window->batchPrint();
         QVERIFY(editor.prompter.previews.isEmpty());
         QVERIFY(editor.prompter.messages.isEmpty());
     }
@@ -114,10 +114,10 @@ private Q_SLOTS:
         Editor editor({u"FORMS/李明远.lrm"_s});
         editor.sheet().setText(FieldKey::FillDate, u"20240105"_s);
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().Memo1->setPlainText(u"王秀兰\n无此人\n李明远"_s);
+            editor.window->formListDialog().selectionEdit->setPlainText(u"王秀兰\n无此人\n李明远"_s);
             return int(QDialog::Accepted);
         };
-        editor.window->N14Click();
+        editor.window->batchPrint();
         QCOMPARE(editor.prompter.previews.size(), 1);
         const auto &preview = editor.prompter.previews.first();
         QCOMPARE(preview.documentName, u"干部任免表批量打印"_s);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // The last form of the batch stays on screen; printing it now skips the print dialog.
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
         QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/李明远.lrm"_s);
-        editor.window->N7Click();
+        editor.window->printCurrentForm();
         QCOMPARE(editor.prompter.prints.size(), 1);
         QVERIFY(!editor.prompter.prints.first().askFirst);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
         Editor editor({u"FORMS/李明远.lrm"_s});
         editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
         editor.prompter.answers = {QMessageBox::Cancel};
-        editor.window->N14Click();
+        editor.window->batchPrint();
         QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
         QVERIFY(editor.prompter.previews.isEmpty());
         QCOMPARE(editor.sheet().text(FieldKey::Duty), u"新职务"_s);
@@ -150,16 +150,16 @@ private Q_SLOTS:
     void previewAlignsAndPrintDoesNot()
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});
-        editor.window->findChild<QCheckBox *>(u"cxCheckBox4"_s)->setChecked(true);
+        editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->setChecked(true);
         const QString untidy = u"2004.07-2012.03 某县科员"_s;
         editor.sheet().setText(FieldKey::Resume, untidy);
-        editor.window->N7Click();
+        editor.window->printCurrentForm();
         QCOMPARE(editor.prompter.prints.size(), 1);
         QVERIFY(editor.prompter.prints.first().askFirst);
         QCOMPARE(editor.prompter.prints.first().forms.first().value(u"Memo39"), untidy);
         QCOMPARE(editor.sheet().text(FieldKey::Resume), untidy);
 
-        editor.window->dxBarLargeButton3Click();
+        editor.window->previewForm();
         QCOMPARE(editor.prompter.previews.size(), 1);
         QCOMPARE(editor.prompter.previews.first().documentName, u"王秀兰"_s);
         QCOMPARE(editor.prompter.previews.first().forms.first().value(u"Memo39"),
@@ -192,8 +192,8 @@ private Q_SLOTS:
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});
         editor.sheet().setText(FieldKey::Birthday, u"198213"_s);
-        editor.window->dxBarLargeButton3Click();
-        editor.window->N7Click();
+        editor.window->previewForm();
+        editor.window->printCurrentForm();
         QVERIFY(editor.prompter.previews.isEmpty() && editor.prompter.prints.isEmpty());
         QCOMPARE(editor.prompter.messages.size(), 2);
     }

@@ -6,7 +6,7 @@
 #include "deck/PptxDeck.h"
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
-#include "word/InvestigationMaterial.h"
+#include "material/InvestigationMaterial.h"
 
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -54,10 +54,10 @@ private Q_SLOTS:
                                    u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
                                    u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().Memo1->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
+            editor.window->formListDialog().selectionEdit->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
             return int(QDialog::Accepted);
         };
-        editor.window->N17Click();
+        editor.window->buildCommitteeDeck();
         const QString path = DesktopFolder() + CommitteeDeckFileName(Today);
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QVERIFY(editor.prompter.lastText().contains(u"无此人"_s));
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
         // A second run the same day asks before replacing the first deck.
         editor.prompter.answers = {QMessageBox::Cancel};
-        editor.window->N17Click();
+        editor.window->buildCommitteeDeck();
         QCOMPARE(editor.prompter.lastText(), path + u" 文件已存在，是否覆盖？"_s + QString(22, u' '));
     }
 
@@ -82,14 +82,14 @@ private Q_SLOTS:
     {
         Editor editor;
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().Memo1->setPlainText(u"王秀兰K"_s);
+            editor.window->formListDialog().selectionEdit->setPlainText(u"王秀兰K"_s);
             return int(QDialog::Accepted);
         };
-        editor.window->PPT1Click();
+        editor.window->writeCheckReport();
         const QByteArray report = ReadAll(DesktopFolder() + u"PPT基本内容检对.txt"_s);
         QVERIFY(report.startsWith(Gbk::Encode(u"\u3000\u3000王秀兰，女，"_s)));
         QVERIFY(report.endsWith(QByteArray(49, '-') + "\r\n"));
-        QVERIFY(!editor.action(u"PPT1"_s)->isVisible());
+        QVERIFY(!editor.action(u"checkReport"_s)->isVisible());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "word/DocText.h"
+#include "material/DocText.h"
 
 #include <QElapsedTimer>
 #include <QFile>

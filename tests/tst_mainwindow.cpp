@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "rules/AgeDateDialog.h"
+#include "rules/AgeCutoffDialog.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
@@ -19,14 +19,14 @@ private Q_SLOTS:
         QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2024-06-30"_s);
         QCOMPARE(editor.settings->ReadSetting(u"prn1"_s), QString());
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
-        QCOMPARE(editor.action(u"N16"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
-        QCOMPARE(editor.window->findChild<QLabel *>(u"cxLabel1"_s)->text(), u"2024-06-30"_s);
+        QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
+        QCOMPARE(editor.window->findChild<QLabel *>(u"ageCutoffLabel"_s)->text(), u"2024-06-30"_s);
         QCOMPARE(editor.sheet().text(FieldKey::FillDate), u"20240630"_s);
         for (int n = 1; n <= 4; ++n)
-            QVERIFY(!editor.window->findChild<QCheckBox *>(u"cxCheckBox"_s + QString::number(n))->isChecked());
+            QVERIFY(!editor.window->findChild<QCheckBox *>(u"optionBox"_s + QString::number(n))->isChecked());
         QCOMPARE(editor.window->width(), 1115);
 
-        auto *prn4 = editor.window->findChild<QCheckBox *>(u"cxCheckBox4"_s);
+        auto *prn4 = editor.window->findChild<QCheckBox *>(u"optionBox4"_s);
         prn4->click();
         QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"1"_s);
         prn4->click();
@@ -58,10 +58,10 @@ private Q_SLOTS:
     {
         Editor editor;
         QDir(editor.forms()).mkpath(u"folder.lrm"_s);
-        editor.window->RebuildFileMenu();
+        editor.window->rebuildFileMenu();
         QCOMPARE(editor.menuItems(), QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
-        QVERIFY(editor.action(u"dxBarLargeButton10"_s)->isEnabled());
-        QVERIFY(editor.action(u"N17"_s)->isEnabled());
+        QVERIFY(editor.action(u"batchPrintButton"_s)->isEnabled());
+        QVERIFY(editor.action(u"committeeDeck"_s)->isEnabled());
 
         editor.clickMenuItem(1);
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
@@ -73,10 +73,10 @@ private Q_SLOTS:
         QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
 
         editor.prompter.files = {editor.dir.filePath(u"program"_s)};
-        editor.window->ChooseStorageFolder();
+        editor.window->chooseStorageFolder();
         QVERIFY(editor.menuItems().isEmpty());
-        QVERIFY(!editor.action(u"dxBarLargeButton10"_s)->isEnabled());
-        QVERIFY(editor.action(u"N14"_s)->isEnabled());
+        QVERIFY(!editor.action(u"batchPrintButton"_s)->isEnabled());
+        QVERIFY(editor.action(u"batchPrint"_s)->isEnabled());
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
     }
 
@@ -197,22 +197,22 @@ private Q_SLOTS:
         QList<QDate> picks = {QDate(1994, 12, 30), QDate(2025, 12, 31)};
         QList<QDate> shown;
         editor.prompter.onDialog = [&](QDialog &dialog) {
-            auto &ages = static_cast<TFrmagedate &>(dialog);
+            auto &ages = static_cast<AgeCutoffDialog &>(dialog);
             shown.append(ages.date());
             ages.setDate(picks.takeFirst());
             return int(QDialog::Accepted);
         };
-        editor.window->N16Click();
+        editor.window->chooseAgeCutoffDate();
         QCOMPARE(shown, QList<QDate>({Today, Today}));
         QCOMPARE(editor.prompter.messages.size(), 1);
         QCOMPARE(editor.prompter.lastText(), u"请确定计算年龄截止日期在1994-12-31 与 2025-12-31 之间! "_s);
         QCOMPARE(editor.prompter.messages.last().caption, u"确定计算年龄截止日期"_s);
         QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
         QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2025-12-31"_s);
-        QCOMPARE(editor.action(u"N16"_s)->text(), u"计算年龄截止日期_2025-12-31"_s);
+        QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2025-12-31"_s);
 
         editor.prompter.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
-        editor.window->N16Click();
+        editor.window->chooseAgeCutoffDate();
         QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
     }
 
@@ -231,8 +231,8 @@ private Q_SLOTS:
     void stockSentencesAndAlignment()
     {
         Editor editor;
-        editor.window->N20Click();
-        editor.window->N19Click();
+        editor.window->fillAssessmentSentence();
+        editor.window->fillReasonSentence();
         QCOMPARE(editor.sheet().text(FieldKey::Ndkh), u"2022年、2023年度考核均为称职。"_s);
         QCOMPARE(editor.sheet().text(FieldKey::Rmly), u"工作需要。"_s);
         editor.sheet().setText(FieldKey::Resume, u"1990.03-2001.05 某局"_s);

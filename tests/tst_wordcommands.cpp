@@ -35,7 +35,7 @@ private Q_SLOTS:
     void savedFormGetsItsDocumentBesideIt()
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
-        editor.window->WORD1Click();
+        editor.window->writeApprovalDocument();
         const QString path = editor.forms() + u"/李明远_干部任免审批表.docx"_s;
         QVERIFY(editor.prompter.proposals.isEmpty());
         QCOMPARE(editor.window->documentPath(), path);
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QVERIFY(DocumentText(path).contains(u"周晓燕"_s));
 
-        editor.window->dxBarLargeButton8Click();
+        editor.window->writeSubmissionReport();
         const QString report = editor.forms() + u"/李明远_干部任免呈报表.docx"_s;
         QCOMPARE(editor.prompter.lastText(), u"李明远_干部任免呈报表 的干部任免呈报表创建成功！"_s + QString(8, u' '));
         QCOMPARE(editor.prompter.messages.last().caption, u"提示"_s);
@@ -61,14 +61,14 @@ private Q_SLOTS:
         old.close();
 
         editor.prompter.answers = {QMessageBox::Cancel};
-        editor.window->WORD1Click();
+        editor.window->writeApprovalDocument();
         QCOMPARE(editor.prompter.lastText(), path + u" 文件已存在，是否覆盖？"_s + QString(22, u' '));
         QCOMPARE(ReadAll(path), QByteArray("old"));
 
         QFile lock(editor.forms() + u"/.~lock.王秀兰_干部任免审批表.docx#"_s);
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
-        editor.window->WORD1Click();
+        editor.window->writeApprovalDocument();
         QCOMPARE(editor.prompter.lastText(), path + u" 无法创建！文件正在被另一应用程序使用中。"_s + QString(8, u' '));
         QCOMPARE(editor.prompter.messages.last().icon, Prompter::Icon::Error);
         QCOMPARE(ReadAll(path), QByteArray("old"));
@@ -80,13 +80,13 @@ private Q_SLOTS:
         editor.sheet().setText(FieldKey::Name, u"赵六"_s);
         editor.sheet().setText(FieldKey::Birthday, u"198001"_s);
         editor.sheet().setText(FieldKey::WorkTime, u"200107"_s);
-        editor.window->dxBarLargeButton11Click();
+        editor.window->writeQualificationReview();
         QCOMPARE(editor.prompter.proposals, QStringList({editor.program() + u'/'}));
         QVERIFY(editor.prompter.openedDocuments.isEmpty());
 
         const QString chosen = editor.dir.filePath(u"审查表"_s);
         editor.prompter.files = {chosen};
-        editor.window->dxBarLargeButton11Click();
+        editor.window->writeQualificationReview();
         QVERIFY(DocumentText(chosen).contains(u"赵六"_s));
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         Editor editor({u"FORMS/李明远.lrm"_s});
         // Only a .docx of the material's name exists: it is read instead of the .doc.
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', MaterialTexts));
-        editor.window->dxBarLargeButton11Click();
+        editor.window->writeQualificationReview();
         const QString text = DocumentText(editor.forms() + u"/李明远_干部任前资格审查表.docx"_s);
         QVERIFY2(text.contains(u"三    共发出推荐票50张,收回50张"_s), qPrintable(text));
     }

@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     SettingsStore settings;
     WidgetPrompter prompter;
     SystemClock clock;
-    TmainFrm window({settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
+    MainWindow window({settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     window.show();
     return app.exec();

@@ -1,6 +1,6 @@
 #include "deck/PptxDeck.h"
 
-#include "word/ZipPackage.h"
+#include "ooxml/ZipPackage.h"
 
 #include <QDir>
 #include <QList>

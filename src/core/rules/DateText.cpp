@@ -1,6 +1,7 @@
 #include "rules/DateText.h"
 
 #include "rules/GbkText.h"
+#include "rules/TextRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,15 +26,6 @@ int DigitsValue(QStringView digits)
     return value;
 }
 
-bool AllDigits(QStringView text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 // The calendar date named by eight digits, or an invalid date.
 QDate EightDigitsToDate(QStringView digits)
 {
@@ -47,52 +39,10 @@ QDate EightDigitsToDate(QStringView digits)
 
 } // namespace
 
-QStringView TrimmedView(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-QString TrimText(QStringView text)
-{
-    return TrimmedView(text).toString();
-}
-
-QString RightTrimText(QStringView text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].unicode() <= 32)
-        --end;
-    return text.first(end).toString();
-}
-
-bool IsDigitText(QStringView text)
-{
-    const QStringView trimmed = TrimmedView(text);
-    return !trimmed.isEmpty() && AllDigits(trimmed);
-}
-
-QString StripBlanks(QStringView text)
-{
-    QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (QChar c : text) {
-        if (c != u' ' && c != u'\u3000' && c != u'\t')
-            *out++ = c;
-    }
-    result.truncate(out - result.constData());
-    return result;
-}
-
 QDate DateTextToDate(QStringView text, QDate today)
 {
     QString digits = TrimText(text);
-    if (digits.isEmpty() || !AllDigits(digits))
+    if (digits.isEmpty() || !AllAsciiDigits(digits))
         return today;
     if (digits.size() == 4)
         digits += u"0101";
@@ -119,7 +69,7 @@ QString AgeText(QStringView text, QDate reference, QDate today)
 bool IsValidDateText(QStringView text)
 {
     QString digits = TrimText(text);
-    if (digits.isEmpty() || !AllDigits(digits))
+    if (digits.isEmpty() || !AllAsciiDigits(digits))
         return false;
     if (digits.size() == 4) {
         digits += u"0101";
@@ -141,7 +91,7 @@ bool IsValidDateText(QStringView text)
 QString DottedYearMonth(QStringView text)
 {
     QString t = TrimText(text);
-    if (t.isEmpty() || !AllDigits(t) || t.size() == 4)
+    if (t.isEmpty() || !AllAsciiDigits(t) || t.size() == 4)
         return text.toString();
     if (t.size() == 8)
         t.truncate(6);
@@ -173,12 +123,6 @@ QString SpacedName(QStringView text)
     if (columns != 4 || splitAt < 0)
         return text.toString();
     return text.first(splitAt).toString() + u"  "_s + text.sliced(splitAt).toString();
-}
-
-QString IndentText(QStringView text, int n)
-{
-    const QString spaces(qAbs(n), u' ');
-    return n > 0 ? spaces + text.toString() : text.toString() + spaces;
 }
 
 QString IsoDateText(QDate date)

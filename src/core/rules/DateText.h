@@ -4,18 +4,11 @@
 #include <QString>
 #include <QStringView>
 
+#include "rules/TextRules.h"
+
 // Pure rules on the digit dates and names of the form. None of them fails: each falls back to a
 // defined result. Where a rule needs "today", the caller passes it.
 
-// The text without characters of code 0 to 32 at both ends; the full-width space U+3000 stays.
-QString TrimText(QStringView text);
-QStringView TrimmedView(QStringView text);
-// The text without characters of code 0 to 32 at its end.
-QString RightTrimText(QStringView text);
-// Whether the trimmed text is non-empty and consists of the ASCII digits 0 to 9 only.
-bool IsDigitText(QStringView text);
-// The text without any half-width space, full-width space or tab; line breaks stay.
-QString StripBlanks(QStringView text);
 // The date of a 4-, 6- or 8-digit date text (a year is 1 January, a month its first day); `today`
 // for anything else.
 QDate DateTextToDate(QStringView text, QDate today);
@@ -30,8 +23,6 @@ QString DottedYearMonth(QStringView text);
 QString ChineseYearMonth(QStringView text);
 // A two-character Chinese name (4 GBK bytes) gets two spaces between its halves; others unchanged.
 QString SpacedName(QStringView text);
-// `n` spaces before the text for n > 0, -n spaces after it otherwise.
-QString IndentText(QStringView text, int n);
 // The yyyy-mm-dd form of a date.
 QString IsoDateText(QDate date);
 // The date of a yyyy-mm-dd text, or an invalid date.

@@ -1,6 +1,6 @@
 #include "word/DocxDocument.h"
 
-#include "word/ZipPackage.h"
+#include "ooxml/ZipPackage.h"
 
 #include <QList>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/FormSheet.h"
-#include "word/DocText.h"
+#include "material/DocText.h"
 #include "word/DocxDocument.h"
 
 #include <QDir>

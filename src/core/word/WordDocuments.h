@@ -1,6 +1,6 @@
 #pragma once
 
-#include "word/InvestigationMaterial.h"
+#include "material/InvestigationMaterial.h"
 
 #include <QDate>
 #include <QList>

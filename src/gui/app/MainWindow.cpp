@@ -6,7 +6,7 @@
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
-#include "rules/AgeDateDialog.h"
+#include "rules/AgeCutoffDialog.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
@@ -76,11 +76,11 @@ QString PictureFilter()
 
 } // namespace
 
-TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
+MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
       m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
-      m_ageDialog(new TFrmagedate(this)), m_formListDialog(new TFrmprintlst(this))
+      m_ageDialog(new AgeCutoffDialog(this)), m_formListDialog(new FormListDialog(this))
 {
     Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
@@ -124,9 +124,9 @@ TmainFrm::TmainFrm(const EditorEnvironment &environment, QWidget *parent)
         m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(m_programFolder));
 }
 
-TmainFrm::~TmainFrm() = default;
+MainWindow::~MainWindow() = default;
 
-QAction *TmainFrm::addCommand(QWidget *menu, const QString &name, const QString &caption,
+QAction *MainWindow::addCommand(QWidget *menu, const QString &name, const QString &caption,
                               const std::function<void()> &command)
 {
     auto *action = new QAction(caption, this);
@@ -139,30 +139,30 @@ QAction *TmainFrm::addCommand(QWidget *menu, const QString &name, const QString 
     return action;
 }
 
-void TmainFrm::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(u"文件 "_s);
-    addCommand(file, u"storageFolder"_s, u"任免表文件存储路径设置"_s, [this] { ChooseStorageFolder(); });
+    addCommand(file, u"storageFolder"_s, u"任免表文件存储路径设置"_s, [this] { chooseStorageFolder(); });
     addCommand(file, u"new"_s, u"新建任免表"_s, [this] { newForm(); });
     file->addSeparator();
-    addCommand(file, u"N20"_s, u"年度考核情况（近两年称职）"_s, [this] { N20Click(); });
-    addCommand(file, u"N19"_s, u"任免理由（工作需要）"_s, [this] { N19Click(); });
+    addCommand(file, u"fillAssessment"_s, u"年度考核情况（近两年称职）"_s, [this] { fillAssessmentSentence(); });
+    addCommand(file, u"fillReason"_s, u"任免理由（工作需要）"_s, [this] { fillReasonSentence(); });
     file->addSeparator();
-    addCommand(file, u"N18"_s, u"简历内容对齐"_s, [this] { N18Click(); });
-    addCommand(file, u"PPT1"_s, u"PPT基本内容部分检对"_s, [this] { PPT1Click(); })->setVisible(false);
-    m_deckItem = addCommand(file, u"N17"_s, u"基本情况概括（For PPT）"_s, [this] { N17Click(); });
+    addCommand(file, u"alignResume"_s, u"简历内容对齐"_s, [this] { alignResume(); });
+    addCommand(file, u"checkReport"_s, u"PPT基本内容部分检对"_s, [this] { writeCheckReport(); })->setVisible(false);
+    m_deckItem = addCommand(file, u"committeeDeck"_s, u"基本情况概括（For PPT）"_s, [this] { buildCommitteeDeck(); });
     file->addSeparator();
-    m_ageCutoffItem = addCommand(file, u"N16"_s, u"年龄计算截止日期"_s, [this] { N16Click(); });
+    m_ageCutoffItem = addCommand(file, u"ageCutoffDate"_s, u"年龄计算截止日期"_s, [this] { chooseAgeCutoffDate(); });
     addCommand(file, u"photoItem"_s, u"照片选取"_s, {})->setVisible(false);
     file->addSeparator()->setVisible(false);
     addCommand(file, u"save"_s, u"保存任免表"_s, [this] { saveForm(); });
     addCommand(file, u"saveAs"_s, u"任免表另存为"_s, [this] { saveFormAs(); });
     addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] { exportWorkbook(); })->setVisible(false);
     file->addSeparator();
-    addCommand(file, u"WORD1"_s, u"任免表Word版(DOC文档)"_s, [this] { WORD1Click(); });
+    addCommand(file, u"approvalDocument"_s, u"任免表Word版(DOC文档)"_s, [this] { writeApprovalDocument(); });
     file->addSeparator();
-    addCommand(file, u"N7"_s, u"打印当前任免表"_s, [this] { N7Click(); });
-    addCommand(file, u"N14"_s, u"批量打印任免表"_s, [this] { N14Click(); });
+    addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] { printCurrentForm(); });
+    addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, [this] { batchPrint(); });
     file->addSeparator();
     addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });
     file->addSeparator();
@@ -170,10 +170,10 @@ void TmainFrm::buildMenus()
 
     m_fileMenu = menuBar()->addMenu(u"当前路径下的任免表"_s);
     m_fileMenu->setObjectName(u"FileMenu"_s);
-    connect(m_fileMenu, &QMenu::triggered, this, &TmainFrm::loadFromFileMenu);
+    connect(m_fileMenu, &QMenu::triggered, this, &MainWindow::loadFromFileMenu);
 }
 
-void TmainFrm::buildToolBar()
+void MainWindow::buildToolBar()
 {
     QToolBar *bar = addToolBar(u"toolbar"_s);
     bar->setMovable(false);
@@ -190,28 +190,28 @@ void TmainFrm::buildToolBar()
         return action;
     };
     const auto standard = [](QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); };
-    button(u"alignButton"_s, u"简历内容对齐"_s, standard(QStyle::SP_FileDialogDetailedView), [this] { N18Click(); });
+    button(u"alignButton"_s, u"简历内容对齐"_s, standard(QStyle::SP_FileDialogDetailedView), [this] { alignResume(); });
     bar->addSeparator();
     button(u"openButton"_s, u"任免表调入"_s, standard(QStyle::SP_DialogOpenButton), [this] { openForm(); });
     bar->addSeparator();
     button(u"photoButton"_s, u"选取照片"_s, QIcon(u":/icons/photo.svg"_s), [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"dxBarLargeButton8"_s, u"任免呈报表"_s, standard(QStyle::SP_FileIcon), [this] { dxBarLargeButton8Click(); });
-    button(u"dxBarLargeButton11"_s, u"任前资格审查表"_s, standard(QStyle::SP_FileDialogInfoView),
-           [this] { dxBarLargeButton11Click(); });
+    button(u"submissionReportButton"_s, u"任免呈报表"_s, standard(QStyle::SP_FileIcon), [this] { writeSubmissionReport(); });
+    button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, standard(QStyle::SP_FileDialogInfoView),
+           [this] { writeQualificationReview(); });
     bar->addSeparator();
     button(u"saveAsButton"_s, u"另存为"_s, QIcon(u":/icons/save-as.svg"_s), [this] { saveFormAs(); });
     button(u"saveButton"_s, u"  保存  "_s, standard(QStyle::SP_DialogSaveButton), [this] { saveForm(); });
     bar->addSeparator();
     m_batchPrintButton =
-        button(u"dxBarLargeButton10"_s, u"批量打印"_s, standard(QStyle::SP_FileDialogListView), [this] { N14Click(); });
-    button(u"dxBarLargeButton3"_s, u"任免表预览"_s, standard(QStyle::SP_FileDialogContentsView),
-           [this] { dxBarLargeButton3Click(); });
+        button(u"batchPrintButton"_s, u"批量打印"_s, standard(QStyle::SP_FileDialogListView), [this] { batchPrint(); });
+    button(u"previewButton"_s, u"任免表预览"_s, standard(QStyle::SP_FileDialogContentsView),
+           [this] { previewForm(); });
     bar->addSeparator();
     button(u"quitButton"_s, u" 退出 "_s, standard(QStyle::SP_DialogCloseButton), [this] { close(); });
 }
 
-QWidget *TmainFrm::buildSidePanel()
+QWidget *MainWindow::buildSidePanel()
 {
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget(tabs);
@@ -233,7 +233,7 @@ QWidget *TmainFrm::buildSidePanel()
                                   u"简历内容自动对齐"_s};
     for (int number = 1; number <= 4; ++number) {
         auto *box = new QCheckBox(captions[number - 1], group);
-        box->setObjectName(u"cxCheckBox"_s + QString::number(number));
+        box->setObjectName(u"optionBox"_s + QString::number(number));
         connect(box, &QCheckBox::clicked, this, [this, number](bool checked) {
             m_settings.WriteSetting(u"prn"_s + QString::number(number), checked ? u"1"_s : u"0"_s);
         });
@@ -242,7 +242,7 @@ QWidget *TmainFrm::buildSidePanel()
     for (int number : {2, 3, 4, 1})
         options->addWidget(m_options[number - 1]);
     m_ageCutoffLabel = new QLabel(group);
-    m_ageCutoffLabel->setObjectName(u"cxLabel1"_s);
+    m_ageCutoffLabel->setObjectName(u"ageCutoffLabel"_s);
     m_ageCutoffLabel->setStyleSheet(u"color: blue; font-weight: bold;"_s);
     options->addWidget(m_ageCutoffLabel);
     layout->addWidget(group);
@@ -252,7 +252,7 @@ QWidget *TmainFrm::buildSidePanel()
     return tabs;
 }
 
-void TmainFrm::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     auto *caption = new QLabel(u"当前编辑任免表文件："_s, this);
     caption->setFixedWidth(130);
@@ -266,42 +266,42 @@ void TmainFrm::buildStatusBar()
     statusBar()->addWidget(m_progress, 1);
 }
 
-QString TmainFrm::statusFileText() const
+QString MainWindow::statusFileText() const
 {
     return m_statusFile->text();
 }
 
-void TmainFrm::setStatusFile(const QString &path)
+void MainWindow::setStatusFile(const QString &path)
 {
     m_statusFile->setText(path);
 }
 
-void TmainFrm::refreshCaption()
+void MainWindow::refreshCaption()
 {
     setWindowTitle(m_form.caption());
     setWindowIconText(m_form.title());
 }
 
-QString TmainFrm::storageFolder() const
+QString MainWindow::storageFolder() const
 {
     return m_settings.ReadSetting(u"path"_s);
 }
 
-bool TmainFrm::option(int number) const
+bool MainWindow::option(int number) const
 {
     return m_options[number - 1]->isChecked();
 }
 
-void TmainFrm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        startSession();
     }
     QMainWindow::showEvent(event);
 }
 
-void TmainFrm::FormShow()
+void MainWindow::startSession()
 {
     m_ageCutoffDate = m_settings.ReadSetting(u"Dateforages"_s);
     if (m_ageCutoffDate.isEmpty()) {
@@ -317,14 +317,14 @@ void TmainFrm::FormShow()
         if (loadForm(path))
             m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
     }
-    RebuildFileMenu();
+    rebuildFileMenu();
     showAgeCutoffDate();
     for (int number = 1; number <= 4; ++number)
         m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
     m_modified = false;
 }
 
-void TmainFrm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_quitting && !maybeSave() && !m_quitting) {
         event->ignore();
@@ -334,7 +334,7 @@ void TmainFrm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool TmainFrm::loadForm(const QString &path)
+bool MainWindow::loadForm(const QString &path)
 {
     const FormFileError error = m_form.LoadFormFile(path);
     if (error) {
@@ -347,7 +347,7 @@ bool TmainFrm::loadForm(const QString &path)
     return true;
 }
 
-void TmainFrm::showLoadError(const FormFileError &error)
+void MainWindow::showLoadError(const FormFileError &error)
 {
     QString text;
     switch (error.code) {
@@ -367,10 +367,10 @@ void TmainFrm::showLoadError(const FormFileError &error)
     m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, text, QMessageBox::Ok);
 }
 
-bool TmainFrm::checkBeforeOutput(bool alignFirst)
+bool MainWindow::checkBeforeOutput(bool alignFirst)
 {
     if (alignFirst && option(4))
-        N18Click();
+        alignResume();
     m_sheetView->CommitEdit();
     const FormCheckResult check = CheckFormDates(m_form.sheet(), option(1));
     if (check)
@@ -383,7 +383,7 @@ bool TmainFrm::checkBeforeOutput(bool alignFirst)
     return false;
 }
 
-bool TmainFrm::confirmOverwrite(const QString &path)
+bool MainWindow::confirmOverwrite(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return true;
@@ -392,7 +392,7 @@ bool TmainFrm::confirmOverwrite(const QString &path)
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TmainFrm::writeTo(const QString &path)
+bool MainWindow::writeTo(const QString &path)
 {
     const FormFileError error = m_form.WriteFormFile(path);
     if (!error)
@@ -404,7 +404,7 @@ bool TmainFrm::writeTo(const QString &path)
     return false;
 }
 
-bool TmainFrm::SaveFormFile()
+bool MainWindow::saveFormFile()
 {
     QString target = TrimText(m_form.currentFormFile());
     if (target.isEmpty()) {
@@ -430,16 +430,16 @@ bool TmainFrm::SaveFormFile()
     return true;
 }
 
-bool TmainFrm::saveForm()
+bool MainWindow::saveForm()
 {
-    if (!checkBeforeOutput(true) || !SaveFormFile())
+    if (!checkBeforeOutput(true) || !saveFormFile())
         return false;
     if (!m_quitting)
-        RebuildFileMenu();
+        rebuildFileMenu();
     return true;
 }
 
-bool TmainFrm::saveFormAs()
+bool MainWindow::saveFormAs()
 {
     if (!checkBeforeOutput(true))
         return false;
@@ -451,17 +451,17 @@ bool TmainFrm::saveFormAs()
         return false;
     m_form.setCurrentFormFile(target);
     m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
-    if (!SaveFormFile())
+    if (!saveFormFile())
         return false;
     if (m_quitting)
         return true;
     loadForm(target);
     setStatusFile(target);
-    RebuildFileMenu();
+    rebuildFileMenu();
     return true;
 }
 
-bool TmainFrm::maybeSave()
+bool MainWindow::maybeSave()
 {
     if (!m_modified)
         return true;
@@ -475,7 +475,7 @@ bool TmainFrm::maybeSave()
     return false;
 }
 
-void TmainFrm::openForm()
+void MainWindow::openForm()
 {
     if (!maybeSave())
         return;
@@ -484,7 +484,7 @@ void TmainFrm::openForm()
         loadForm(path);
 }
 
-void TmainFrm::newForm()
+void MainWindow::newForm()
 {
     if (!maybeSave())
         return;
@@ -493,7 +493,7 @@ void TmainFrm::newForm()
     m_modified = false;
 }
 
-void TmainFrm::choosePhoto()
+void MainWindow::choosePhoto()
 {
     if (!EnsurePhotoFolder(m_form.photos().folder()))
         return;
@@ -504,12 +504,12 @@ void TmainFrm::choosePhoto()
         m_form.sheet().setText(FieldKey::Name, QFileInfo(picture).completeBaseName());
 }
 
-void TmainFrm::RebuildFileMenu()
+void MainWindow::rebuildFileMenu()
 {
     fillFileMenu(storageFolder());
 }
 
-void TmainFrm::fillFileMenu(const QString &folder)
+void MainWindow::fillFileMenu(const QString &folder)
 {
     m_fileMenu->clear();
     for (const QString &path : ListFormFiles(folder)) {
@@ -520,14 +520,14 @@ void TmainFrm::fillFileMenu(const QString &folder)
     updateFileMenuCommands();
 }
 
-void TmainFrm::updateFileMenuCommands()
+void MainWindow::updateFileMenuCommands()
 {
     const bool hasForms = !m_fileMenu->actions().isEmpty();
     m_batchPrintButton->setEnabled(hasForms);
     m_deckItem->setEnabled(hasForms);
 }
 
-void TmainFrm::ChooseStorageFolder()
+void MainWindow::chooseStorageFolder()
 {
     const QString current = storageFolder();
     const QString chosen =
@@ -537,7 +537,7 @@ void TmainFrm::ChooseStorageFolder()
     m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(chosen.isEmpty() ? current : chosen));
 }
 
-void TmainFrm::loadFromFileMenu(QAction *item)
+void MainWindow::loadFromFileMenu(QAction *item)
 {
     const bool wasChecked = !item->isChecked(); // the click has already toggled it
     item->setChecked(wasChecked);
@@ -549,13 +549,13 @@ void TmainFrm::loadFromFileMenu(QAction *item)
         other->setChecked(other == item);
 }
 
-void TmainFrm::showAgeCutoffDate()
+void MainWindow::showAgeCutoffDate()
 {
     m_ageCutoffItem->setText(AgeCutoffPrefix + m_ageCutoffDate);
     m_ageCutoffLabel->setText(m_ageCutoffDate);
 }
 
-void TmainFrm::N16Click()
+void MainWindow::chooseAgeCutoffDate()
 {
     const QDate today = m_clock.today();
     const QDate lower(today.year() - 30, 12, 31);
@@ -578,24 +578,24 @@ void TmainFrm::N16Click()
     }
 }
 
-void TmainFrm::N18Click()
+void MainWindow::alignResume()
 {
     FormSheet &sheet = m_form.sheet();
     sheet.setCurrentCell(CellOf(FieldKey::DutyOff));
     sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
 }
 
-void TmainFrm::N19Click()
+void MainWindow::fillReasonSentence()
 {
     m_form.sheet().setText(FieldKey::Rmly, ReasonSentence());
 }
 
-void TmainFrm::N20Click()
+void MainWindow::fillAssessmentSentence()
 {
     m_form.sheet().setText(FieldKey::Ndkh, AssessmentSentence(m_clock.today()));
 }
 
-void TmainFrm::exportWorkbook()
+void MainWindow::exportWorkbook()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString proposed = WithTrailingSeparator(desktop) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".xlsx"_s;
@@ -608,14 +608,14 @@ void TmainFrm::exportWorkbook()
                            u"无法写入文件：\n"_s + target + u"\n"_s + reason, QMessageBox::Ok);
 }
 
-void TmainFrm::showAbout()
+void MainWindow::showAbout()
 {
     m_prompter.message(this, Prompter::Icon::Information, u"关于"_s,
                        u"Velmora "_s + QApplication::applicationVersion() + u"\n干部任免审批表编辑软件"_s,
                        QMessageBox::Ok);
 }
 
-std::optional<ChosenForms> TmainFrm::chooseForms(const QString &caption, bool showHint)
+std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
     if (m_fileMenu->actions().isEmpty() || !maybeSave())
@@ -626,7 +626,7 @@ std::optional<ChosenForms> TmainFrm::chooseForms(const QString &caption, bool sh
     return ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, caption, showHint);
 }
 
-void TmainFrm::reportLeftOut(const QStringList &names)
+void MainWindow::reportLeftOut(const QStringList &names)
 {
     if (!names.isEmpty())
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,

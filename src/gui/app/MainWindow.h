@@ -17,8 +17,8 @@ class QMenu;
 class QProgressBar;
 class SettingsStore;
 class SheetView;
-class TFrmagedate;
-class TFrmprintlst;
+class AgeCutoffDialog;
+class FormListDialog;
 struct PrintOptions;
 enum class WordDocumentKind;
 
@@ -35,13 +35,13 @@ struct EditorEnvironment
 };
 
 // The editor's one window: the form sheet with its menus, toolbar, options and status bar.
-class TmainFrm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TmainFrm(const EditorEnvironment &environment, QWidget *parent = nullptr);
-    ~TmainFrm() override;
+    explicit MainWindow(const EditorEnvironment &environment, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     FormDocument &form() { return m_form; }
     SheetView &sheetView() { return *m_sheetView; }
@@ -51,31 +51,31 @@ public:
     QString statusFileText() const;
 
     // Start of the session, run once before the window is first shown.
-    void FormShow();
+    void startSession();
     // The commands of the menus and the toolbar.
     void openForm();
     bool saveForm();
     bool saveFormAs();
     void newForm();
     void choosePhoto();
-    void ChooseStorageFolder();
-    void RebuildFileMenu();
-    void N16Click();
-    void N18Click();
-    void N19Click();
-    void N20Click();
+    void chooseStorageFolder();
+    void rebuildFileMenu();
+    void chooseAgeCutoffDate();
+    void alignResume();
+    void fillReasonSentence();
+    void fillAssessmentSentence();
     void exportWorkbook();
     void showAbout();
-    void dxBarLargeButton3Click(); // preview
-    void N7Click();                // print the current form
-    void N14Click();               // batch printing
-    void WORD1Click();             // the approval form as a Word document
-    void dxBarLargeButton8Click(); // the submission report
-    void dxBarLargeButton11Click(); // the qualification review
+    void previewForm();
+    void printCurrentForm();
+    void batchPrint();
+    void writeApprovalDocument();
+    void writeSubmissionReport();
+    void writeQualificationReview();
     QString documentPath() const { return m_documentPath; }
-    void PPT1Click(); // the content check report
-    void N17Click();  // the standing-committee deck
-    TFrmprintlst &formListDialog() { return *m_formListDialog; }
+    void writeCheckReport();
+    void buildCommitteeDeck();
+    FormListDialog &formListDialog() { return *m_formListDialog; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,7 +96,7 @@ private:
     void makeWordDocument(WordDocumentKind kind);
     std::optional<struct ChosenForms> chooseForms(const QString &caption, bool showHint);
     void reportLeftOut(const QStringList &names);
-    bool SaveFormFile();
+    bool saveFormFile();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
     bool maybeSave();
@@ -116,15 +116,15 @@ private:
     QStringList m_arguments;
     FormDocument m_form;
     SheetView *m_sheetView;
-    TFrmagedate *m_ageDialog;
-    TFrmprintlst *m_formListDialog;
+    AgeCutoffDialog *m_ageDialog;
+    FormListDialog *m_formListDialog;
     QMenu *m_fileMenu = nullptr;
     QActionGroup *m_fileMenuChecks = nullptr;
-    QAction *m_ageCutoffItem = nullptr;  // N16
+    QAction *m_ageCutoffItem = nullptr;
     QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
     QAction *m_batchPrintButton = nullptr;
     QList<QCheckBox *> m_options;        // prn1 to prn4
-    QLabel *m_ageCutoffLabel = nullptr;  // cxLabel1
+    QLabel *m_ageCutoffLabel = nullptr;
     QLabel *m_statusFile = nullptr;
     QProgressBar *m_progress = nullptr;
     QString m_ageCutoffDate;

@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-void TmainFrm::PPT1Click()
+void MainWindow::writeCheckReport()
 {
     const std::optional<ChosenForms> chosen = chooseForms(u"选择需核对信息的人员名单"_s, true);
     if (!chosen)
@@ -43,7 +43,7 @@ void TmainFrm::PPT1Click()
     reportLeftOut(leftOut);
 }
 
-void TmainFrm::N17Click()
+void MainWindow::buildCommitteeDeck()
 {
     const std::optional<ChosenForms> chosen = chooseForms(u"选择需要加入幻灯版的人员名单"_s, true);
     if (!chosen)

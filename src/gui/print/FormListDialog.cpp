@@ -23,122 +23,122 @@ constexpr int ListColumns = 5;
 
 } // namespace
 
-TFrmprintlst::TFrmprintlst(QWidget *parent)
-    : QDialog(parent), vekfilelst(new QListWidget(this)), Memo1(new QPlainTextEdit(this)),
-      cxButton1(new QPushButton(u"确定"_s, this)), cxButton2(new QPushButton(u"取消"_s, this)),
-      cxButton3(new QPushButton(u"全选"_s, this)), cxButton4(new QPushButton(u"全不选"_s, this)),
-      cxMemo1(new QPlainTextEdit(this))
+FormListDialog::FormListDialog(QWidget *parent)
+    : QDialog(parent), formList(new QListWidget(this)), selectionEdit(new QPlainTextEdit(this)),
+      okButton(new QPushButton(u"确定"_s, this)), cancelButton(new QPushButton(u"取消"_s, this)),
+      selectAllButton(new QPushButton(u"全选"_s, this)), selectNoneButton(new QPushButton(u"全不选"_s, this)),
+      hintText(new QPlainTextEdit(this))
 {
     setWindowTitle(u"选择需要打印的任免表"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(890, 503);
 
     // The list runs top to bottom in five columns and scrolls sideways.
-    vekfilelst->setFixedWidth(ListWidth);
-    vekfilelst->setFlow(QListView::TopToBottom);
-    vekfilelst->setWrapping(true);
-    vekfilelst->setResizeMode(QListView::Adjust);
-    vekfilelst->setGridSize(QSize(ListWidth / ListColumns - 2, 22));
-    vekfilelst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    vekfilelst->setFont(SheetFont(20));
-    vekfilelst->setToolTip(u"双击增加或删除"_s);
-    connect(vekfilelst, &QListWidget::itemDoubleClicked, this, &TFrmprintlst::vekfilelstDblClick);
+    formList->setFixedWidth(ListWidth);
+    formList->setFlow(QListView::TopToBottom);
+    formList->setWrapping(true);
+    formList->setResizeMode(QListView::Adjust);
+    formList->setGridSize(QSize(ListWidth / ListColumns - 2, 22));
+    formList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    formList->setFont(SheetFont(20));
+    formList->setToolTip(u"双击增加或删除"_s);
+    connect(formList, &QListWidget::itemDoubleClicked, this, &FormListDialog::toggleFormName);
 
     auto *chosen = new QGroupBox(u"已选择"_s, this);
     chosen->setFixedWidth(185);
     chosen->setStyleSheet(u"QGroupBox { background: white; }"_s);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setFont(SheetFont(20));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    selectionEdit->setFrameShape(QFrame::NoFrame);
+    selectionEdit->setFont(SheetFont(20));
+    selectionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *chosenLayout = new QVBoxLayout(chosen);
-    chosenLayout->addWidget(Memo1);
+    chosenLayout->addWidget(selectionEdit);
 
-    cxMemo1->setReadOnly(true);
-    cxMemo1->setFixedSize(97, 113);
-    QFont bold = cxMemo1->font();
+    hintText->setReadOnly(true);
+    hintText->setFixedSize(97, 113);
+    QFont bold = hintText->font();
     bold.setBold(true);
-    cxMemo1->setFont(bold);
-    cxMemo1->setPlainText(u"\n提示：\n如有考察材料\n请在其姓名后\n加注【K】"_s);
-    cxMemo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    cxMemo1->setVisible(false);
+    hintText->setFont(bold);
+    hintText->setPlainText(u"\n提示：\n如有考察材料\n请在其姓名后\n加注【K】"_s);
+    hintText->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    hintText->setVisible(false);
 
-    connect(cxButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxButton3, &QPushButton::clicked, this, &TFrmprintlst::cxButton3Click);
-    connect(cxButton4, &QPushButton::clicked, this, &TFrmprintlst::cxButton4Click);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(selectAllButton, &QPushButton::clicked, this, &FormListDialog::selectAll);
+    connect(selectNoneButton, &QPushButton::clicked, this, &FormListDialog::selectNone);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {cxButton1, cxButton2, cxButton3, cxButton4})
+    for (QPushButton *button : {okButton, cancelButton, selectAllButton, selectNoneButton})
         buttons->addWidget(button);
-    buttons->addWidget(cxMemo1);
+    buttons->addWidget(hintText);
     buttons->addStretch(1);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(vekfilelst);
+    layout->addWidget(formList);
     layout->addWidget(chosen);
     layout->addLayout(buttons);
 }
 
-void TFrmprintlst::setNames(const QStringList &names)
+void FormListDialog::setNames(const QStringList &names)
 {
     QStringList sorted = names;
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     collator.setNumericMode(true);
     std::sort(sorted.begin(), sorted.end(),
               [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    vekfilelst->clear();
+    formList->clear();
     for (const QString &name : sorted) {
-        auto *item = new QListWidgetItem(name, vekfilelst);
+        auto *item = new QListWidgetItem(name, formList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
 }
 
-void TFrmprintlst::setHintVisible(bool visible)
+void FormListDialog::setHintVisible(bool visible)
 {
-    cxMemo1->setVisible(visible);
+    hintText->setVisible(visible);
 }
 
-QStringList TFrmprintlst::selection() const
+QStringList FormListDialog::selection() const
 {
-    return Memo1->toPlainText().split(u'\n');
+    return selectionEdit->toPlainText().split(u'\n');
 }
 
-void TFrmprintlst::showEvent(QShowEvent *event)
+void FormListDialog::showEvent(QShowEvent *event)
 {
-    FormShow();
+    clearSelection();
     QDialog::showEvent(event);
 }
 
-void TFrmprintlst::FormShow()
+void FormListDialog::clearSelection()
 {
-    Memo1->clear();
+    selectionEdit->clear();
 }
 
-void TFrmprintlst::cxButton3Click()
+void FormListDialog::selectAll()
 {
     QStringList names;
-    for (int i = 0; i < vekfilelst->count(); ++i) {
-        vekfilelst->item(i)->setCheckState(Qt::Checked);
-        names.append(vekfilelst->item(i)->text());
+    for (int i = 0; i < formList->count(); ++i) {
+        formList->item(i)->setCheckState(Qt::Checked);
+        names.append(formList->item(i)->text());
     }
-    Memo1->setPlainText(names.join(u'\n'));
+    selectionEdit->setPlainText(names.join(u'\n'));
 }
 
-void TFrmprintlst::cxButton4Click()
+void FormListDialog::selectNone()
 {
-    Memo1->clear();
-    for (int i = 0; i < vekfilelst->count(); ++i)
-        vekfilelst->item(i)->setCheckState(Qt::Unchecked);
+    selectionEdit->clear();
+    for (int i = 0; i < formList->count(); ++i)
+        formList->item(i)->setCheckState(Qt::Unchecked);
 }
 
-void TFrmprintlst::vekfilelstDblClick(QListWidgetItem *item)
+void FormListDialog::toggleFormName(QListWidgetItem *item)
 {
     if (!item)
         return;
     const bool checked = item->checkState() != Qt::Checked;
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    QStringList lines = Memo1->toPlainText().split(u'\n');
-    if (Memo1->toPlainText().isEmpty())
+    QStringList lines = selectionEdit->toPlainText().split(u'\n');
+    if (selectionEdit->toPlainText().isEmpty())
         lines.clear();
     const auto same = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
         return line.compare(item->text(), Qt::CaseInsensitive) == 0;
@@ -149,10 +149,10 @@ void TFrmprintlst::vekfilelstDblClick(QListWidgetItem *item)
         lines.append(item->text());
     else
         return;
-    Memo1->setPlainText(lines.join(u'\n'));
+    selectionEdit->setPlainText(lines.join(u'\n'));
 }
 
-std::optional<ChosenForms> ChooseFormFiles(TFrmprintlst &dialog, Prompter &prompter, const QStringList &formFiles,
+std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter, const QStringList &formFiles,
                                            const QString &caption, bool showHint)
 {
     if (formFiles.isEmpty())
@@ -167,7 +167,7 @@ std::optional<ChosenForms> ChooseFormFiles(TFrmprintlst &dialog, Prompter &promp
         chosen.folder = info.absolutePath();
     }
     dialog.setNames(names);
-    if (dialog.vekfilelst->count() == 0)
+    if (dialog.formList->count() == 0)
         return {};
     const int result = prompter.exec(dialog);
     for (const QString &line : dialog.selection()) {

@@ -12,35 +12,35 @@ class QPushButton;
 
 // The dialog in which the user picks forms of the storage folder: the list of form names on the left,
 // the selection on the right (one name per line, in the order the forms are processed).
-class TFrmprintlst : public QDialog
+class FormListDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFrmprintlst(QWidget *parent = nullptr);
+    explicit FormListDialog(QWidget *parent = nullptr);
 
     // Fills the list with the names (sorted); earlier items and the selection are dropped.
     void setNames(const QStringList &names);
     void setHintVisible(bool visible);
     QStringList selection() const;
 
-    QListWidget *vekfilelst;
-    QPlainTextEdit *Memo1;
-    QPushButton *cxButton1; // 确定
-    QPushButton *cxButton2; // 取消
-    QPushButton *cxButton3; // 全选
-    QPushButton *cxButton4; // 全不选
+    QListWidget *formList;
+    QPlainTextEdit *selectionEdit;
+    QPushButton *okButton; // 确定
+    QPushButton *cancelButton; // 取消
+    QPushButton *selectAllButton; // 全选
+    QPushButton *selectNoneButton; // 全不选
 
-    void FormShow();
-    void cxButton3Click();
-    void cxButton4Click();
-    void vekfilelstDblClick(QListWidgetItem *item);
+    void clearSelection();
+    void selectAll();
+    void selectNone();
+    void toggleFormName(QListWidgetItem *item);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPlainTextEdit *cxMemo1; // the hint about investigation materials
+    QPlainTextEdit *hintText; // the hint about investigation materials
 };
 
 // What the user chose: the folder of the forms and their base names in processing order.
@@ -52,5 +52,5 @@ struct ChosenForms
 
 // Lets the user choose forms from `formFiles` (full paths) in the dialog; nothing when the list is
 // empty, the selection ends up empty or the dialog is cancelled.
-std::optional<ChosenForms> ChooseFormFiles(TFrmprintlst &dialog, Prompter &prompter, const QStringList &formFiles,
+std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter, const QStringList &formFiles,
                                            const QString &caption, bool showHint);

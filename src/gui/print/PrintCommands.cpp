@@ -16,12 +16,12 @@
 
 using namespace Qt::StringLiterals;
 
-PrintOptions TmainFrm::printOptions() const
+PrintOptions MainWindow::printOptions() const
 {
     return {m_ageCutoffDate, option(1), option(2)};
 }
 
-void TmainFrm::dxBarLargeButton3Click()
+void MainWindow::previewForm()
 {
     if (!checkBeforeOutput(true))
         return;
@@ -29,7 +29,7 @@ void TmainFrm::dxBarLargeButton3Click()
     m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
 }
 
-void TmainFrm::N7Click()
+void MainWindow::printCurrentForm()
 {
     if (!checkBeforeOutput(false))
         return;
@@ -37,7 +37,7 @@ void TmainFrm::N7Click()
     m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
 }
 
-void TmainFrm::N14Click()
+void MainWindow::batchPrint()
 {
     const std::optional<ChosenForms> chosen = chooseForms(u"选择需要打印的任免表"_s, false);
     if (!chosen)

@@ -15,22 +15,22 @@
 
 using namespace Qt::StringLiterals;
 
-void TmainFrm::WORD1Click()
+void MainWindow::writeApprovalDocument()
 {
     makeWordDocument(WordDocumentKind::Approval);
 }
 
-void TmainFrm::dxBarLargeButton8Click()
+void MainWindow::writeSubmissionReport()
 {
     makeWordDocument(WordDocumentKind::Submission);
 }
 
-void TmainFrm::dxBarLargeButton11Click()
+void MainWindow::writeQualificationReview()
 {
     makeWordDocument(WordDocumentKind::Review);
 }
 
-void TmainFrm::makeWordDocument(WordDocumentKind kind)
+void MainWindow::makeWordDocument(WordDocumentKind kind)
 {
     const WordDocumentSpec &spec = SpecOf(kind);
     if (!checkBeforeOutput(false))

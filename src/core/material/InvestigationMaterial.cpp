@@ -1,4 +1,4 @@
-#include "word/InvestigationMaterial.h"
+#include "material/InvestigationMaterial.h"
 
 #include "rules/DateText.h"
 #include "rules/GbkText.h"

@@ -1,4 +1,4 @@
-#include "word/ZipPackage.h"
+#include "ooxml/ZipPackage.h"
 
 #include <QBuffer>
 #include <QFile>

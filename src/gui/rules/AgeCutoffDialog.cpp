@@ -1,4 +1,4 @@
-#include "rules/AgeDateDialog.h"
+#include "rules/AgeCutoffDialog.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -9,27 +9,27 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmagedate::TFrmagedate(QWidget *parent) : QDialog(parent), cxDateEdit1(new QDateEdit(this))
+AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(new QDateEdit(this))
 {
     setWindowTitle(u"确定计算年龄时间"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(320, 121);
 
-    cxDateEdit1->setObjectName(u"cxDateEdit1"_s);
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setDisplayFormat(u"yyyy-MM-dd"_s);
+    dateEdit->setObjectName(u"dateEdit"_s);
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(u"yyyy-MM-dd"_s);
     auto *field = new QHBoxLayout;
     field->addWidget(new QLabel(u"年龄计算截止时间："_s, this));
-    field->addWidget(cxDateEdit1, 1);
+    field->addWidget(dateEdit, 1);
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
 
     auto *cancel = new QPushButton(u"取消"_s, this);
-    cancel->setObjectName(u"cxButton1"_s);
+    cancel->setObjectName(u"cancelButton"_s);
     auto *ok = new QPushButton(u"确定"_s, this);
-    ok->setObjectName(u"cxButton2"_s);
+    ok->setObjectName(u"okButton"_s);
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -42,15 +42,15 @@ TFrmagedate::TFrmagedate(QWidget *parent) : QDialog(parent), cxDateEdit1(new QDa
     layout->addLayout(field);
     layout->addWidget(rule);
     layout->addLayout(buttons);
-    cxDateEdit1->setFocus();
+    dateEdit->setFocus();
 }
 
-QDate TFrmagedate::date() const
+QDate AgeCutoffDialog::date() const
 {
-    return cxDateEdit1->date();
+    return dateEdit->date();
 }
 
-void TFrmagedate::setDate(QDate date)
+void AgeCutoffDialog::setDate(QDate date)
 {
-    cxDateEdit1->setDate(date);
+    dateEdit->setDate(date);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// General text helpers shared by the date rules, the documents and the summaries.
+
+// Whether every character is one of the ASCII digits 0 to 9 (true for an empty text).
+bool AllAsciiDigits(QStringView text);
+// The text without characters of code 0 to 32 at both ends; the full-width space U+3000 stays.
+QString TrimText(QStringView text);
+QStringView TrimmedView(QStringView text);
+// The text without characters of code 0 to 32 at its end.
+QString RightTrimText(QStringView text);
+// Whether the trimmed text is non-empty and consists of the ASCII digits 0 to 9 only.
+bool IsDigitText(QStringView text);
+// The text without any half-width space, full-width space or tab; line breaks stay.
+QString StripBlanks(QStringView text);
+// `n` spaces before the text for n > 0, -n spaces after it otherwise.
+QString IndentText(QStringView text, int n);
