@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-image-formats-plugins libqt6svg6
+  qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
+  dpkg-dev
   libimagequant-dev libgif-dev
   libxlsxwriter-dev
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev

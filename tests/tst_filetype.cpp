@@ -1,6 +1,7 @@
 #include "app/FileTypeRegistration.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -12,9 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Program = u"/opt/velmora/bin/velmora"_s;
-const QString Package = u"mime/packages/velmora-lrm.xml"_s;
-const QString Entry = u"applications/velmora.desktop"_s;
-const QString Icon = u"icons/hicolor/scalable/apps/velmora.svg"_s;
 const QString MimeCache = u"mime/mime.cache"_s;
 const QString AppsCache = u"applications/mimeinfo.cache"_s;
 
@@ -40,6 +38,18 @@ QDateTime Modified(const QString &path)
     return QFileInfo(path).lastModified();
 }
 
+// Registration as on a machine without the package, whatever this machine has installed.
+bool Register(const QString &program, const QString &home)
+{
+    return RegisterFileType(program, home, {});
+}
+
+bool Touch(const QString &path)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly);
+}
+
 bool HaveTool(const QString &name)
 {
     return !QStandardPaths::findExecutable(name).isEmpty();
@@ -55,9 +65,9 @@ private Q_SLOTS:
     void writesTheThreeFiles()
     {
         QTemporaryDir home;
-        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Register(Program, home.path()));
 
-        const QString mime = Text(home.filePath(Package));
+        const QString mime = Text(home.filePath(MimePackageFile));
         QVERIFY(mime.contains(u"<mime-type type=\"application/x-velmora-lrm\">"_s));
         QVERIFY(mime.contains(u"<comment>干部任免表文件</comment>"_s));
         QVERIFY(mime.contains(u"<comment xml:lang=\"zh_CN\">干部任免表文件</comment>"_s));
@@ -65,13 +75,13 @@ private Q_SLOTS:
         QVERIFY(mime.contains(u"<icon name=\"velmora\"/>"_s));
         QVERIFY(!mime.contains(u"sub-class-of"_s));
 
-        const QString entry = Text(home.filePath(Entry));
+        const QString entry = Text(home.filePath(DesktopEntryFile));
         QVERIFY(entry.startsWith(u"[Desktop Entry]\nType=Application\n"_s));
         QVERIFY(entry.contains(u"\nExec=\"/opt/velmora/bin/velmora\" %f\n"_s));
         QVERIFY(entry.contains(u"\nMimeType=application/x-velmora-lrm;\n"_s));
         QVERIFY(entry.contains(u"\nIcon=velmora\n"_s));
 
-        const QByteArray icon = Contents(home.filePath(Icon));
+        const QByteArray icon = Contents(home.filePath(ScalableIconFile));
         QVERIFY(icon.contains("<svg"));
         QCOMPARE(icon, Contents(u":/icons/velmora.svg"_s));
     }
@@ -81,7 +91,7 @@ private Q_SLOTS:
         if (!HaveTool(u"update-mime-database"_s))
             QSKIP("update-mime-database is not installed");
         QTemporaryDir home;
-        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Register(Program, home.path()));
         QVERIFY(Text(home.filePath(u"mime/globs2"_s)).contains(u":application/x-velmora-lrm:*.lrm"_s));
         if (HaveTool(u"update-desktop-database"_s))
             QVERIFY(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm=velmora.desktop;"_s));
@@ -90,30 +100,30 @@ private Q_SLOTS:
     void secondRunChangesOnlyWhatDiffers()
     {
         QTemporaryDir home;
-        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Register(Program, home.path()));
         // Fixed times, files older than the databases built from them, so any rewrite or rebuild
         // shows even on a file system with coarse times.
         const QDateTime filesTime(QDate(2020, 1, 1), QTime(12, 0));
         const QDateTime cachesTime = filesTime.addDays(1);
-        for (const QString &file : {Package, Entry, Icon})
+        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
             QVERIFY(SetModified(home.filePath(file), filesTime));
         for (const QString &cache : {MimeCache, AppsCache}) {
             if (QFile::exists(home.filePath(cache)))
                 QVERIFY(SetModified(home.filePath(cache), cachesTime));
         }
 
-        QVERIFY(RegisterFileType(Program, home.path()));
-        for (const QString &file : {Package, Entry, Icon})
+        QVERIFY(Register(Program, home.path()));
+        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
             QCOMPARE(Modified(home.filePath(file)), filesTime);
         for (const QString &cache : {MimeCache, AppsCache}) {
             if (QFile::exists(home.filePath(cache)))
                 QCOMPARE(Modified(home.filePath(cache)), cachesTime);
         }
 
-        QVERIFY(RegisterFileType(u"/usr/local/bin/velmora"_s, home.path()));
-        QVERIFY(Text(home.filePath(Entry)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
-        QVERIFY(Modified(home.filePath(Entry)) > filesTime);
-        QCOMPARE(Modified(home.filePath(Package)), filesTime);
+        QVERIFY(Register(u"/usr/local/bin/velmora"_s, home.path()));
+        QVERIFY(Text(home.filePath(DesktopEntryFile)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
+        QVERIFY(Modified(home.filePath(DesktopEntryFile)) > filesTime);
+        QCOMPARE(Modified(home.filePath(MimePackageFile)), filesTime);
         QCOMPARE(Modified(home.filePath(MimeCache)), cachesTime);
         if (HaveTool(u"update-desktop-database"_s))
             QVERIFY(Modified(home.filePath(AppsCache)) > cachesTime);
@@ -124,12 +134,39 @@ private Q_SLOTS:
         if (!HaveTool(u"update-mime-database"_s))
             QSKIP("update-mime-database is not installed");
         QTemporaryDir home;
-        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Register(Program, home.path()));
         // As if the last update had been cut short after the package was written.
         const QDateTime old(QDate(2020, 1, 1), QTime(12, 0));
         QVERIFY(SetModified(home.filePath(MimeCache), old));
-        QVERIFY(RegisterFileType(Program, home.path()));
+        QVERIFY(Register(Program, home.path()));
         QVERIFY(Modified(home.filePath(MimeCache)) > old);
+    }
+
+    void systemWideFilesSkipTheUserOnes_data()
+    {
+        QTest::addColumn<QStringList>("systemFiles");
+        QTest::addColumn<bool>("userFilesWritten");
+        // Paths below a system root holding two data folders, a/ and b/.
+        const QString package = u"b/"_s + MimePackageFile;
+        const QString entry = u"b/"_s + DesktopEntryFile;
+        QTest::newRow("none") << QStringList{} << true;
+        QTest::newRow("package and entry") << QStringList{package, entry} << false;
+        QTest::newRow("package only") << QStringList{package} << true;
+        QTest::newRow("entry only") << QStringList{entry} << true;
+        QTest::newRow("in two folders") << QStringList{u"a/"_s + MimePackageFile, entry} << true;
+    }
+    void systemWideFilesSkipTheUserOnes()
+    {
+        QFETCH(QStringList, systemFiles);
+        QFETCH(bool, userFilesWritten);
+        QTemporaryDir home;
+        QTemporaryDir system;
+        for (const QString &file : systemFiles)
+            QVERIFY(Touch(system.filePath(file)));
+
+        QVERIFY(RegisterFileType(Program, home.path(), {system.filePath(u"a"_s), system.filePath(u"b"_s)}));
+        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
+            QCOMPARE(QFile::exists(home.filePath(file)), userFilesWritten);
     }
 
     void execLineQuoting_data()
@@ -165,10 +202,10 @@ private Q_SLOTS:
         QFile file(plain);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(!RegisterFileType(Program, plain + u"/share"_s));
-        QVERIFY(!RegisterFileType(Program, u"relative/share"_s));
-        QVERIFY(!RegisterFileType(u"velmora"_s, dir.path()));
-        QVERIFY(!QFile::exists(dir.filePath(Entry)));
+        QVERIFY(!Register(Program, plain + u"/share"_s));
+        QVERIFY(!Register(Program, u"relative/share"_s));
+        QVERIFY(!Register(u"velmora"_s, dir.path()));
+        QVERIFY(!QFile::exists(dir.filePath(DesktopEntryFile)));
     }
 };
 

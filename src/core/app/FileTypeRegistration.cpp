@@ -7,12 +7,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-// Long enough for a big personal database, short enough not to hold up the start noticeably.
-constexpr int ToolTimeoutMs = 5000;
 
 QString MimePackage()
 {
@@ -29,7 +26,7 @@ QString MimePackage()
 )"_s;
 }
 
-QString DesktopEntry(const QString &executablePath)
+QString DesktopEntry(const QString &exec)
 {
     return uR"([Desktop Entry]
 Type=Application
@@ -37,14 +34,18 @@ Name=Velmora
 Name[zh_CN]=Velmora 干部任免表编辑器
 Comment=Edit cadre appointment and removal approval forms
 Comment[zh_CN]=编辑干部任免审批表
-Exec=)"_s + DesktopExecLine(executablePath) +
-           uR"(
+Exec=)"_s + exec + uR"(
 Icon=velmora
 MimeType=application/x-velmora-lrm;
 Terminal=false
 Categories=Office;
 )"_s;
 }
+
+namespace {
+
+// Long enough for a big personal database, short enough not to hold up the start noticeably.
+constexpr int ToolTimeoutMs = 5000;
 
 enum class Outcome { Unchanged, Written, Failed };
 
@@ -135,8 +136,22 @@ QString DesktopExecLine(const QString &executablePath)
     return line + u"\" %f"_s;
 }
 
-bool RegisterFileType(const QString &executablePath, const QString &dataHome)
+QStringList SystemDataFolders()
 {
+    // The user's own folder comes first in the list; the rest are the system's.
+    return QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).mid(1);
+}
+
+bool RegisterFileType(const QString &executablePath, const QString &dataHome, const QStringList &systemFolders)
+{
+    const bool installed = std::ranges::any_of(systemFolders, [](const QString &folder) {
+        const QDir data(folder);
+        return data.isAbsolute() && QFileInfo(data.filePath(MimePackageFile)).isFile() &&
+               QFileInfo(data.filePath(DesktopEntryFile)).isFile();
+    });
+    if (installed)
+        return true;
+
     // The icon lives in the static core library, whose resources are not registered on their own.
     Q_INIT_RESOURCE(velmora);
 
@@ -149,12 +164,12 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome)
         return false;
 
     const QString mimeFolder = home + u"/mime"_s;
-    const QString package = mimeFolder + u"/packages/velmora-lrm.xml"_s;
+    const QString package = home + u'/' + MimePackageFile;
     const QString appsFolder = home + u"/applications"_s;
-    const QString entry = appsFolder + u"/velmora.desktop"_s;
+    const QString entry = home + u'/' + DesktopEntryFile;
     const Outcome mime = Store(package, MimePackage().toUtf8());
-    const Outcome app = Store(entry, DesktopEntry(executablePath).toUtf8());
-    const Outcome svg = Store(home + u"/icons/hicolor/scalable/apps/velmora.svg"_s, icon.readAll());
+    const Outcome app = Store(entry, DesktopEntry(DesktopExecLine(executablePath)).toUtf8());
+    const Outcome svg = Store(home + u'/' + ScalableIconFile, icon.readAll());
 
     const bool mimeRefreshed = Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
     const bool appsRefreshed =

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Packs the built programs as a Debian package, checks what it holds and asks for, unpacks it into a
+# temporary root and runs the tool from there on the samples.
+# Arguments: the build folder, the source folder, the version.
+set -euo pipefail
+build=$1 source=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
+deb=$(ls "$work"/out/velmora_"$version"_*.deb) || fail "no velmora_${version}_ARCH.deb written"
+
+# The file list, symbolic links with their targets, directories left out.
+expected=(
+  ./usr/bin/velmora
+  ./usr/bin/velmora-cli
+  ./usr/share/applications/velmora.desktop
+  ./usr/share/mime/packages/velmora-lrm.xml
+  ./usr/share/icons/hicolor/scalable/apps/velmora.svg
+  ./usr/share/man/man1/velmora.1.gz
+  ./usr/share/man/man1/velmora-cli.1.gz
+  ./usr/share/doc/velmora/changelog.gz
+  ./usr/share/doc/velmora/copyright
+)
+sizes=(16 22 24 32 48 64 128 256)
+for size in "${sizes[@]}"; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/velmora.png")
+done
+if [ -f "$source/resources/fontconfig/60-velmora-faces.conf" ]; then
+  expected+=(
+    ./usr/share/fontconfig/conf.avail/60-velmora-faces.conf
+    "./etc/fonts/conf.d/60-velmora-faces.conf -> /usr/share/fontconfig/conf.avail/60-velmora-faces.conf"
+  )
+fi
+actual=$(dpkg-deb -c "$deb" | grep -v '^d' | sed -E 's/^([^ ]+ +){5}//' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "file list differs:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
+owners=$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)
+[ "$owners" = root/root ] || fail "files owned by $owners"
+
+[ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<< "$depends" | sed -E 's/^ *([^ ]+).*/\1/')
+# From the binaries, then the packages loaded at run time.
+for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
+               fonts-arphic-uming fonts-liberation qt6-translations-l10n qt6-image-formats-plugins libqt6svg6; do
+  grep -qx -- "$package" <<< "$names" || fail "Depends lacks $package: $depends"
+done
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+
+desktop-file-validate "$root/usr/share/applications/velmora.desktop" || fail "desktop entry invalid"
+cp -r "$root/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" || fail "type definition rejected"
+grep -qx '50:application/x-velmora-lrm:\*.lrm' "$work/mime/globs2" || fail "no *.lrm glob in the MIME database"
+for size in "${sizes[@]}"; do
+  # The width and height in a PNG's header, as big-endian numbers at bytes 16 and 20.
+  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png")
+  [ "$width $height" = "$size $size" ] || fail "icon ${size}x$size is ${width}x$height"
+done
+
+cli="$root/usr/bin/velmora-cli"
+"$cli" show "$source/samples/王秀兰.lrm" > "$work/show.json"
+grep -q '"name": *"王秀兰"' "$work/show.json" || fail "show: $(head -c 300 "$work/show.json")"
+"$cli" pdf --out "$work/forms.pdf" "$source/samples/王秀兰.lrm" "$source/samples/李明远.lrm"
+pages=$(pdfinfo "$work/forms.pdf" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 4 ] || fail "pdf has $pages pages, not 4"
+echo "package $deb: files, fields and programs as expected"
