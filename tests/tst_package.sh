@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Packs the built programs as a Debian package, checks what it holds and asks for, unpacks it into a
 # temporary root and runs the tool from there on the samples.
-# Arguments: the build folder, the source folder, the version.
+# Arguments: the cpack program, the build folder, the source folder, the version.
 set -euo pipefail
-build=$1 source=$2 version=$3
+cpack=$1 build=$2 source=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 deb=$(ls "$work"/out/velmora_"$version"_*.deb) || fail "no velmora_${version}_ARCH.deb written"
 
 # The file list, symbolic links with their targets, directories left out.
@@ -46,7 +46,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<< "$depends" | sed -E 's/^ *([^ ]+).*/\1/')
 # From the binaries, then the packages loaded at run time.
 for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-               fonts-arphic-uming fonts-liberation qt6-translations-l10n qt6-image-formats-plugins libqt6svg6; do
+               fonts-arphic-uming fonts-liberation fonts-wqy-microhei qt6-translations-l10n qt6-image-formats-plugins libqt6svg6; do
   grep -qx -- "$package" <<< "$names" || fail "Depends lacks $package: $depends"
 done
 
