@@ -152,6 +152,27 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(out), Gbk::Encode(expected));
     }
 
+    void informationOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("version") << QStringList{u"--version"_s} << u"velmora-cli " VELMORA_VERSION "\n"_s;
+        QTest::newRow("help") << QStringList{u"--help"_s} << u"velmora-cli check-report --cutoff YYYY-MM-DD"_s;
+        QTest::newRow("command help") << QStringList{u"pdf"_s, u"--help"_s}
+                                      << u"Usage: velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD]"_s;
+        QTest::newRow("help before the files") << QStringList{u"doc"_s, u"-h"_s, u"/nowhere/甲.lrm"_s}
+                                               << u"  --folder DIR"_s;
+    }
+    void informationOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(result.out).contains(output), result.out.constData());
+        QVERIFY(result.err.isEmpty());
+    }
+
     void errorsWriteNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -160,6 +181,10 @@ private Q_SLOTS:
         QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
         QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
         QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
+        QTest::newRow("unknown option") << QStringList{u"pdf"_s, u"--out"_s, u"x.pdf"_s, u"--bogus"_s, u"KEEP"_s}
+                                        << 2 << u"Unknown option 'bogus'"_s;
+        QTest::newRow("option without value") << QStringList{u"pdf"_s, u"KEEP"_s, u"--out"_s} << 2
+                                              << u"Missing value after '--out'"_s;
         QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
                                       << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}

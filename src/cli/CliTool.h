@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 class Clock;
+struct CommandOptions;
 class FormDocument;
 
 // The headless tool: one method per command; run() returns the process exit code.
@@ -21,10 +22,10 @@ public:
 private:
     int show(const QStringList &files);
     int align(const QStringList &files);
-    int pdf(const QStringList &arguments);
-    int doc(const QStringList &arguments);
-    int checkReport(const QStringList &arguments);
-    int deck(const QStringList &arguments);
+    int pdf(const CommandOptions &options);
+    int doc(const CommandOptions &options);
+    int checkReport(const CommandOptions &options);
+    int deck(const CommandOptions &options);
     int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
