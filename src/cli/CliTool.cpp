@@ -2,12 +2,14 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
 #include "rules/DateText.h"
 #include "rules/Ages.h"
+#include "roster/CadreRoster.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
 
@@ -47,6 +49,14 @@ const QList<CommandSpec> &Commands()
         {u"doc"_s, u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
          u"a Word document of the form, beside it unless --out names one"_s,
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"folder"_s}},
+        {u"roster"_s, u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
+         u"the cadre roster (干部名册) of the forms, one row per form,\n"
+         u"a folder's forms in the file menu's order"_s,
+         {u"out"_s, u"cutoff"_s}},
+        {u"audit"_s, u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
+         u"audits the forms and lists the findings; exit status 1\n"
+         u"when a form has an error"_s,
+         {u"cutoff"_s, u"json"_s}},
     };
     return commands;
 }
@@ -71,6 +81,7 @@ QCommandLineOption CommandOption(const QString &name)
         {u"prn1"_s, QCommandLineOption(u"prn1"_s, u"ages as of --cutoff rather than each form's own age date"_s)},
         {u"prn2"_s, QCommandLineOption(u"prn2"_s, u"print the proposed posts"_s)},
         {u"align"_s, QCommandLineOption(u"align"_s, u"realign the resumes before printing"_s)},
+        {u"json"_s, QCommandLineOption(u"json"_s, u"print the findings as one JSON array"_s)},
     };
     return options.value(name, QCommandLineOption(name));
 }
@@ -135,6 +146,7 @@ struct CommandOptions
     bool useCutoff = false;
     bool printProposedPosts = false;
     bool align = false;
+    bool json = false;
     bool help = false;
     QString out;
     QString folder;
@@ -175,6 +187,7 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
     options.useCutoff = isSet(u"prn1"_s);
     options.printProposedPosts = isSet(u"prn2"_s);
     options.align = isSet(u"align"_s);
+    options.json = isSet(u"json"_s);
     return options;
 }
 
@@ -235,6 +248,39 @@ QString FormAsJson(const FormDocument &form)
     return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
 }
 
+QString FindingsAsJson(const QList<FormAudit> &audits)
+{
+    QStringList objects;
+    for (const FormAudit &audit : audits) {
+        for (const AuditFinding &finding : audit.findings) {
+            const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
+            objects.append(u"  {\"file\": "_s + JsonString(audit.file) + u", \"field\": "_s +
+                           JsonString(QString(Field(finding.field).key)) + u", \"row\": "_s + row +
+                           u", \"rule\": "_s + JsonString(finding.rule) + u", \"level\": "_s +
+                           JsonString(LevelName(finding.level)) + u", \"message\": "_s + JsonString(finding.message) +
+                           u'}');
+        }
+    }
+    return objects.isEmpty() ? u"[]\n"_s : u"[\n"_s + objects.join(u",\n"_s) + u"\n]\n"_s;
+}
+
+QString FindingsAsText(const QList<FormAudit> &audits)
+{
+    QString text;
+    int errors = 0;
+    int hints = 0;
+    for (const FormAudit &audit : audits) {
+        for (const AuditFinding &finding : audit.findings) {
+            const QString field = QString(Field(finding.field).key) +
+                                  (finding.row > 0 ? u'#' + QString::number(finding.row) : QString());
+            text += audit.file + u": "_s + LevelName(finding.level) + u' ' + finding.rule + u' ' + field + u": "_s +
+                    finding.message + u'\n';
+            ++(finding.level == AuditLevel::Error ? errors : hints);
+        }
+    }
+    return text + u"audited %1 forms: %2 errors, %3 hints\n"_s.arg(audits.size()).arg(errors).arg(hints);
+}
+
 CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock)
     : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder)), m_clock(clock)
 {
@@ -285,6 +331,10 @@ int CliTool::run(const QStringList &arguments)
         return doc(parsed);
     if (command->name == u"check-report")
         return checkReport(parsed);
+    if (command->name == u"roster")
+        return roster(parsed);
+    if (command->name == u"audit")
+        return audit(parsed);
     return deck(parsed);
 }
 
@@ -479,6 +529,36 @@ int CliTool::deck(const CommandOptions &options)
         return FileError;
     }
     return wrote(parsed.out, leftOut);
+}
+
+int CliTool::roster(const CommandOptions &parsed)
+{
+    if (parsed.out.isEmpty() || parsed.files.isEmpty())
+        return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
+    if (!IsListFilePath(parsed.out))
+        return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
+    QStringList leftOut;
+    const ListTable table =
+        BuildRoster(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
+    QString error;
+    if (!WriteListFile(table, parsed.out, &error)) {
+        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;
+        return FileError;
+    }
+    return wrote(u"%1 (%2 forms)"_s.arg(parsed.out).arg(table.rows.size()), leftOut);
+}
+
+int CliTool::audit(const CommandOptions &parsed)
+{
+    if (parsed.files.isEmpty())
+        return usage(u"audit takes one or more folders or form files"_s);
+    QStringList leftOut;
+    const QList<FormAudit> audits = AuditFormFiles(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), &leftOut);
+    m_out << (parsed.json ? FindingsAsJson(audits) : FindingsAsText(audits));
+    if (!leftOut.isEmpty())
+        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+    const bool anyError = std::any_of(audits.begin(), audits.end(), [](const FormAudit &a) { return a.hasError(); });
+    return anyError || !leftOut.isEmpty() ? FileError : Ok;
 }
 
 // Says what was written, and which lines were left out (then the exit status tells of it).

@@ -6,6 +6,7 @@
 class Clock;
 struct CommandOptions;
 class FormDocument;
+struct FormAudit;
 
 // The headless tool: one method per command; run() returns the process exit code.
 // Output and error streams are handed in, so tests can read them.
@@ -26,6 +27,8 @@ private:
     int doc(const CommandOptions &options);
     int checkReport(const CommandOptions &options);
     int deck(const CommandOptions &options);
+    int roster(const CommandOptions &options);
+    int audit(const CommandOptions &options);
     int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
@@ -38,3 +41,7 @@ private:
 
 // The form on the sheet as one JSON object, keys in record order, line breaks as in the cells.
 QString FormAsJson(const FormDocument &form);
+// The audit's findings as one JSON array of {"file", "field", "row", "rule", "level", "message"}.
+QString FindingsAsJson(const QList<FormAudit> &audits);
+// The findings one readable line each, and a count at the end.
+QString FindingsAsText(const QList<FormAudit> &audits);
