@@ -1,0 +1,37 @@
+#pragma once
+
+#include "audit/FormAudit.h"
+
+#include <QDate>
+#include <QDialog>
+
+class Prompter;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+// The audit of many forms: one branch per form with findings, its findings below it; the list can
+// be exported as a workbook or CSV file.
+class FolderAuditDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prompter &prompter, QWidget *parent = nullptr);
+
+    QTreeWidget *formList() const { return m_list; }
+    QPushButton *exportButton() const { return m_export; }
+    // Asks where to save the findings and writes them; the file written, or the empty text.
+    QString exportFindings();
+
+private:
+    QList<FormAudit> m_audits;
+    QDate m_cutoff;
+    Prompter &m_prompter;
+    QTreeWidget *m_list;
+    QPushButton *m_export;
+};
+
+// The command that audits the storage folder: every form of `formFiles`, dates as of the month of
+// `cutoff`; forms that cannot be read are named, then the findings are shown.
+void AuditFormFolder(const QStringList &formFiles, QDate cutoff, Prompter &prompter, QWidget *parent);
