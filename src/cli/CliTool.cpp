@@ -7,9 +7,9 @@
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
-#include "rules/DateText.h"
-#include "rules/Ages.h"
 #include "roster/CadreRoster.h"
+#include "rules/Ages.h"
+#include "rules/DateText.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
 
@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 

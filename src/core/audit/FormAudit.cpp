@@ -5,6 +5,8 @@
 #include "sheet/FormSheet.h"
 #include "sheet/SheetLayout.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -102,7 +102,7 @@ AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view
     auto *panel = window.findChild<AuditPanel *>(u"auditPanel"_s, Qt::FindDirectChildrenOnly);
     if (!panel) {
         panel = new AuditPanel(sheet, view, &window);
-        window.addDockWidget(Qt::RightDockWidgetArea, panel);
+        window.addDockWidget(Qt::BottomDockWidgetArea, panel);
     }
     panel->audit(cutoff);
     panel->show();

@@ -42,7 +42,7 @@ private:
 };
 
 // The command "任免表审核": audits the form on the window's sheet and shows the panel, docked at the
-// window's side (made on first use).
+// window's bottom, wide enough for the messages (made on first use).
 AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view, QDate cutoff);
 
 // The column text of a finding's place: the field's label, with the family member's row.
