@@ -112,11 +112,16 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     const lxw_col_t lastColumn = lxw_col_t(std::max(columns, 2) - 1);
     const lxw_row_t lastRow = lxw_row_t(FirstDataRow + table.rows.size() - 1);
     const lxw_col_t titleEnd = lastColumn / 2;
+    // A span of one cell cannot be merged.
+    const auto writeSpan = [sheet](lxw_col_t first, lxw_col_t last, const QString &text, lxw_format *format) {
+        const QByteArray utf8 = text.toUtf8();
+        return first == last ? worksheet_write_string(sheet, 0, first, utf8.constData(), format)
+                             : worksheet_merge_range(sheet, 0, first, 0, last, utf8.constData(), format);
+    };
     worksheet_set_row(sheet, 0, 24, nullptr);
-    lxw_error written = worksheet_merge_range(sheet, 0, 0, 0, titleEnd, table.title.toUtf8().constData(), title);
+    lxw_error written = writeSpan(0, titleEnd, table.title, title);
     if (written == LXW_NO_ERROR)
-        written = worksheet_merge_range(sheet, 0, titleEnd + 1, 0, lastColumn, table.subtitle.toUtf8().constData(),
-                                        subtitle);
+        written = writeSpan(titleEnd + 1, lastColumn, table.subtitle, subtitle);
 
     QList<int> widths(columns);
     for (int col = 0; col < columns && written == LXW_NO_ERROR; ++col) {
