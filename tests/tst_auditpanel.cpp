@@ -63,7 +63,8 @@ private Q_SLOTS:
         QCOMPARE(forms, 1);
         QCOMPARE(editor.prompter.openedDocuments, QStringList{out});
         const QString csv = QString::fromUtf8(ReadAll(out));
-        QVERIFY2(csv.contains(u"\r\n1,王秀兰,王秀兰,health,,missing-field,error,健康状况未填写\r\n"_s), qPrintable(csv));
+        QVERIFY2(csv.contains(u"\r\n1,王秀兰,王秀兰,health,,missing-field,error,健康状况未填写\r\n"_s),
+                 qPrintable(csv));
     }
 
     // The roster command chooses forms as batch printing does and writes those in the chosen order.

@@ -168,11 +168,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("output");
         QTest::newRow("version") << QStringList{u"--version"_s} << u"velmora-cli " VELMORA_VERSION "\n"_s;
-        QTest::newRow("help") << QStringList{u"--help"_s} << u"velmora-cli check-report --cutoff YYYY-MM-DD"_s;
+        QTest::newRow("help") << QStringList{u"--help"_s}
+                              << u"velmora-cli check-report --cutoff YYYY-MM-DD"_s;
         QTest::newRow("command help") << QStringList{u"pdf"_s, u"--help"_s}
                                       << u"Usage: velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD]"_s;
-        QTest::newRow("help before the files") << QStringList{u"doc"_s, u"-h"_s, u"/nowhere/甲.lrm"_s}
-                                               << u"  --folder DIR"_s;
+        QTest::newRow("help before the files")
+            << QStringList{u"doc"_s, u"-h"_s, u"/nowhere/甲.lrm"_s} << u"  --folder DIR"_s;
     }
     void informationOptions()
     {
@@ -193,7 +194,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rules");
         QTest::newRow("samples") << QStringList{u"--json"_s, Samples} << 0 << QStringList();
         QTest::newRow("an error") << QStringList{u"--json"_s, u"PARTY"_s} << 1 << QStringList{u"party-age"_s};
-        QTest::newRow("a hint") << QStringList{u"--json"_s, u"WORK"_s} << 0 << QStringList{u"resume-work-start"_s};
+        QTest::newRow("a hint") << QStringList{u"--json"_s, u"WORK"_s} << 0
+                                << QStringList{u"resume-work-start"_s};
         QTest::newRow("an unreadable form") << QStringList{u"--json"_s, u"/nowhere/丁.lrm"_s, u"WORK"_s} << 1
                                             << QStringList{u"resume-work-start"_s};
     }
@@ -220,7 +222,8 @@ private Q_SLOTS:
             QVERIFY(first[u"row"_s].isNull());
             QVERIFY(first[u"message"_s].toString().contains(u"200"_s));
         }
-        QCOMPARE(result.err.contains(u"left out: /nowhere/丁.lrm"_s), arguments.contains(u"/nowhere/丁.lrm"_s));
+        QCOMPARE(result.err.contains(u"left out: /nowhere/丁.lrm"_s),
+                 arguments.contains(u"/nowhere/丁.lrm"_s));
     }
 
     void auditPrintsOneLinePerFinding()
@@ -236,8 +239,8 @@ private Q_SLOTS:
     void rosterWritesTheReadableForms()
     {
         const QString csv = m_dir.filePath(u"roster.csv"_s);
-        const Run result = run({u"roster"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--out"_s, csv, Samples,
-                                u"/nowhere/丙.lrm"_s});
+        const Run result = run(
+            {u"roster"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--out"_s, csv, Samples, u"/nowhere/丙.lrm"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
         QVERIFY(result.out.contains("(3 forms)"));
@@ -255,16 +258,21 @@ private Q_SLOTS:
         QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
         QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
         QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
-        QTest::newRow("unknown option") << QStringList{u"pdf"_s, u"--out"_s, u"x.pdf"_s, u"--bogus"_s, u"KEEP"_s}
-                                        << 2 << u"Unknown option 'bogus'"_s;
-        QTest::newRow("option without value") << QStringList{u"pdf"_s, u"KEEP"_s, u"--out"_s} << 2
-                                              << u"Missing value after '--out'"_s;
-        QTest::newRow("roster without --out") << QStringList{u"roster"_s, u"KEEP"_s} << 2 << u"roster takes --out"_s;
-        QTest::newRow("roster to a text file") << QStringList{u"roster"_s, u"--out"_s, u"KEEP.txt"_s, u"KEEP"_s} << 2
-                                               << u"roster writes an .xlsx or a .csv file"_s;
-        QTest::newRow("audit without forms") << QStringList{u"audit"_s, u"--json"_s} << 2 << u"audit takes one or more"_s;
-        QTest::newRow("audit with a bad cutoff") << QStringList{u"audit"_s, u"--cutoff"_s, u"2024/06/30"_s, u"KEEP"_s}
-                                                 << 2 << u"--cutoff takes a date as YYYY-MM-DD"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"pdf"_s, u"--out"_s, u"x.pdf"_s, u"--bogus"_s, u"KEEP"_s} << 2
+            << u"Unknown option 'bogus'"_s;
+        QTest::newRow("option without value")
+            << QStringList{u"pdf"_s, u"KEEP"_s, u"--out"_s} << 2 << u"Missing value after '--out'"_s;
+        QTest::newRow("roster without --out")
+            << QStringList{u"roster"_s, u"KEEP"_s} << 2 << u"roster takes --out"_s;
+        QTest::newRow("roster to a text file")
+            << QStringList{u"roster"_s, u"--out"_s, u"KEEP.txt"_s, u"KEEP"_s} << 2
+            << u"roster writes an .xlsx or a .csv file"_s;
+        QTest::newRow("audit without forms")
+            << QStringList{u"audit"_s, u"--json"_s} << 2 << u"audit takes one or more"_s;
+        QTest::newRow("audit with a bad cutoff")
+            << QStringList{u"audit"_s, u"--cutoff"_s, u"2024/06/30"_s, u"KEEP"_s} << 2
+            << u"--cutoff takes a date as YYYY-MM-DD"_s;
         QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
                                       << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}

@@ -62,78 +62,88 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("named");
 
-        QTest::newRow("clean sample") << QStringList() << QString() << QString() << QString() << 0 << QStringList();
-        QTest::newRow("no name") << QStringList{u"name="_s} << u"missing-field"_s << u"error"_s << u"name"_s << 0
-                                 << QStringList{u"姓名"_s};
-        QTest::newRow("no health") << QStringList{u"health="_s} << u"missing-field"_s << u"error"_s << u"health"_s
-                                   << 0 << QStringList{u"健康状况"_s};
-        QTest::newRow("no resume") << QStringList{u"resume="_s} << u"missing-field"_s << u"error"_s << u"resume"_s
-                                   << 0 << QStringList{u"简历"_s};
-        QTest::newRow("dotted birthday") << QStringList{u"birthday=1982.10"_s} << u"date-format"_s << u"error"_s
-                                         << u"birthday"_s << 0 << QStringList{u"1982.10"_s};
+        QTest::newRow("clean sample")
+            << QStringList() << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("no name") << QStringList{u"name="_s} << u"missing-field"_s << u"error"_s << u"name"_s
+                                 << 0 << QStringList{u"姓名"_s};
+        QTest::newRow("no health") << QStringList{u"health="_s} << u"missing-field"_s << u"error"_s
+                                   << u"health"_s << 0 << QStringList{u"健康状况"_s};
+        QTest::newRow("no resume") << QStringList{u"resume="_s} << u"missing-field"_s << u"error"_s
+                                   << u"resume"_s << 0 << QStringList{u"简历"_s};
+        QTest::newRow("dotted birthday") << QStringList{u"birthday=1982.10"_s} << u"date-format"_s
+                                         << u"error"_s << u"birthday"_s << 0 << QStringList{u"1982.10"_s};
         QTest::newRow("month 13") << QStringList{u"partytime=200513"_s} << u"date-format"_s << u"error"_s
                                   << u"partytime"_s << 0 << QStringList{u"200513"_s};
-        QTest::newRow("five-digit family date") << QStringList{u"fambirth#2=20080"_s} << u"date-format"_s
-                                                << u"error"_s << u"fambirth"_s << 2 << QStringList{u"20080"_s};
-        QTest::newRow("party after the cutoff") << QStringList{u"partytime=202407"_s} << u"future-date"_s
-                                                << u"error"_s << u"partytime"_s << 0
-                                                << QStringList{u"202407"_s, u"2024.06"_s};
-        QTest::newRow("party in the cutoff month") << QStringList{u"partytime=202406"_s} << QString() << QString()
-                                                   << QString() << 0 << QStringList();
-        QTest::newRow("child born after the cutoff") << QStringList{u"fambirth#2=202501"_s} << u"future-date"_s
-                                                     << u"error"_s << u"fambirth"_s << 2 << QStringList{u"202501"_s};
-        QTest::newRow("party a month before 18") << QStringList{u"partytime=200009"_s} << u"party-age"_s
-                                                 << u"error"_s << u"partytime"_s << 0
-                                                 << QStringList{u"200009"_s, u"2000.10"_s, u"198210"_s};
+        QTest::newRow("five-digit family date")
+            << QStringList{u"fambirth#2=20080"_s} << u"date-format"_s << u"error"_s << u"fambirth"_s << 2
+            << QStringList{u"20080"_s};
+        QTest::newRow("party after the cutoff")
+            << QStringList{u"partytime=202407"_s} << u"future-date"_s << u"error"_s << u"partytime"_s << 0
+            << QStringList{u"202407"_s, u"2024.06"_s};
+        QTest::newRow("party in the cutoff month") << QStringList{u"partytime=202406"_s} << QString()
+                                                   << QString() << QString() << 0 << QStringList();
+        QTest::newRow("child born after the cutoff")
+            << QStringList{u"fambirth#2=202501"_s} << u"future-date"_s << u"error"_s << u"fambirth"_s << 2
+            << QStringList{u"202501"_s};
+        QTest::newRow("party a month before 18")
+            << QStringList{u"partytime=200009"_s} << u"party-age"_s << u"error"_s << u"partytime"_s << 0
+            << QStringList{u"200009"_s, u"2000.10"_s, u"198210"_s};
         QTest::newRow("party at exactly 18") << QStringList{u"partytime=200010"_s} << QString() << QString()
                                              << QString() << 0 << QStringList();
         QTest::newRow("party before work") << QStringList{u"partytime=200310"_s} << QString() << QString()
                                            << QString() << 0 << QStringList();
-        QTest::newRow("work a month before 16") << QStringList{u"birthday=198808"_s, u"partytime="_s}
-                                                << u"work-age"_s << u"error"_s << u"worktime"_s << 0
-                                                << QStringList{u"200407"_s, u"2004.08"_s};
+        QTest::newRow("work a month before 16")
+            << QStringList{u"birthday=198808"_s, u"partytime="_s} << u"work-age"_s << u"error"_s
+            << u"worktime"_s << 0 << QStringList{u"200407"_s, u"2004.08"_s};
         QTest::newRow("work at exactly 16") << QStringList{u"birthday=198807"_s, u"partytime="_s} << QString()
                                             << QString() << QString() << 0 << QStringList();
         QTest::newRow("entry ends before it starts")
-            << QStringList{ResumeChange({Study, u"2004.07-2004.06  某县科员"_s, u"2004.06-         某县局长"_s})}
+            << QStringList{ResumeChange(
+                   {Study, u"2004.07-2004.06  某县科员"_s, u"2004.06-         某县局长"_s})}
             << u"resume-order"_s << u"error"_s << u"resume"_s << 0 << QStringList{u"2004.07-2004.06"_s};
-        QTest::newRow("a month missing") << QStringList{ResumeChange({Study, Clerk, u"2012.05-2019.11  副主任"_s, Director})}
-                                         << u"resume-gap"_s << u"error"_s << u"resume"_s << 0
-                                         << QStringList{u"2012.05-2019.11"_s, u"2004.07-2012.03"_s, u"1个月"_s};
+        QTest::newRow("a month missing")
+            << QStringList{ResumeChange({Study, Clerk, u"2012.05-2019.11  副主任"_s, Director})}
+            << u"resume-gap"_s << u"error"_s << u"resume"_s << 0
+            << QStringList{u"2012.05-2019.11"_s, u"2004.07-2012.03"_s, u"1个月"_s};
         QTest::newRow("the next month is continuous")
             << QStringList{ResumeChange({Study, Clerk, u"2012.04-2019.11  副主任"_s, Director})} << QString()
             << QString() << QString() << 0 << QStringList();
-        QTest::newRow("overlap") << QStringList{ResumeChange({Study, Clerk, u"2012.02-2019.11  副主任"_s, Director})}
+        QTest::newRow("overlap") << QStringList{ResumeChange(
+                                        {Study, Clerk, u"2012.02-2019.11  副主任"_s, Director})}
                                  << u"resume-overlap"_s << u"error"_s << u"resume"_s << 0
                                  << QStringList{u"2012.02-2019.11"_s};
-        QTest::newRow("last entry closed") << QStringList{ResumeChange({Study, Clerk, Deputy, u"2019.11-2024.05  局长"_s})}
-                                           << u"resume-open-end"_s << u"hint"_s << u"resume"_s << 0
-                                           << QStringList{u"2019.11-2024.05"_s, u"2019.11-"_s};
-        QTest::newRow("work starts elsewhere") << QStringList{u"worktime=200408"_s} << u"resume-work-start"_s
-                                               << u"hint"_s << u"worktime"_s << 0
-                                               << QStringList{u"200408"_s, u"2004.07-2012.03"_s};
+        QTest::newRow("last entry closed")
+            << QStringList{ResumeChange({Study, Clerk, Deputy, u"2019.11-2024.05  局长"_s})}
+            << u"resume-open-end"_s << u"hint"_s << u"resume"_s << 0
+            << QStringList{u"2019.11-2024.05"_s, u"2019.11-"_s};
+        QTest::newRow("work starts elsewhere")
+            << QStringList{u"worktime=200408"_s} << u"resume-work-start"_s << u"hint"_s << u"worktime"_s << 0
+            << QStringList{u"200408"_s, u"2004.07-2012.03"_s};
         QTest::newRow("note inside the resume")
             << QStringList{ResumeChange({Study, Clerk + u"(其间：2006.09-2009.07在职研究生学习，"_s,
                                          u"                 2008.01-2010.05在某乡挂职)"_s, Deputy, Director})}
             << QString() << QString() << QString() << 0 << QStringList();
         QTest::newRow("full-width note on lines of its own")
-            << QStringList{ResumeChange({Study, Clerk, u"                （其间：2006.09-2009.07在职研究生学习，"_s,
-                                         u"                 2008.01-2010.05在某乡挂职）"_s, Deputy, Director})}
+            << QStringList{ResumeChange(
+                   {Study, Clerk, u"                （其间：2006.09-2009.07在职研究生学习，"_s,
+                    u"                 2008.01-2010.05在某乡挂职）"_s, Deputy, Director})}
             << QString() << QString() << QString() << 0 << QStringList();
-        QTest::newRow("continuation line") << QStringList{ResumeChange({Study, Clerk, u"                 负责文秘工作"_s, Deputy, Director})}
-                                           << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("continuation line")
+            << QStringList{ResumeChange({Study, Clerk, u"                 负责文秘工作"_s, Deputy, Director})}
+            << QString() << QString() << QString() << 0 << QStringList();
         QTest::newRow("periods as typed, before alignment")
             << QStringList{ResumeChange({u"2000.09－2004.07宁夏大学学习"_s, u"2004.07--2012.03某县科员"_s,
                                          u"　2012.03-某县局长"_s})}
             << QString() << QString() << QString() << 0 << QStringList();
-        QTest::newRow("father younger") << QStringList{u"famrel#3=父亲"_s, u"fambirth#3=198211"_s}
-                                        << u"family-parent-younger"_s << u"error"_s << u"fambirth"_s << 3
-                                        << QStringList{u"父亲"_s, u"198211"_s, u"198210"_s};
-        QTest::newRow("mother born the same month") << QStringList{u"famrel#3=母亲"_s, u"fambirth#3=198210"_s}
-                                                    << QString() << QString() << QString() << 0 << QStringList();
-        QTest::newRow("son a month before 16") << QStringList{u"fambirth#2=199809"_s} << u"family-child-older"_s
-                                               << u"error"_s << u"fambirth"_s << 2
-                                               << QStringList{u"儿子"_s, u"199809"_s, u"1998.10"_s};
+        QTest::newRow("father younger")
+            << QStringList{u"famrel#3=父亲"_s, u"fambirth#3=198211"_s} << u"family-parent-younger"_s
+            << u"error"_s << u"fambirth"_s << 3 << QStringList{u"父亲"_s, u"198211"_s, u"198210"_s};
+        QTest::newRow("mother born the same month")
+            << QStringList{u"famrel#3=母亲"_s, u"fambirth#3=198210"_s} << QString() << QString() << QString()
+            << 0 << QStringList();
+        QTest::newRow("son a month before 16")
+            << QStringList{u"fambirth#2=199809"_s} << u"family-child-older"_s << u"error"_s << u"fambirth"_s
+            << 2 << QStringList{u"儿子"_s, u"199809"_s, u"1998.10"_s};
         QTest::newRow("daughter at exactly 16") << QStringList{u"famrel#2=长女"_s, u"fambirth#2=199810"_s}
                                                 << QString() << QString() << QString() << 0 << QStringList();
     }
@@ -146,7 +156,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QStringList, named);
 
-        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
+        const std::unique_ptr<FormDocument> form =
+            LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
         QVERIFY(form);
         for (const QString &change : changes)
             Apply(form->sheet(), change);
@@ -177,10 +188,12 @@ private Q_SLOTS:
     void samplesHaveNoFinding()
     {
         QStringList leftOut;
-        const QList<FormAudit> audits = AuditFormFiles(ListFormFiles(QStringLiteral(VELMORA_SAMPLES_DIR)), Cutoff, &leftOut);
+        const QList<FormAudit> audits =
+            AuditFormFiles(ListFormFiles(QStringLiteral(VELMORA_SAMPLES_DIR)), Cutoff, &leftOut);
         QCOMPARE(audits.size(), 3);
         for (const FormAudit &audit : audits)
-            QVERIFY2(audit.findings.isEmpty(), qPrintable(audit.file + u": "_s + audit.findings.value(0).message));
+            QVERIFY2(audit.findings.isEmpty(),
+                     qPrintable(audit.file + u": "_s + audit.findings.value(0).message));
         QVERIFY(leftOut.isEmpty());
     }
 
@@ -199,7 +212,8 @@ private Q_SLOTS:
     // entry's words leave the note out.
     void resumeEntriesSkipNotes()
     {
-        const std::unique_ptr<FormDocument> form = LoadSample(u"李明远"_s, m_dir.filePath(u"photos"_s), m_clock);
+        const std::unique_ptr<FormDocument> form =
+            LoadSample(u"李明远"_s, m_dir.filePath(u"photos"_s), m_clock);
         QVERIFY(form);
         const QList<ResumeEntry> entries = ResumeEntries(form->sheet().text(FieldKey::Resume));
         QStringList periods;

@@ -36,7 +36,8 @@ private Q_SLOTS:
     // A line break, quotes and a comma in the posts: the CSV quotes exactly those fields.
     void csvToTheByte()
     {
-        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
+        const std::unique_ptr<FormDocument> form =
+            LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
         QVERIFY(form);
         form->sheet().setText(FieldKey::Duty, u"局长\r\n兼党组书记"_s);
         form->sheet().setText(FieldKey::DutyTo, u"拟任\"某职\"副职"_s);
@@ -45,13 +46,15 @@ private Q_SLOTS:
         QVERIFY(!form->WriteFormFile(path));
 
         QStringList leftOut;
-        const ListTable roster = BuildRoster({path, m_dir.filePath(u"无此人.lrm"_s)}, QDate(2024, 6, 30), Today, &leftOut);
+        const ListTable roster =
+            BuildRoster({path, m_dir.filePath(u"无此人.lrm"_s)}, QDate(2024, 6, 30), Today, &leftOut);
         QCOMPARE(leftOut, QStringList{m_dir.filePath(u"无此人.lrm"_s)});
         const QByteArray expected =
             "\xEF\xBB\xBF"
             "序号,姓名,性别,民族,出生年月,年龄,籍贯,出生地,入党时间,参加工作时间,健康状况,全日制教育,"
             "毕业院校系及专业,在职教育,毕业院校系及专业,专业技术职务,现任职务,拟任职务,拟免职务,文件\r\n"
-            "1,王秀兰,女,回族,1982.10,41,宁夏银川,宁夏吴忠,2005.06,2004.07,健康,大学,宁夏大学汉语言文学专业,,,,"
+            "1,王秀兰,女,回族,1982.10,41,宁夏银川,宁夏吴忠,2005.06,2004.07,健康,大学,宁夏大学汉语言文学专业,,"
+            ",,"
             "\"局长\r\n兼党组书记\",\"拟任\"\"某职\"\"副职\",\"甲,乙\",名册\r\n";
         QCOMPARE(ListCsv(roster), expected);
     }
@@ -88,15 +91,17 @@ private Q_SLOTS:
         QVERIFY(sheet.contains(u"paperSize=\"9\""_s) && sheet.contains(u"orientation=\"landscape\""_s));
         QVERIFY(sheet.contains(u"<mergeCell ref=\"A1:"_s));
         const QString workbook = Unzipped(xlsx, u"xl/workbook.xml"_s);
-        QVERIFY2(workbook.contains(u"_xlnm.Print_Titles"_s) && workbook.contains(u"$2:$2"_s), qPrintable(workbook));
+        QVERIFY2(workbook.contains(u"_xlnm.Print_Titles"_s) && workbook.contains(u"$2:$2"_s),
+                 qPrintable(workbook));
         QVERIFY(Unzipped(xlsx, u"xl/styles.xml"_s).contains(u"<b/>"_s));
 
         QProcess office;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
         office.setProcessEnvironment(env);
-        office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s,
-                                    u"--outdir"_s, m_dir.filePath(u"calc"_s), xlsx});
+        office.start(u"soffice"_s,
+                     {u"--headless"_s, u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s,
+                      u"--outdir"_s, m_dir.filePath(u"calc"_s), xlsx});
         QVERIFY(office.waitForFinished(180000));
         const QString csv = QString::fromUtf8(ReadAll(m_dir.filePath(u"calc/roster.csv"_s)));
         const QStringList lines = csv.split(u'\n');

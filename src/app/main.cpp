@@ -20,10 +20,11 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (parser.parse(arguments) && (parser.isSet(version) || parser.isSet(help))) {
-        std::fputs(parser.isSet(version) ? "velmora " VELMORA_VERSION "\n"
-                                         : "Usage: velmora [FILE.lrm]\n\nThe appointment-form editor; opens the form "
-                                           "given, or an empty one.\n\n  -h, --help     this text\n"
-                                           "  -v, --version  the version\n",
+        std::fputs(parser.isSet(version)
+                       ? "velmora " VELMORA_VERSION "\n"
+                       : "Usage: velmora [FILE.lrm]\n\nThe appointment-form editor; opens the form "
+                         "given, or an empty one.\n\n  -h, --help     this text\n"
+                         "  -v, --version  the version\n",
                    stdout);
         return 0;
     }

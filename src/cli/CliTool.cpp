@@ -38,23 +38,30 @@ const QList<CommandSpec> &Commands()
     static const QList<CommandSpec> commands = {
         {u"show"_s, u"FILE.lrm"_s, u"print the form as one JSON object"_s, {}},
         {u"align"_s, u"FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
-        {u"pdf"_s, u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm..."_s,
+        {u"pdf"_s,
+         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm..."_s,
          u"the printed forms of the files, in order, in one PDF"_s,
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"prn2"_s, u"align"_s}},
-        {u"deck"_s, u"--out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE..."_s,
-         u"the standing-committee deck of the persons named by the lines"_s, {u"out"_s, u"cutoff"_s, u"folder"_s}},
-        {u"check-report"_s, u"--cutoff YYYY-MM-DD --folder DIR --out FILE LINE..."_s,
+        {u"deck"_s,
+         u"--out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE..."_s,
+         u"the standing-committee deck of the persons named by the lines"_s,
+         {u"out"_s, u"cutoff"_s, u"folder"_s}},
+        {u"check-report"_s,
+         u"--cutoff YYYY-MM-DD --folder DIR --out FILE LINE..."_s,
          u"the summaries of the persons named by the lines (a form's\n"
          u"base name, optionally followed by K), as a check report"_s,
          {u"out"_s, u"cutoff"_s, u"folder"_s}},
-        {u"doc"_s, u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
+        {u"doc"_s,
+         u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
          u"a Word document of the form, beside it unless --out names one"_s,
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"folder"_s}},
-        {u"roster"_s, u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
+        {u"roster"_s,
+         u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
          u"the cadre roster (干部名册) of the forms, one row per form,\n"
          u"a folder's forms in the file menu's order"_s,
          {u"out"_s, u"cutoff"_s}},
-        {u"audit"_s, u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
+        {u"audit"_s,
+         u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
          u"audits the forms and lists the findings; exit status 1\n"
          u"when a form has an error"_s,
          {u"cutoff"_s, u"json"_s}},
@@ -75,11 +82,13 @@ QCommandLineOption CommandOption(const QString &name)
 {
     static const QHash<QString, QCommandLineOption> options = {
         {u"out"_s, QCommandLineOption(u"out"_s, u"the file to write"_s, u"FILE"_s)},
-        {u"cutoff"_s, QCommandLineOption(u"cutoff"_s, u"the date ages are worked out as of (default: today)"_s,
-                                         u"YYYY-MM-DD"_s)},
-        {u"folder"_s, QCommandLineOption(u"folder"_s, u"the folder of the forms and investigation material"_s,
-                                         u"DIR"_s)},
-        {u"prn1"_s, QCommandLineOption(u"prn1"_s, u"ages as of --cutoff rather than each form's own age date"_s)},
+        {u"cutoff"_s,
+         QCommandLineOption(u"cutoff"_s, u"the date ages are worked out as of (default: today)"_s,
+                            u"YYYY-MM-DD"_s)},
+        {u"folder"_s,
+         QCommandLineOption(u"folder"_s, u"the folder of the forms and investigation material"_s, u"DIR"_s)},
+        {u"prn1"_s,
+         QCommandLineOption(u"prn1"_s, u"ages as of --cutoff rather than each form's own age date"_s)},
         {u"prn2"_s, QCommandLineOption(u"prn2"_s, u"print the proposed posts"_s)},
         {u"align"_s, QCommandLineOption(u"align"_s, u"realign the resumes before printing"_s)},
         {u"json"_s, QCommandLineOption(u"json"_s, u"print the findings as one JSON array"_s)},
@@ -175,7 +184,9 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
     }
     options.help = parser.isSet(help);
     options.files = parser.positionalArguments();
-    const auto isSet = [&](const QString &name) { return command.options.contains(name) && parser.isSet(name); };
+    const auto isSet = [&](const QString &name) {
+        return command.options.contains(name) && parser.isSet(name);
+    };
     if (isSet(u"cutoff"_s)) {
         options.cutoff = parser.value(u"cutoff"_s);
         if (!DateFromIsoText(options.cutoff).isValid())
@@ -258,8 +269,8 @@ QString FindingsAsJson(const QList<FormAudit> &audits)
             objects.append(u"  {\"file\": "_s + JsonString(audit.file) + u", \"field\": "_s +
                            JsonString(QString(Field(finding.field).key)) + u", \"row\": "_s + row +
                            u", \"rule\": "_s + JsonString(finding.rule) + u", \"level\": "_s +
-                           JsonString(LevelName(finding.level)) + u", \"message\": "_s + JsonString(finding.message) +
-                           u'}');
+                           JsonString(LevelName(finding.level)) + u", \"message\": "_s +
+                           JsonString(finding.message) + u'}');
         }
     }
     return objects.isEmpty() ? u"[]\n"_s : u"[\n"_s + objects.join(u",\n"_s) + u"\n]\n"_s;
@@ -274,8 +285,8 @@ QString FindingsAsText(const QList<FormAudit> &audits)
         for (const AuditFinding &finding : audit.findings) {
             const QString field = QString(Field(finding.field).key) +
                                   (finding.row > 0 ? u'#' + QString::number(finding.row) : QString());
-            text += audit.file + u": "_s + LevelName(finding.level) + u' ' + finding.rule + u' ' + field + u": "_s +
-                    finding.message + u'\n';
+            text += audit.file + u": "_s + LevelName(finding.level) + u' ' + finding.rule + u' ' + field +
+                    u": "_s + finding.message + u'\n';
             ++(finding.level == AuditLevel::Error ? errors : hints);
         }
     }
@@ -554,11 +565,13 @@ int CliTool::audit(const CommandOptions &parsed)
     if (parsed.files.isEmpty())
         return usage(u"audit takes one or more folders or form files"_s);
     QStringList leftOut;
-    const QList<FormAudit> audits = AuditFormFiles(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), &leftOut);
+    const QList<FormAudit> audits =
+        AuditFormFiles(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), &leftOut);
     m_out << (parsed.json ? FindingsAsJson(audits) : FindingsAsText(audits));
     if (!leftOut.isEmpty())
         m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
-    const bool anyError = std::any_of(audits.begin(), audits.end(), [](const FormAudit &a) { return a.hasError(); });
+    const bool anyError =
+        std::any_of(audits.begin(), audits.end(), [](const FormAudit &a) { return a.hasError(); });
     return anyError || !leftOut.isEmpty() ? FileError : Ok;
 }
 

@@ -169,7 +169,8 @@ QList<ResumeEntry> ResumeEntries(QStringView resume)
             words = content.left(noteAt).mid(start && hyphen > 0 ? at : 0);
         }
         if (start && hyphen > 0) {
-            entries.append({lineNumber, content.left(at).toString(), *start, end, TrimmedView(words).toString()});
+            entries.append(
+                {lineNumber, content.left(at).toString(), *start, end, TrimmedView(words).toString()});
         } else if (!entries.isEmpty()) {
             entries.last().text += TrimmedView(words);
         }
@@ -179,10 +180,9 @@ QList<ResumeEntry> ResumeEntries(QStringView resume)
 
 QList<AuditFinding> CheckMissingFields(const FormSheet &sheet)
 {
-    static const FieldKey Required[] = {FieldKey::Name,       FieldKey::Sex,      FieldKey::Birthday,
-                                        FieldKey::Nation,     FieldKey::Native,   FieldKey::Birthplace,
-                                        FieldKey::WorkTime,   FieldKey::Health,   FieldKey::Duty,
-                                        FieldKey::Resume};
+    static const FieldKey Required[] = {
+        FieldKey::Name,       FieldKey::Sex,      FieldKey::Birthday, FieldKey::Nation, FieldKey::Native,
+        FieldKey::Birthplace, FieldKey::WorkTime, FieldKey::Health,   FieldKey::Duty,   FieldKey::Resume};
     QList<AuditFinding> findings;
     for (FieldKey field : Required)
         if (TrimmedView(sheet.text(field)).isEmpty())
@@ -252,14 +252,15 @@ QList<AuditFinding> CheckResume(QStringView resume, QStringView workTime)
                                   where(entry) + u"与上一段"_s + Quoted(previous.period) +
                                       u"之间间断%1个月"_s.arg(entry.start - previousEnd - 1)));
         else if (entry.start < previousEnd)
-            findings.append(Error(FieldKey::Resume, u"resume-overlap"_s,
-                                  where(entry) + u"开始于上一段"_s + Quoted(previous.period) + u"结束之前"_s));
+            findings.append(
+                Error(FieldKey::Resume, u"resume-overlap"_s,
+                      where(entry) + u"开始于上一段"_s + Quoted(previous.period) + u"结束之前"_s));
     }
     if (!entries.isEmpty() && entries.last().end)
         findings.append(Hint(FieldKey::Resume, u"resume-open-end"_s,
                              u"简历最后一段"_s + Quoted(entries.last().period) +
-                                 u"有结束年月；现任职务一般写作"_s + Quoted(MonthText(entries.last().start) + u'-') +
-                                 u"（至今）"_s));
+                                 u"有结束年月；现任职务一般写作"_s +
+                                 Quoted(MonthText(entries.last().start) + u'-') + u"（至今）"_s));
     const std::optional<int> worked = MonthOf(workTime);
     for (const ResumeEntry &entry : entries) {
         if (IsStudy(entry.text))
@@ -293,10 +294,11 @@ QList<AuditFinding> CheckFamily(const FormSheet &sheet)
             findings.append(Error(FieldKey::FamBirth, u"family-parent-younger"_s,
                                   member + u"晚于本人出生年月"_s + Quoted(birthday), row));
         else if (Children.contains(relation) && *month < *born + ChildAfterAge * 12)
-            findings.append(Error(FieldKey::FamBirth, u"family-child-older"_s,
-                                  member + u"早于本人年满%1周岁的%2"_s.arg(ChildAfterAge)
-                                               .arg(MonthText(*born + ChildAfterAge * 12)),
-                                  row));
+            findings.append(Error(
+                FieldKey::FamBirth, u"family-child-older"_s,
+                member +
+                    u"早于本人年满%1周岁的%2"_s.arg(ChildAfterAge).arg(MonthText(*born + ChildAfterAge * 12)),
+                row));
     }
     return findings;
 }

@@ -17,12 +17,10 @@ enum class AuditLevel { Error, Hint };
 struct AuditFinding
 {
     FieldKey field;
-    int row = 0; // family member 1 to 7 for the family columns; 0 where none applies
+    int row = 0;  // family member 1 to 7 for the family columns; 0 where none applies
     QString rule; // missing-field, date-format, …
     AuditLevel level = AuditLevel::Error;
     QString message; // in Chinese, naming the values concerned
-
-    bool operator==(const AuditFinding &) const = default;
 };
 
 // "error" or "hint".
@@ -39,11 +37,11 @@ int MonthOf(QDate date);
 // One entry of the resume: the period at the start of a line.
 struct ResumeEntry
 {
-    int line = 0; // 1-based line of the resume
-    QString period; // as written: "1990.03-1995.06" or "1990.03-"
-    int start = 0;  // month counts
+    int line = 0;           // 1-based line of the resume
+    QString period;         // as written: "1990.03-1995.06" or "1990.03-"
+    int start = 0;          // month counts
     std::optional<int> end; // none for an open period ("至今")
-    QString text;   // the entry's words, its continuation lines included and its notes left out
+    QString text;           // the entry's words, its continuation lines included and its notes left out
 };
 
 // The entries of a resume as the alignment reads them: lines that start, after blanks, with

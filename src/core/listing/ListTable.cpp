@@ -48,9 +48,8 @@ QString CellText(const QString &text)
 
 bool IsCountingNumber(const QString &text)
 {
-    return !text.isEmpty() && text.size() < 10 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    return !text.isEmpty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -126,8 +125,8 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     QList<int> widths(columns);
     for (int col = 0; col < columns && written == LXW_NO_ERROR; ++col) {
         widths[col] = WidestLine(table.headings[col]);
-        written = worksheet_write_string(sheet, HeaderRow, lxw_col_t(col), table.headings[col].toUtf8().constData(),
-                                         header);
+        written = worksheet_write_string(sheet, HeaderRow, lxw_col_t(col),
+                                         table.headings[col].toUtf8().constData(), header);
     }
     for (qsizetype r = 0; r < table.rows.size() && written == LXW_NO_ERROR; ++r) {
         const QStringList &row = table.rows[r];
@@ -150,7 +149,8 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
 
     worksheet_freeze_panes(sheet, FirstDataRow, 0);
     if (columns > 0)
-        worksheet_autofilter(sheet, HeaderRow, 0, std::max<lxw_row_t>(lastRow, HeaderRow), lxw_col_t(columns - 1));
+        worksheet_autofilter(sheet, HeaderRow, 0, std::max<lxw_row_t>(lastRow, HeaderRow),
+                             lxw_col_t(columns - 1));
     worksheet_set_landscape(sheet);
     worksheet_set_paper(sheet, 9); // A4
     worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);

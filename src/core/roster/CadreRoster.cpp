@@ -4,7 +4,6 @@
 #include "rules/DateText.h"
 #include "sheet/FormSheet.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,7 +88,8 @@ QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, Q
 
 ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut)
 {
-    ListTable table{u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
+    ListTable table{
+        u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
     table.rows.reserve(files.size());
     FormSheet sheet;
     for (const QString &file : files) {

@@ -9,8 +9,8 @@
 #include "audit/FolderAuditDialog.h"
 #include "print/FormListDialog.h"
 #include "roster/RosterExport.h"
-#include "rules/Ages.h"
 #include "rules/AgeCutoffDialog.h"
+#include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
@@ -171,12 +171,14 @@ void MainWindow::buildMenus()
     // The roster and the audit take the forms and the date they need; the form on screen stays as it is.
     const auto cutoff = [this] { return AgeCutoffAsDate(m_ageCutoffDate, m_clock.today()); };
     addCommand(file, u"exportRoster"_s, u"导出干部名册"_s, [this, cutoff] {
-        ExportRoster(*m_formListDialog, m_prompter, this, ListFormFiles(storageFolder()), cutoff(), m_clock.today());
+        ExportRoster(*m_formListDialog, m_prompter, this, ListFormFiles(storageFolder()), cutoff(),
+                     m_clock.today());
     });
     addCommand(file, u"auditForm"_s, u"任免表审核"_s,
                [this, cutoff] { ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()); });
-    addCommand(file, u"auditFolder"_s, u"审核存储路径下的任免表"_s,
-               [this, cutoff] { AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this); });
+    addCommand(file, u"auditFolder"_s, u"审核存储路径下的任免表"_s, [this, cutoff] {
+        AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this);
+    });
     file->addSeparator();
     addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });
     file->addSeparator();

@@ -69,7 +69,8 @@ void AuditPanel::refresh()
     m_list->clear();
     int errors = 0;
     for (const AuditFinding &finding : std::as_const(m_findings)) {
-        auto *item = new QTreeWidgetItem(m_list, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
+        auto *item = new QTreeWidgetItem(
+            m_list, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
         item->setToolTip(2, finding.message);
         item->setData(0, Qt::UserRole, finding.rule);
         if (finding.level == AuditLevel::Error) {
@@ -81,10 +82,8 @@ void AuditPanel::refresh()
     const QString name = m_sheet.text(FieldKey::Name);
     m_summary->setText(m_findings.isEmpty()
                            ? u"%1：未发现问题（截止 %2）"_s.arg(name, m_cutoff.toString(u"yyyy.MM"_s))
-                           : u"%1：%2 个错误，%3 个提示（截止 %4）"_s.arg(name)
-                                 .arg(errors)
-                                 .arg(hints)
-                                 .arg(m_cutoff.toString(u"yyyy.MM"_s)));
+                           : u"%1：%2 个错误，%3 个提示（截止 %4）"_s.arg(name).arg(errors).arg(hints).arg(
+                                 m_cutoff.toString(u"yyyy.MM"_s)));
 }
 
 void AuditPanel::showFinding(int index)

@@ -24,7 +24,6 @@ public:
 
     // Audits the form again, dates as of the month of `cutoff`.
     void audit(QDate cutoff);
-    const QList<AuditFinding> &findings() const { return m_findings; }
     QTreeWidget *findingList() const { return m_list; }
     // Makes the cell of the finding in row `index` of the list current and gives the sheet the focus.
     void showFinding(int index);

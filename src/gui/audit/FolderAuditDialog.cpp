@@ -15,9 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
-FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), m_audits(std::move(audits)), m_cutoff(cutoff), m_prompter(prompter), m_list(new QTreeWidget),
-      m_export(new QPushButton(u"导出"_s))
+FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prompter &prompter,
+                                     QWidget *parent)
+    : QDialog(parent), m_audits(std::move(audits)), m_cutoff(cutoff), m_prompter(prompter),
+      m_list(new QTreeWidget), m_export(new QPushButton(u"导出"_s))
 {
     setWindowTitle(u"任免表审核（存储路径下的任免表）"_s);
     resize(900, 560);
@@ -36,7 +37,8 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
             m_list, {TitleFor(audit.file), audit.name, u"%1 条"_s.arg(audit.findings.size())});
         form->setToolTip(0, audit.file);
         for (const AuditFinding &finding : audit.findings) {
-            auto *item = new QTreeWidgetItem(form, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
+            auto *item = new QTreeWidgetItem(
+                form, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
             item->setToolTip(2, finding.message);
             if (finding.level == AuditLevel::Error) {
                 item->setForeground(0, QColor(0xC0, 0x00, 0x00));
@@ -48,10 +50,11 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
     m_list->resizeColumnToContents(0);
     m_list->resizeColumnToContents(1);
 
-    auto *summary = new QLabel(u"共审核 %1 份任免表（截止 %2），%3 份有问题，错误 %4 个。"_s.arg(m_audits.size())
-                                   .arg(cutoff.toString(u"yyyy.MM"_s))
-                                   .arg(withFindings)
-                                   .arg(errors));
+    auto *summary =
+        new QLabel(u"共审核 %1 份任免表（截止 %2），%3 份有问题，错误 %4 个。"_s.arg(m_audits.size())
+                       .arg(cutoff.toString(u"yyyy.MM"_s))
+                       .arg(withFindings)
+                       .arg(errors));
     m_export->setEnabled(withFindings > 0);
     connect(m_export, &QPushButton::clicked, this, &FolderAuditDialog::exportFindings);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -66,8 +69,8 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
 
 QString FolderAuditDialog::exportFindings()
 {
-    return SaveListTable(AuditTable(m_audits, m_cutoff), u"任免表审核_"_s + m_cutoff.toString(u"yyyyMMdd"_s) + u".xlsx"_s,
-                         m_prompter, this);
+    return SaveListTable(AuditTable(m_audits, m_cutoff),
+                         u"任免表审核_"_s + m_cutoff.toString(u"yyyyMMdd"_s) + u".xlsx"_s, m_prompter, this);
 }
 
 void AuditFormFolder(const QStringList &formFiles, QDate cutoff, Prompter &prompter, QWidget *parent)

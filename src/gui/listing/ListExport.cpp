@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 QString SaveListTable(const ListTable &table, const QString &fileName, Prompter &prompter, QWidget *parent)
 {
-    QString path = prompter.saveFile(parent, DesktopFolder() + fileName,
-                                     u"Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"_s);
+    QString path =
+        prompter.saveFile(parent, DesktopFolder() + fileName, u"Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"_s);
     if (path.isEmpty())
         return {};
     if (!IsListFilePath(path))
