@@ -79,7 +79,7 @@ void AuditPanel::refresh()
         }
     }
     const qsizetype hints = m_findings.size() - errors;
-    const QString name = m_sheet.text(FieldKey::Name);
+    const QString name = m_sheet.text(FieldKey::Name).isEmpty() ? u"未命名"_s : m_sheet.text(FieldKey::Name);
     m_summary->setText(m_findings.isEmpty()
                            ? u"%1：未发现问题（截止 %2）"_s.arg(name, m_cutoff.toString(u"yyyy.MM"_s))
                            : u"%1：%2 个错误，%3 个提示（截止 %4）"_s.arg(name).arg(errors).arg(hints).arg(
