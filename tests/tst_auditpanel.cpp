@@ -41,23 +41,29 @@ private Q_SLOTS:
         QTRY_COMPARE(list->topLevelItemCount(), 1);
     }
 
-    // The folder's audit lists only the forms with findings and exports them like the roster.
-    void folderAuditExports()
+    // The folder's audit lists only the forms with findings, exports them like the roster, and a
+    // double click on a finding opens its form with the cursor in the cell.
+    void folderAuditExportsAndOpens()
     {
         Editor editor;
+        const QString wang = editor.forms() + u"/王秀兰.lrm"_s;
         FormDocument form(editor.dir.filePath(u"copies"_s));
-        QVERIFY(!form.LoadFormFile(editor.forms() + u"/王秀兰.lrm"_s));
+        QVERIFY(!form.LoadFormFile(wang));
         form.sheet().setText(FieldKey::Health, QString());
-        QVERIFY(!form.WriteFormFile(editor.forms() + u"/王秀兰.lrm"_s));
+        QVERIFY(!form.WriteFormFile(wang));
 
         const QString out = editor.dir.filePath(u"审核.csv"_s);
         editor.prompter.files = {out};
         int forms = -1;
         editor.prompter.onDialog = [&](QDialog &dialog) {
             auto &audit = dynamic_cast<FolderAuditDialog &>(dialog);
-            forms = audit.formList()->topLevelItemCount();
+            QTreeWidget *list = audit.formList();
+            forms = list->topLevelItemCount();
             audit.exportButton()->click();
-            return int(QDialog::Rejected);
+            const QRect place = list->visualItemRect(list->topLevelItem(0)->child(0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+            return audit.result();
         };
         editor.action(u"auditFolder"_s)->trigger();
         QCOMPARE(forms, 1);
@@ -65,6 +71,10 @@ private Q_SLOTS:
         const QString csv = QString::fromUtf8(ReadAll(out));
         QVERIFY2(csv.contains(u"\r\n1,王秀兰,王秀兰,health,,missing-field,error,健康状况未填写\r\n"_s),
                  qPrintable(csv));
+
+        QCOMPARE(editor.window->form().currentFormFile(), wang);
+        QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey::Health));
+        QVERIFY(editor.window->findChild<AuditPanel *>()->isVisible());
     }
 
     // The roster command chooses forms as batch printing does and writes those in the chosen order.

@@ -177,7 +177,14 @@ void MainWindow::buildMenus()
     addCommand(file, u"auditForm"_s, u"任免表审核"_s,
                [this, cutoff] { ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()); });
     addCommand(file, u"auditFolder"_s, u"审核存储路径下的任免表"_s, [this, cutoff] {
-        AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this);
+        const std::optional<FindingLocation> chosen =
+            AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this);
+        // A double-clicked finding opens its form as the file menu does.
+        for (QAction *item : m_fileMenu->actions())
+            if (chosen && item->data().toString() == chosen->file)
+                item->trigger();
+        if (chosen && m_form.currentFormFile() == chosen->file)
+            ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()).showCell(chosen->cell);
     });
     file->addSeparator();
     addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });

@@ -90,7 +90,11 @@ void AuditPanel::showFinding(int index)
 {
     if (index < 0 || index >= m_findings.size())
         return;
-    const CellRef cell = FindingCell(m_findings[index]);
+    showCell(FindingCell(m_findings[index]));
+}
+
+void AuditPanel::showCell(CellRef cell)
+{
     m_sheet.setCurrentCell(cell);
     m_view.ensureCellVisible(cell);
     m_view.setFocus();

@@ -27,6 +27,8 @@ public:
     QTreeWidget *findingList() const { return m_list; }
     // Makes the cell of the finding in row `index` of the list current and gives the sheet the focus.
     void showFinding(int index);
+    // Makes `cell` current, brings it into view and gives the sheet the focus.
+    void showCell(CellRef cell);
 
 private:
     void refresh();

@@ -36,10 +36,13 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
         auto *form = new QTreeWidgetItem(
             m_list, {TitleFor(audit.file), audit.name, u"%1 条"_s.arg(audit.findings.size())});
         form->setToolTip(0, audit.file);
+        form->setData(0, Qt::UserRole, audit.file);
         for (const AuditFinding &finding : audit.findings) {
             auto *item = new QTreeWidgetItem(
                 form, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
             item->setToolTip(2, finding.message);
+            const CellRef cell = FindingCell(finding);
+            item->setData(0, Qt::UserRole, QVariant::fromValue(QPoint(cell.col, cell.row)));
             if (finding.level == AuditLevel::Error) {
                 item->setForeground(0, QColor(0xC0, 0x00, 0x00));
                 ++errors;
@@ -47,6 +50,15 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
         }
     }
     m_list->expandAll();
+    m_list->setToolTip(u"双击一条问题，打开该任免表并将光标移到相应的单元格"_s);
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        if (!item->parent())
+            return;
+        const QPoint cell = item->data(0, Qt::UserRole).toPoint();
+        m_chosen =
+            FindingLocation{item->parent()->data(0, Qt::UserRole).toString(), CellRef{cell.x(), cell.y()}};
+        accept();
+    });
     m_list->resizeColumnToContents(0);
     m_list->resizeColumnToContents(1);
 
@@ -73,16 +85,19 @@ QString FolderAuditDialog::exportFindings()
                          u"任免表审核_"_s + m_cutoff.toString(u"yyyyMMdd"_s) + u".xlsx"_s, m_prompter, this);
 }
 
-void AuditFormFolder(const QStringList &formFiles, QDate cutoff, Prompter &prompter, QWidget *parent)
+std::optional<FindingLocation> AuditFormFolder(const QStringList &formFiles, QDate cutoff, Prompter &prompter,
+                                               QWidget *parent)
 {
     if (formFiles.isEmpty()) {
         prompter.message(parent, Prompter::Icon::Information, CheckCaption, u"当前路径下没有任免表。"_s,
                          QMessageBox::Ok);
-        return;
+        return {};
     }
     QStringList leftOut;
     QList<FormAudit> audits = AuditFormFiles(formFiles, cutoff, &leftOut);
     ReportLeftOutForms(leftOut, prompter, parent);
     FolderAuditDialog dialog(std::move(audits), cutoff, prompter, parent);
-    prompter.exec(dialog);
+    if (prompter.exec(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.chosenFinding();
 }
