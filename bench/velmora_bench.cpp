@@ -1,6 +1,8 @@
 // Times the form engine's hot paths and prints the median of each.
 // Run: build/bench/velmora-bench
 #include "app/Clock.h"
+#include "app/FormFolder.h"
+#include "audit/FormAudit.h"
 #include "deck/BasicSummary.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
@@ -8,6 +10,7 @@
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
 #include "print/FormPainter.h"
+#include "roster/CadreRoster.h"
 #include "rules/Ages.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
@@ -249,5 +252,18 @@ int main(int argc, char *argv[])
     Measure("the check report of 1,000 persons", 5, [&] {
         (void)BuildContentCheckReport(sample, people, reportLines, clock.today(), clock.today(), nullptr);
     });
+
+    // The roster and the audit of the same folder, listing included, as velmora-cli runs them.
+    QStringList leftOut;
+    Measure("the roster of 1,000 forms as a workbook (.xlsx)", 5, [&] {
+        const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);
+        (void)WriteListWorkbook(roster, dir.filePath(u"roster.xlsx"_s));
+    });
+    Measure("the roster of 1,000 forms as CSV", 5, [&] {
+        const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);
+        (void)WriteListFile(roster, dir.filePath(u"roster.csv"_s));
+    });
+    Measure("the audit of 1,000 forms", 5,
+            [&] { (void)AuditFormFiles(FormFilesOf({people}), clock.today(), &leftOut); });
     return 0;
 }

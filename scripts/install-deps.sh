@@ -10,7 +10,7 @@ packages=(
   libimagequant-dev libgif-dev
   libxlsxwriter-dev
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
-  libreoffice-writer-nogui libreoffice-impress-nogui
+  libreoffice-writer-nogui libreoffice-impress-nogui libreoffice-calc-nogui
   shared-mime-info desktop-file-utils unzip poppler-utils
   fonts-arphic-uming fonts-liberation fonts-wqy-microhei
 )

@@ -55,6 +55,17 @@ class TestCli : public QObject
         return target;
     }
 
+    // A copy of 王秀兰's form with one field changed.
+    QString formWith(const QString &as, FieldKey field, const QString &text)
+    {
+        const QString path = copyOfSample(u"王秀兰"_s, as);
+        FormDocument form(m_dir.filePath(u"copies"_s));
+        form.LoadFormFile(path);
+        form.sheet().setText(field, text);
+        form.WriteFormFile(path);
+        return path;
+    }
+
 private Q_SLOTS:
     void showPrintsTheFormAsJson()
     {
@@ -152,6 +163,93 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(out), Gbk::Encode(expected));
     }
 
+    void informationOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("version") << QStringList{u"--version"_s} << u"velmora-cli " VELMORA_VERSION "\n"_s;
+        QTest::newRow("help") << QStringList{u"--help"_s}
+                              << u"velmora-cli check-report --cutoff YYYY-MM-DD"_s;
+        QTest::newRow("command help") << QStringList{u"pdf"_s, u"--help"_s}
+                                      << u"Usage: velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD]"_s;
+        QTest::newRow("help before the files")
+            << QStringList{u"doc"_s, u"-h"_s, u"/nowhere/甲.lrm"_s} << u"  --folder DIR"_s;
+    }
+    void informationOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(result.out).contains(output), result.out.constData());
+        QVERIFY(result.err.isEmpty());
+    }
+
+    // The audit's exit status tells of errors (not of hints) and of unreadable forms; --json gives the
+    // findings as one array.
+    void auditFindings_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("rules");
+        QTest::newRow("samples") << QStringList{u"--json"_s, Samples} << 0 << QStringList();
+        QTest::newRow("an error") << QStringList{u"--json"_s, u"PARTY"_s} << 1 << QStringList{u"party-age"_s};
+        QTest::newRow("a hint") << QStringList{u"--json"_s, u"WORK"_s} << 0
+                                << QStringList{u"resume-work-start"_s};
+        QTest::newRow("an unreadable form") << QStringList{u"--json"_s, u"/nowhere/丁.lrm"_s, u"WORK"_s} << 1
+                                            << QStringList{u"resume-work-start"_s};
+    }
+    void auditFindings()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, rules);
+        arguments.replaceInStrings(u"PARTY"_s, formWith(u"party"_s, FieldKey::PartyTime, u"200009"_s));
+        arguments.replaceInStrings(u"WORK"_s, formWith(u"work"_s, FieldKey::WorkTime, u"200408"_s));
+        const Run result = run(QStringList{u"audit"_s, u"--cutoff"_s, u"2024-06-30"_s} + arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QJsonParseError error;
+        const QJsonArray findings = QJsonDocument::fromJson(result.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QStringList found;
+        for (const QJsonValue &finding : findings)
+            found.append(finding[u"rule"_s].toString());
+        QCOMPARE(found, rules);
+        if (!findings.isEmpty()) {
+            const QJsonObject first = findings.first().toObject();
+            QCOMPARE(first.keys().size(), 6);
+            QVERIFY(first[u"file"_s].toString().endsWith(u".lrm"_s));
+            QVERIFY(first[u"row"_s].isNull());
+            QVERIFY(first[u"message"_s].toString().contains(u"200"_s));
+        }
+        QCOMPARE(result.err.contains(u"left out: /nowhere/丁.lrm"_s),
+                 arguments.contains(u"/nowhere/丁.lrm"_s));
+    }
+
+    void auditPrintsOneLinePerFinding()
+    {
+        const QString party = formWith(u"party"_s, FieldKey::PartyTime, u"200009"_s);
+        const Run result = run({u"audit"_s, party});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.startsWith((party + u": error party-age partytime: 入党时间“200009”"_s).toUtf8()),
+                 result.out.constData());
+        QVERIFY(result.out.endsWith("audited 1 forms: 1 errors, 0 hints\n"));
+    }
+
+    void rosterWritesTheReadableForms()
+    {
+        const QString csv = m_dir.filePath(u"roster.csv"_s);
+        const Run result = run(
+            {u"roster"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--out"_s, csv, Samples, u"/nowhere/丙.lrm"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
+        QVERIFY(result.out.contains("(3 forms)"));
+        const QStringList lines = QString::fromUtf8(ReadAll(csv)).split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 5); // header, three forms, and the empty text after the last CR LF
+        QVERIFY(lines[1].startsWith(u"1,阿依古丽·买买提,女,维吾尔族,1990.04,34,"_s));
+        QVERIFY(lines[3].endsWith(u",王秀兰"_s));
+    }
+
     void errorsWriteNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -160,6 +258,21 @@ private Q_SLOTS:
         QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
         QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
         QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"pdf"_s, u"--out"_s, u"x.pdf"_s, u"--bogus"_s, u"KEEP"_s} << 2
+            << u"Unknown option 'bogus'"_s;
+        QTest::newRow("option without value")
+            << QStringList{u"pdf"_s, u"KEEP"_s, u"--out"_s} << 2 << u"Missing value after '--out'"_s;
+        QTest::newRow("roster without --out")
+            << QStringList{u"roster"_s, u"KEEP"_s} << 2 << u"roster takes --out"_s;
+        QTest::newRow("roster to a text file")
+            << QStringList{u"roster"_s, u"--out"_s, u"KEEP.txt"_s, u"KEEP"_s} << 2
+            << u"roster writes an .xlsx or a .csv file"_s;
+        QTest::newRow("audit without forms")
+            << QStringList{u"audit"_s, u"--json"_s} << 2 << u"audit takes one or more"_s;
+        QTest::newRow("audit with a bad cutoff")
+            << QStringList{u"audit"_s, u"--cutoff"_s, u"2024/06/30"_s, u"KEEP"_s} << 2
+            << u"--cutoff takes a date as YYYY-MM-DD"_s;
         QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
                                       << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}

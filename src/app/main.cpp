@@ -5,9 +5,30 @@
 #include "app/SettingsStore.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // --version and --help are answered before the application starts, so they work without a display;
+    // a failed parse is left to Qt, which takes options of its own (-platform, -style).
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (parser.parse(arguments) && (parser.isSet(version) || parser.isSet(help))) {
+        std::fputs(parser.isSet(version)
+                       ? "velmora " VELMORA_VERSION "\n"
+                       : "Usage: velmora [FILE.lrm]\n\nThe appointment-form editor; opens the form "
+                         "given, or an empty one.\n\n  -h, --help     this text\n"
+                         "  -v, --version  the version\n",
+                   stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

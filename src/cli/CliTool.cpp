@@ -2,36 +2,128 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPainter.h"
-#include "rules/DateText.h"
+#include "roster/CadreRoster.h"
 #include "rules/Ages.h"
+#include "rules/DateText.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString UsageText = uR"(Usage:
-  velmora-cli show FILE.lrm          print the form as one JSON object
-  velmora-cli align FILE.lrm...      realign the resume of each form and save it
-  velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
-                                     the printed forms of the files, in order, in one PDF
-  velmora-cli deck --out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE...
-                                     the standing-committee deck of the persons named by the lines
-  velmora-cli check-report --cutoff YYYY-MM-DD --folder DIR --out FILE LINE...
-                                     the summaries of the persons named by the lines (a form's
-                                     base name, optionally followed by K), as a check report
-  velmora-cli doc approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm
-                                     a Word document of the form, beside it unless --out names one
-)"_s;
+// One entry per command: what `--help` and the usage text show, and the options it takes.
+struct CommandSpec
+{
+    QString name;
+    QString synopsis; // what follows the command name
+    QString summary;
+    QStringList options;
+};
+
+const QList<CommandSpec> &Commands()
+{
+    static const QList<CommandSpec> commands = {
+        {u"show"_s, u"FILE.lrm"_s, u"print the form as one JSON object"_s, {}},
+        {u"align"_s, u"FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
+        {u"pdf"_s,
+         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm..."_s,
+         u"the printed forms of the files, in order, in one PDF"_s,
+         {u"out"_s, u"cutoff"_s, u"prn1"_s, u"prn2"_s, u"align"_s}},
+        {u"deck"_s,
+         u"--out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE..."_s,
+         u"the standing-committee deck of the persons named by the lines"_s,
+         {u"out"_s, u"cutoff"_s, u"folder"_s}},
+        {u"check-report"_s,
+         u"--cutoff YYYY-MM-DD --folder DIR --out FILE LINE..."_s,
+         u"the summaries of the persons named by the lines (a form's\n"
+         u"base name, optionally followed by K), as a check report"_s,
+         {u"out"_s, u"cutoff"_s, u"folder"_s}},
+        {u"doc"_s,
+         u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
+         u"a Word document of the form, beside it unless --out names one"_s,
+         {u"out"_s, u"cutoff"_s, u"prn1"_s, u"folder"_s}},
+        {u"roster"_s,
+         u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
+         u"the cadre roster (干部名册) of the forms, one row per form,\n"
+         u"a folder's forms in the file menu's order"_s,
+         {u"out"_s, u"cutoff"_s}},
+        {u"audit"_s,
+         u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
+         u"audits the forms and lists the findings; exit status 1\n"
+         u"when a form has an error"_s,
+         {u"cutoff"_s, u"json"_s}},
+    };
+    return commands;
+}
+
+const CommandSpec *FindCommand(const QString &name)
+{
+    for (const CommandSpec &command : Commands())
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+// Every option any command takes, by name; a command picks its own from here.
+QCommandLineOption CommandOption(const QString &name)
+{
+    static const QHash<QString, QCommandLineOption> options = {
+        {u"out"_s, QCommandLineOption(u"out"_s, u"the file to write"_s, u"FILE"_s)},
+        {u"cutoff"_s,
+         QCommandLineOption(u"cutoff"_s, u"the date ages are worked out as of (default: today)"_s,
+                            u"YYYY-MM-DD"_s)},
+        {u"folder"_s,
+         QCommandLineOption(u"folder"_s, u"the folder of the forms and investigation material"_s, u"DIR"_s)},
+        {u"prn1"_s,
+         QCommandLineOption(u"prn1"_s, u"ages as of --cutoff rather than each form's own age date"_s)},
+        {u"prn2"_s, QCommandLineOption(u"prn2"_s, u"print the proposed posts"_s)},
+        {u"align"_s, QCommandLineOption(u"align"_s, u"realign the resumes before printing"_s)},
+        {u"json"_s, QCommandLineOption(u"json"_s, u"print the findings as one JSON array"_s)},
+    };
+    return options.value(name, QCommandLineOption(name));
+}
+
+QString UsageText()
+{
+    QString text = u"Usage:\n"_s;
+    const QString indent(37, u' ');
+    for (const CommandSpec &command : Commands()) {
+        const QString line = u"  velmora-cli "_s + command.name + u' ' + command.synopsis;
+        const QString summary = QString(command.summary).replace(u"\n"_s, u"\n"_s + indent);
+        text += line.size() < indent.size() - 1 ? line.leftJustified(indent.size()) + summary + u'\n'
+                                                : line + u'\n' + indent + summary + u'\n';
+    }
+    return text + u"  velmora-cli --version              print the version\n"
+                  u"  velmora-cli COMMAND --help         how to use one command\n"_s;
+}
+
+QString CommandHelpText(const CommandSpec &command)
+{
+    QString text = u"Usage: velmora-cli "_s + command.name + u' ' + command.synopsis + u"\n\n"_s +
+                   QString(command.summary).replace(u'\n', u' ') + u"\n"_s;
+    if (command.options.isEmpty())
+        return text;
+    text += u"\nOptions:\n"_s;
+    for (const QString &name : command.options) {
+        const QCommandLineOption option = CommandOption(name);
+        const QString valueName = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
+        text += (u"  --"_s + name + valueName).leftJustified(24) + u' ' + option.description() + u'\n';
+    }
+    return text;
+}
 
 QString JsonString(QStringView text)
 {
@@ -55,59 +147,66 @@ QString JsonString(QStringView text)
     return out + u'"';
 }
 
-// The options of the commands that print or write documents.
+} // namespace
+
+// A command's options and arguments as its parser read them.
 struct CommandOptions
 {
     QString cutoff;
     bool useCutoff = false;
     bool printProposedPosts = false;
     bool align = false;
+    bool json = false;
+    bool help = false;
     QString out;
     QString folder;
-    QStringList files;
-    QString problem; // why the arguments are wrong; empty when they are right
+    QStringList files; // the arguments that are no options, in order
+    QString problem;   // why the arguments are wrong; empty when they are right
 };
 
-// Reads the options in `allowed` ("--cutoff", "--prn1", "--prn2", "--align", "--out", "--folder")
-// and the files; the cutoff defaults to `today`.
-CommandOptions ParseOptions(const QStringList &arguments, QDate today, const QStringList &allowed)
+namespace {
+
+// Reads the options `command` takes and its other arguments; the cutoff defaults to `today`.
+CommandOptions ParseOptions(const CommandSpec &command, const QStringList &arguments, QDate today)
 {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    parser.addOption(help);
+    for (const QString &name : command.options)
+        parser.addOption(CommandOption(name));
+
     CommandOptions options;
     options.cutoff = IsoDateText(today);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (!argument.startsWith(u"--")) {
-            options.files.append(argument);
-            continue;
-        }
-        const bool takesValue = argument == u"--cutoff" || argument == u"--out" || argument == u"--folder";
-        if (!allowed.contains(argument) || (takesValue && i + 1 >= arguments.size())) {
-            options.problem = u"unknown or incomplete option: "_s + argument;
-            return options;
-        }
-        const QString value = takesValue ? arguments[++i] : QString();
-        if (argument == u"--cutoff") {
-            options.cutoff = value;
-            if (!DateFromIsoText(value).isValid())
-                options.problem = u"--cutoff takes a date as YYYY-MM-DD: "_s + value;
-        } else if (argument == u"--out") {
-            options.out = value;
-        } else if (argument == u"--folder") {
-            options.folder = value;
-        } else {
-            options.useCutoff = options.useCutoff || argument == u"--prn1";
-            options.printProposedPosts = options.printProposedPosts || argument == u"--prn2";
-            options.align = options.align || argument == u"--align";
-        }
+    if (!parser.parse(QStringList{u"velmora-cli "_s + command.name} + arguments)) {
+        options.problem = parser.errorText();
+        return options;
     }
+    options.help = parser.isSet(help);
+    options.files = parser.positionalArguments();
+    const auto isSet = [&](const QString &name) {
+        return command.options.contains(name) && parser.isSet(name);
+    };
+    if (isSet(u"cutoff"_s)) {
+        options.cutoff = parser.value(u"cutoff"_s);
+        if (!DateFromIsoText(options.cutoff).isValid())
+            options.problem = u"--cutoff takes a date as YYYY-MM-DD: "_s + options.cutoff;
+    }
+    if (isSet(u"out"_s))
+        options.out = parser.value(u"out"_s);
+    if (isSet(u"folder"_s))
+        options.folder = parser.value(u"folder"_s);
+    options.useCutoff = isSet(u"prn1"_s);
+    options.printProposedPosts = isSet(u"prn2"_s);
+    options.align = isSet(u"align"_s);
+    options.json = isSet(u"json"_s);
     return options;
 }
 
 // The options of a command that works on selection lines (--cutoff, --folder, --out); blank lines are
 // dropped as the selection dialog drops them, and the folder, the output and a line are required.
-CommandOptions ParseSelectionCommand(const QStringList &arguments, QDate today, const QString &command)
+CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
 {
-    CommandOptions options = ParseOptions(arguments, today, {u"--cutoff"_s, u"--folder"_s, u"--out"_s});
     options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
     if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
         options.problem = command + u" takes --folder DIR, --out FILE and one or more names"_s;
@@ -161,6 +260,39 @@ QString FormAsJson(const FormDocument &form)
     return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
 }
 
+QString FindingsAsJson(const QList<FormAudit> &audits)
+{
+    QStringList objects;
+    for (const FormAudit &audit : audits) {
+        for (const AuditFinding &finding : audit.findings) {
+            const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
+            objects.append(u"  {\"file\": "_s + JsonString(audit.file) + u", \"field\": "_s +
+                           JsonString(QString(Field(finding.field).key)) + u", \"row\": "_s + row +
+                           u", \"rule\": "_s + JsonString(finding.rule) + u", \"level\": "_s +
+                           JsonString(LevelName(finding.level)) + u", \"message\": "_s +
+                           JsonString(finding.message) + u'}');
+        }
+    }
+    return objects.isEmpty() ? u"[]\n"_s : u"[\n"_s + objects.join(u",\n"_s) + u"\n]\n"_s;
+}
+
+QString FindingsAsText(const QList<FormAudit> &audits)
+{
+    QString text;
+    int errors = 0;
+    int hints = 0;
+    for (const FormAudit &audit : audits) {
+        for (const AuditFinding &finding : audit.findings) {
+            const QString field = QString(Field(finding.field).key) +
+                                  (finding.row > 0 ? u'#' + QString::number(finding.row) : QString());
+            text += audit.file + u": "_s + LevelName(finding.level) + u' ' + finding.rule + u' ' + field +
+                    u": "_s + finding.message + u'\n';
+            ++(finding.level == AuditLevel::Error ? errors : hints);
+        }
+    }
+    return text + u"audited %1 forms: %2 errors, %3 hints\n"_s.arg(audits.size()).arg(errors).arg(hints);
+}
+
 CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock)
     : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder)), m_clock(clock)
 {
@@ -168,32 +300,59 @@ CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const 
 
 int CliTool::run(const QStringList &arguments)
 {
-    if (arguments.isEmpty())
-        return usage(u"no command given"_s);
-    const QString command = arguments.first();
-    const QStringList files = arguments.mid(1);
-    if (command == u"show")
-        return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
-    if (command == u"align")
-        return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
-    if (command == u"pdf")
-        return pdf(arguments.mid(1));
-    if (command == u"doc")
-        return doc(arguments.mid(1));
-    if (command == u"check-report")
-        return checkReport(arguments.mid(1));
-    if (command == u"deck")
-        return deck(arguments.mid(1));
-    if (command == u"help" || command == u"--help" || command == u"-h") {
-        m_out << UsageText;
+    // Everything after the command belongs to the command's own parser.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
+    parser.addOptions({help, version});
+    if (!parser.parse(QStringList{u"velmora-cli"_s} + arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(version)) {
+        m_out << u"velmora-cli "_s << QCoreApplication::applicationVersion() << u'\n';
         return Ok;
     }
-    return usage(u"unknown command: "_s + command);
+    QStringList words = parser.positionalArguments();
+    if (parser.isSet(help) || words.value(0) == u"help") {
+        const CommandSpec *command = FindCommand(words.value(words.value(0) == u"help" ? 1 : 0));
+        m_out << (command ? CommandHelpText(*command) : UsageText());
+        return Ok;
+    }
+    if (words.isEmpty())
+        return usage(u"no command given"_s);
+    const QString name = words.takeFirst();
+    const CommandSpec *command = FindCommand(name);
+    if (!command)
+        return usage(u"unknown command: "_s + name);
+    const CommandOptions parsed = ParseOptions(*command, words, m_clock.today());
+    if (parsed.help) {
+        m_out << CommandHelpText(*command);
+        return Ok;
+    }
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+
+    const QStringList &files = parsed.files;
+    if (command->name == u"show")
+        return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
+    if (command->name == u"align")
+        return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
+    if (command->name == u"pdf")
+        return pdf(parsed);
+    if (command->name == u"doc")
+        return doc(parsed);
+    if (command->name == u"check-report")
+        return checkReport(parsed);
+    if (command->name == u"roster")
+        return roster(parsed);
+    if (command->name == u"audit")
+        return audit(parsed);
+    return deck(parsed);
 }
 
 int CliTool::usage(const QString &problem)
 {
-    m_err << u"velmora-cli: "_s << problem << u"\n"_s << UsageText;
+    m_err << u"velmora-cli: "_s << problem << u"\n"_s << UsageText();
     return UsageError;
 }
 
@@ -242,13 +401,9 @@ int CliTool::align(const QStringList &files)
     return Ok;
 }
 
-int CliTool::pdf(const QStringList &arguments)
+int CliTool::pdf(const CommandOptions &parsed)
 {
     const QDate today = m_clock.today();
-    const CommandOptions parsed =
-        ParseOptions(arguments, today, {u"--out"_s, u"--cutoff"_s, u"--prn1"_s, u"--prn2"_s, u"--align"_s});
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
     const PrintOptions options{parsed.cutoff, parsed.useCutoff, parsed.printProposedPosts};
     const QString &out = parsed.out;
     const bool align = parsed.align;
@@ -290,20 +445,16 @@ int CliTool::pdf(const QStringList &arguments)
     return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(written * 2), leftOut);
 }
 
-int CliTool::doc(const QStringList &arguments)
+int CliTool::doc(const CommandOptions &parsed)
 {
     static const QHash<QString, WordDocumentKind> Kinds = {{u"approval"_s, WordDocumentKind::Approval},
                                                            {u"report"_s, WordDocumentKind::Submission},
                                                            {u"review"_s, WordDocumentKind::Review}};
-    if (arguments.isEmpty() || !Kinds.contains(arguments.first()))
+    if (parsed.files.isEmpty() || !Kinds.contains(parsed.files.first()))
         return usage(u"doc takes approval, report or review and a form file"_s);
-    const WordDocumentKind kind = Kinds.value(arguments.first());
+    const WordDocumentKind kind = Kinds.value(parsed.files.first());
     const QDate today = m_clock.today();
-    const CommandOptions parsed =
-        ParseOptions(arguments.mid(1), today, {u"--cutoff"_s, u"--prn1"_s, u"--folder"_s, u"--out"_s});
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    const QStringList &files = parsed.files;
+    const QStringList files = parsed.files.mid(1);
     if (files.size() != 1)
         return usage(u"doc takes exactly one form file"_s);
 
@@ -349,10 +500,10 @@ int CliTool::doc(const QStringList &arguments)
     return Ok;
 }
 
-int CliTool::checkReport(const QStringList &arguments)
+int CliTool::checkReport(const CommandOptions &options)
 {
     const QDate today = m_clock.today();
-    const CommandOptions parsed = ParseSelectionCommand(arguments, today, u"check-report"_s);
+    const CommandOptions parsed = ParseSelectionCommand(options, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
 
@@ -369,10 +520,10 @@ int CliTool::checkReport(const QStringList &arguments)
     return wrote(parsed.out, leftOut);
 }
 
-int CliTool::deck(const QStringList &arguments)
+int CliTool::deck(const CommandOptions &options)
 {
     const QDate today = m_clock.today();
-    const CommandOptions parsed = ParseSelectionCommand(arguments, today, u"deck"_s);
+    const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
     if (IsFileInUse(parsed.out)) {
@@ -390,6 +541,38 @@ int CliTool::deck(const QStringList &arguments)
         return FileError;
     }
     return wrote(parsed.out, leftOut);
+}
+
+int CliTool::roster(const CommandOptions &parsed)
+{
+    if (parsed.out.isEmpty() || parsed.files.isEmpty())
+        return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
+    if (!IsListFilePath(parsed.out))
+        return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
+    QStringList leftOut;
+    const ListTable table =
+        BuildRoster(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
+    QString error;
+    if (!WriteListFile(table, parsed.out, &error)) {
+        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;
+        return FileError;
+    }
+    return wrote(u"%1 (%2 forms)"_s.arg(parsed.out).arg(table.rows.size()), leftOut);
+}
+
+int CliTool::audit(const CommandOptions &parsed)
+{
+    if (parsed.files.isEmpty())
+        return usage(u"audit takes one or more folders or form files"_s);
+    QStringList leftOut;
+    const QList<FormAudit> audits =
+        AuditFormFiles(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), &leftOut);
+    m_out << (parsed.json ? FindingsAsJson(audits) : FindingsAsText(audits));
+    if (!leftOut.isEmpty())
+        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+    const bool anyError =
+        std::any_of(audits.begin(), audits.end(), [](const FormAudit &a) { return a.hasError(); });
+    return anyError || !leftOut.isEmpty() ? FileError : Ok;
 }
 
 // Says what was written, and which lines were left out (then the exit status tells of it).

@@ -4,7 +4,9 @@
 #include <QTextStream>
 
 class Clock;
+struct CommandOptions;
 class FormDocument;
+struct FormAudit;
 
 // The headless tool: one method per command; run() returns the process exit code.
 // Output and error streams are handed in, so tests can read them.
@@ -21,10 +23,12 @@ public:
 private:
     int show(const QStringList &files);
     int align(const QStringList &files);
-    int pdf(const QStringList &arguments);
-    int doc(const QStringList &arguments);
-    int checkReport(const QStringList &arguments);
-    int deck(const QStringList &arguments);
+    int pdf(const CommandOptions &options);
+    int doc(const CommandOptions &options);
+    int checkReport(const CommandOptions &options);
+    int deck(const CommandOptions &options);
+    int roster(const CommandOptions &options);
+    int audit(const CommandOptions &options);
     int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);
@@ -37,3 +41,7 @@ private:
 
 // The form on the sheet as one JSON object, keys in record order, line breaks as in the cells.
 QString FormAsJson(const FormDocument &form);
+// The audit's findings as one JSON array of {"file", "field", "row", "rule", "level", "message"}.
+QString FindingsAsJson(const QList<FormAudit> &audits);
+// The findings one readable line each, and a count at the end.
+QString FindingsAsText(const QList<FormAudit> &audits);

@@ -43,3 +43,15 @@ QStringList ListFormFiles(const QString &folder, const QString &pattern)
         name.prepend(base);
     return names;
 }
+
+QStringList FormFilesOf(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isDir())
+            files.append(ListFormFiles(path));
+        else
+            files.append(path);
+    }
+    return files;
+}

@@ -12,3 +12,6 @@ QString DesktopFolder();
 // The form files of a folder matching `pattern` (any case), as full paths, in the order of their file
 // names under Chinese collation (pinyin order); folders are left out. A missing folder gives none.
 QStringList ListFormFiles(const QString &folder, const QString &pattern = QStringLiteral("*.lrm"));
+// The form files named on a command line: a folder stands for its form files in the order above,
+// anything else for itself.
+QStringList FormFilesOf(const QStringList &paths);

@@ -104,6 +104,15 @@ FormDocument::FormDocument(const QString &photoFolder)
 {
 }
 
+FormFileError LoadFormRecord(const QString &path, FormSheet &sheet)
+{
+    QByteArray bytes;
+    if (FormFileError error = ReadFormFileBytes(path, bytes))
+        return error;
+    FillSheetFromSlots(ParseRecord(bytes), sheet);
+    return {};
+}
+
 FormFileError FormDocument::LoadFormFile(const QString &path)
 {
     QByteArray bytes;

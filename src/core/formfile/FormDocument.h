@@ -32,6 +32,10 @@ QString TitleFor(const QString &formFile);
 // be converted. A failed write shows in pic.error().
 bool WritePicFile(QSaveFile &pic, const QString &largeCopy);
 
+// Brings only the record of a form file into `sheet`, without the photo: for lists of many forms.
+// On an error the sheet is unchanged.
+FormFileError LoadFormRecord(const QString &path, FormSheet &sheet);
+
 // The one form in memory: the sheet, its photo copies and the file it came from.
 class FormDocument
 {

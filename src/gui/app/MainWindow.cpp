@@ -5,8 +5,12 @@
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "audit/AuditPanel.h"
+#include "audit/FolderAuditDialog.h"
 #include "print/FormListDialog.h"
+#include "roster/RosterExport.h"
 #include "rules/AgeCutoffDialog.h"
+#include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
@@ -163,6 +167,25 @@ void MainWindow::buildMenus()
     file->addSeparator();
     addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] { printCurrentForm(); });
     addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, [this] { batchPrint(); });
+    file->addSeparator();
+    // The roster and the audit take the forms and the date they need; the form on screen stays as it is.
+    const auto cutoff = [this] { return AgeCutoffAsDate(m_ageCutoffDate, m_clock.today()); };
+    addCommand(file, u"exportRoster"_s, u"导出干部名册"_s, [this, cutoff] {
+        ExportRoster(*m_formListDialog, m_prompter, this, ListFormFiles(storageFolder()), cutoff(),
+                     m_clock.today());
+    });
+    addCommand(file, u"auditForm"_s, u"任免表审核"_s,
+               [this, cutoff] { ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()); });
+    addCommand(file, u"auditFolder"_s, u"审核存储路径下的任免表"_s, [this, cutoff] {
+        const std::optional<FindingLocation> chosen =
+            AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this);
+        // A double-clicked finding opens its form as the file menu does.
+        for (QAction *item : m_fileMenu->actions())
+            if (chosen && item->data().toString() == chosen->file)
+                item->trigger();
+        if (chosen && m_form.currentFormFile() == chosen->file)
+            ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()).showCell(chosen->cell);
+    });
     file->addSeparator();
     addCommand(file, u"quit"_s, u"退出"_s, [this] { close(); });
     file->addSeparator();

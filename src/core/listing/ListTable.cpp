@@ -1,0 +1,189 @@
+#include "listing/ListTable.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Excel's longest cell text.
+constexpr qsizetype MaxCellText = 32767;
+// Columns grow with their texts up to this width (in widths of a digit); longer texts wrap.
+constexpr int WidestColumn = 40;
+constexpr int HeaderRow = 1;
+constexpr int FirstDataRow = 2;
+
+QString CsvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    return u'"' + QString(text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+// How many digit widths a line takes in the workbook: wide (CJK and full-width) characters count two.
+int DisplayWidth(QStringView line)
+{
+    int width = 0;
+    for (QChar c : line)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
+
+int WidestLine(const QString &text)
+{
+    int widest = 0;
+    for (QStringView line : QStringView(text).split(u'\n'))
+        widest = std::max(widest, DisplayWidth(line));
+    return widest;
+}
+
+// Excel shows bare line feeds, and only in wrapped cells.
+QString CellText(const QString &text)
+{
+    return QString(text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').left(MaxCellText);
+}
+
+bool IsCountingNumber(const QString &text)
+{
+    return !text.isEmpty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+QByteArray ListCsv(const ListTable &table)
+{
+    QString csv;
+    const auto appendRow = [&csv](const QStringList &fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            csv += (i ? u","_s : QString()) + CsvField(fields[i]);
+        csv += u"\r\n"_s;
+    };
+    appendRow(table.headings);
+    for (const QStringList &row : table.rows)
+        appendRow(row);
+    return "\xEF\xBB\xBF" + csv.toUtf8();
+}
+
+bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return fail(u"Cannot start the workbook"_s);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.title.toUtf8().constData());
+    if (!sheet) {
+        workbook_close(workbook);
+        return fail(u"Cannot add the worksheet"_s);
+    }
+
+    lxw_format *title = workbook_add_format(workbook);
+    format_set_bold(title);
+    format_set_font_size(title, 16);
+    format_set_align(title, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format *subtitle = workbook_add_format(workbook);
+    format_set_align(subtitle, LXW_ALIGN_RIGHT);
+    format_set_align(subtitle, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format *header = workbook_add_format(workbook);
+    format_set_bold(header);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, 0xD9E1F2);
+    format_set_align(header, LXW_ALIGN_CENTER);
+    format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(header);
+    lxw_format *plain = workbook_add_format(workbook);
+    format_set_border(plain, LXW_BORDER_THIN);
+    format_set_align(plain, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *wrapped = workbook_add_format(workbook);
+    format_set_border(wrapped, LXW_BORDER_THIN);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(wrapped);
+
+    const int columns = int(table.headings.size());
+    const lxw_col_t lastColumn = lxw_col_t(std::max(columns, 2) - 1);
+    const lxw_row_t lastRow = lxw_row_t(FirstDataRow + table.rows.size() - 1);
+    const lxw_col_t titleEnd = lastColumn / 2;
+    // A span of one cell cannot be merged.
+    const auto writeSpan = [sheet](lxw_col_t first, lxw_col_t last, const QString &text, lxw_format *format) {
+        const QByteArray utf8 = text.toUtf8();
+        return first == last ? worksheet_write_string(sheet, 0, first, utf8.constData(), format)
+                             : worksheet_merge_range(sheet, 0, first, 0, last, utf8.constData(), format);
+    };
+    worksheet_set_row(sheet, 0, 24, nullptr);
+    lxw_error written = writeSpan(0, titleEnd, table.title, title);
+    if (written == LXW_NO_ERROR)
+        written = writeSpan(titleEnd + 1, lastColumn, table.subtitle, subtitle);
+
+    QList<int> widths(columns);
+    for (int col = 0; col < columns && written == LXW_NO_ERROR; ++col) {
+        widths[col] = WidestLine(table.headings[col]);
+        written = worksheet_write_string(sheet, HeaderRow, lxw_col_t(col),
+                                         table.headings[col].toUtf8().constData(), header);
+    }
+    for (qsizetype r = 0; r < table.rows.size() && written == LXW_NO_ERROR; ++r) {
+        const QStringList &row = table.rows[r];
+        const lxw_row_t at = lxw_row_t(FirstDataRow + r);
+        for (int col = 0; col < columns && col < row.size() && written == LXW_NO_ERROR; ++col) {
+            const QString text = CellText(row[col]);
+            const int width = WidestLine(text);
+            widths[col] = std::max(widths[col], std::min(width, WidestColumn));
+            if (table.numberColumns.contains(col) && IsCountingNumber(text)) {
+                written = worksheet_write_number(sheet, at, lxw_col_t(col), text.toDouble(), plain);
+                continue;
+            }
+            const bool wraps = text.contains(u'\n') || width > WidestColumn;
+            written = worksheet_write_string(sheet, at, lxw_col_t(col), text.toUtf8().constData(),
+                                             wraps ? wrapped : plain);
+        }
+    }
+    for (int col = 0; col < columns; ++col)
+        worksheet_set_column(sheet, lxw_col_t(col), lxw_col_t(col), widths[col] + 2, nullptr);
+
+    worksheet_freeze_panes(sheet, FirstDataRow, 0);
+    if (columns > 0)
+        worksheet_autofilter(sheet, HeaderRow, 0, std::max<lxw_row_t>(lastRow, HeaderRow),
+                             lxw_col_t(columns - 1));
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, 9); // A4
+    worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);
+    worksheet_fit_to_pages(sheet, 1, 0);
+    worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
+    worksheet_set_footer(sheet, "&C&P / &N");
+
+    // Closing also frees the workbook, so it happens even after a failed write.
+    const lxw_error closed = workbook_close(workbook);
+    if (written != LXW_NO_ERROR) {
+        // A half-written list would pass for a whole one.
+        QFile::remove(path);
+        return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
+    }
+    if (closed != LXW_NO_ERROR)
+        return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+    return true;
+}
+
+bool IsListFilePath(const QString &path)
+{
+    return path.endsWith(u".xlsx"_s, Qt::CaseInsensitive) || path.endsWith(u".csv"_s, Qt::CaseInsensitive);
+}
+
+bool WriteListFile(const ListTable &table, const QString &path, QString *error)
+{
+    if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        return WriteListWorkbook(table, path, error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ListCsv(table)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

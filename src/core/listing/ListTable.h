@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A list with one row per form (the roster, the audit's findings), as it goes to a workbook or a CSV file.
+struct ListTable
+{
+    QString title;    // "干部名册"
+    QString subtitle; // what the list holds, such as the cutoff date; beside the title in the workbook
+    QStringList headings;
+    QList<int> numberColumns; // columns whose digit texts are numbers (serial number, age)
+    QList<QStringList> rows;  // texts as the forms hold them, line breaks as CR LF
+};
+
+// The table as CSV: UTF-8 with a byte-order mark, CR LF after every row, fields quoted where RFC 4180
+// asks for it (a comma, a quote or a line break inside). The title is left out.
+QByteArray ListCsv(const ListTable &table);
+// Writes the table as an .xlsx workbook: the title row, a frozen bold header with a filter, fitting
+// widths, long cells wrapped, set up for A4 landscape with the header on every page.
+bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error = nullptr);
+// Writes the table as a workbook or as CSV, as the file's extension (.xlsx or .csv) says.
+bool WriteListFile(const ListTable &table, const QString &path, QString *error = nullptr);
+// Whether `path` ends in an extension WriteListFile knows.
+bool IsListFilePath(const QString &path);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "listing/ListTable.h"
+
+#include <QDate>
+#include <QStringList>
+
+class FormSheet;
+
+// The roster's headings: 序号, 姓名 … 拟免职务, 文件.
+QStringList RosterHeadings();
+// The roster row of the form on the sheet: `number` is its serial number, `file` its path (the row
+// names the base name); the age is in whole years as of `cutoff`.
+QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, QDate cutoff, QDate today);
+// The roster of the form files, in the order given; files that cannot be read are left out and
+// added to `leftOut`.
+ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut);

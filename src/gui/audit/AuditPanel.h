@@ -1,0 +1,52 @@
+#pragma once
+
+#include "audit/FormAudit.h"
+
+#include <QDate>
+#include <QDockWidget>
+
+class FormSheet;
+class QLabel;
+class QMainWindow;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SheetView;
+
+// The findings of the audit of the form on screen, kept up to date while the form changes; a double
+// click on a finding puts the cursor into the cell concerned.
+class AuditPanel : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    AuditPanel(FormSheet &sheet, SheetView &view, QWidget *parent = nullptr);
+
+    // Audits the form again, dates as of the month of `cutoff`.
+    void audit(QDate cutoff);
+    QTreeWidget *findingList() const { return m_list; }
+    // Makes the cell of the finding in row `index` of the list current and gives the sheet the focus.
+    void showFinding(int index);
+    // Makes `cell` current, brings it into view and gives the sheet the focus.
+    void showCell(CellRef cell);
+
+private:
+    void refresh();
+
+    FormSheet &m_sheet;
+    SheetView &m_view;
+    QDate m_cutoff;
+    QList<AuditFinding> m_findings;
+    QLabel *m_summary;
+    QTreeWidget *m_list;
+    QTimer *m_refresh; // coalesces the cell changes of a whole load into one audit
+};
+
+// The command "任免表审核": audits the form on the window's sheet and shows the panel, docked at the
+// window's bottom, wide enough for the messages (made on first use).
+AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view, QDate cutoff);
+
+// The column text of a finding's place: the field's label, with the family member's row.
+QString FindingPlace(const AuditFinding &finding);
+// "错误" or "提示".
+QString LevelCaption(AuditLevel level);
