@@ -53,6 +53,9 @@ private Q_SLOTS:
                                   {u"一、政治素质好。理想信念坚定。"_s,
                                    u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
                                    u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
+        // This person's material is no document at all: the deck is built without it and says so.
+        const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
+        QVERIFY(WriteAll(unreadable, QByteArray(2048, '\x7f')));
         editor.prompter.onDialog = [&](QDialog &) {
             editor.window->formListDialog().selectionEdit->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
             return int(QDialog::Accepted);
@@ -60,7 +63,9 @@ private Q_SLOTS:
         editor.window->buildCommitteeDeck();
         const QString path = DesktopFolder() + CommitteeDeckFileName(Today);
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
-        QVERIFY(editor.prompter.lastText().contains(u"无此人"_s));
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
+        QVERIFY(editor.prompter.lastText().contains(unreadable));
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;

@@ -133,8 +133,43 @@ private Q_SLOTS:
         QCOMPARE(Value(review, u"edu1"_s), u"大学\r\n甲大学"_s);
         QCOMPARE(Value(review, u"edu2"_s), u"研究生\r\n乙大学"_s);
         QCOMPARE(Value(review, u"examin"_s), u"  称职。"_s);
-        QCOMPARE(Value(review, u"mztj"_s), u"三    共发出推荐票50张"_s);
+        QCOMPARE(Value(review, u"mztj"_s), u"共发出推荐票50张"_s);
         QVERIFY(!review.withPhoto);
+    }
+
+    // The review's cell is labelled: the heading leaves together with its enumerator.
+    void recommendationHeading_data()
+    {
+        QTest::addColumn<QString>("recommendation");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as the material reader gives it") << u"三民主推荐情况:共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("Chinese enumerator") << u"三、民主推荐情况：共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("digit enumerator") << u"2. 民主推荐情况: 得票率91%"_s << u"得票率91%"_s;
+        QTest::newRow("bracketed enumerator") << u"（三）民主推荐情况：同意"_s << u"同意"_s;
+        QTest::newRow("no heading") << u"共发出推荐票50张，民主推荐情况良好"_s << u"共发出推荐票50张，民主推荐情况良好"_s;
+    }
+    void recommendationHeading()
+    {
+        QFETCH(QString, recommendation);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutRecommendationHeading(recommendation), shown);
+    }
+
+    // The health cell shows the form's own entry, also when it is empty.
+    void healthComesFromTheForm_data()
+    {
+        QTest::addColumn<QString>("health");
+        QTest::newRow("other than 健康") << u"良好"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void healthComesFromTheForm()
+    {
+        QFETCH(QString, health);
+        FormSheet sheet;
+        sheet.setText(FieldKey::Health, health);
+        QCOMPARE(Value(ApprovalFill(sheet, Today, Today), u"health"_s), health);
+        QCOMPARE(Value(SubmissionFill(sheet), u"health"_s), health);
+        QCOMPARE(Value(ReviewFill(sheet, {}), u"health"_s), health);
     }
 
     void documentPathAndMaterialPath()

@@ -1,6 +1,7 @@
 #include "CliTool.h"
 
 #include "app/Clock.h"
+#include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
@@ -298,6 +299,8 @@ int CliTool::doc(const QStringList &arguments)
     if (arguments.isEmpty() || !Kinds.contains(arguments.first()))
         return usage(u"doc takes approval, report or review and a form file"_s);
     const WordDocumentKind kind = Kinds.value(arguments.first());
+    // The office suite that opens the document finds the faces it names.
+    InstallFontAliases();
     const QDate today = m_clock.today();
     const CommandOptions parsed =
         ParseOptions(arguments.mid(1), today, {u"--cutoff"_s, u"--prn1"_s, u"--folder"_s, u"--out"_s});
@@ -379,17 +382,22 @@ int CliTool::deck(const QStringList &arguments)
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
     }
+    InstallFontAliases();
     FormDocument form(m_photoFolder);
     form.sheet().SetUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
+    QStringList unreadableMaterials;
     QString error;
-    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &error)) {
+    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
         m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
-    return wrote(parsed.out, leftOut);
+    const int status = wrote(parsed.out, leftOut);
+    for (const QString &material : unreadableMaterials)
+        m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u'\n';
+    return unreadableMaterials.isEmpty() ? status : FileError;
 }
 
 // Says what was written, and which lines were left out (then the exit status tells of it).

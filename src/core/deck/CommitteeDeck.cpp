@@ -101,7 +101,8 @@ QString CommitteeDeckFileName(QDate today)
 }
 
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QString *error, const std::function<void()> &progress)
+                        QStringList *unreadableMaterials, QString *error,
+                        const std::function<void()> &progress)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -122,8 +123,9 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
             QString reason;
             if (!materialPath.isEmpty())
                 material = ReadInvestigationMaterial(materialPath, &reason);
-            if (!reason.isEmpty())
-                return fail(u"cannot read the investigation material "_s + materialPath + u": "_s + reason);
+            // One unreadable material costs only that person's material slides' contents.
+            if (!reason.isEmpty() && unreadableMaterials)
+                unreadableMaterials->append(materialPath + u" ("_s + reason + u')');
         }
         if (form.LoadFormFile(WithTrailingSeparator(request.formFolder) + chosen.name + u".lrm"_s)) {
             if (leftOut)

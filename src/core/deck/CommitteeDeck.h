@@ -23,7 +23,10 @@ struct DeckRequest
 
 // Writes the deck template to `path` and builds the standing-committee deck there: for each line,
 // loaded into `form`, a basic-situation slide, and for a person with material a recommendation slide
-// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`.
-// `progress` is called after each person. False with a reason when the deck cannot be made.
+// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`; a
+// person whose material cannot be read gets slides without it, and the material is listed in
+// `unreadableMaterials` as "path (reason)". `progress` is called after each person. False with a
+// reason when the deck cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QString *error, const std::function<void()> &progress = {});
+                        QStringList *unreadableMaterials, QString *error,
+                        const std::function<void()> &progress = {});

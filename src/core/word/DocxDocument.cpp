@@ -1,6 +1,7 @@
 #include "word/DocxDocument.h"
 
 #include "ooxml/ZipPackage.h"
+#include "word/CellTextFit.h"
 
 #include <QList>
 #include <QSet>
@@ -477,6 +478,112 @@ void DeclarePictureNamespaces(pugi::xml_node root)
             root.append_attribute(attribute).set_value(uri);
 }
 
+// The template's default size, in half-points, for runs that name none.
+constexpr int DefaultHalfPoints = 24;
+// Word's default left and right cell margins, in twips, for tables that name none.
+constexpr int DefaultCellMargin = 108;
+// A fixed row clips at most the descent of its last line: this much overhang still reads whole.
+constexpr double OverhangPt = 1.0;
+
+// Run properties that follow the size in the schema's order.
+const char *const AfterSize[] = {"w:highlight", "w:u", "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign",
+                                 "w:rtl", "w:cs", "w:em", "w:lang", "w:eastAsianLayout", "w:specVanish",
+                                 "w:oMath", "w:rPrChange"};
+// Paragraph properties that follow the spacing in the schema's order.
+const char *const AfterSpacing[] = {"w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
+                                    "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
+                                    "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+
+pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
+{
+    pugi::xml_node before = parent.first_child();
+    while (before && !IsAnyOf(before, following))
+        before = before.next_sibling();
+    return before ? parent.insert_child_before(name, before) : parent.append_child(name);
+}
+
+pugi::xml_node ChildOrNew(pugi::xml_node parent, const char *name, const auto &following)
+{
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : InsertBefore(parent, name, following);
+}
+
+pugi::xml_node FirstChildOrPrepend(pugi::xml_node parent, const char *name)
+{
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : parent.prepend_child(name);
+}
+
+void SetRunSize(pugi::xml_node properties, int halfPoints)
+{
+    const QByteArray value = QByteArray::number(halfPoints);
+    for (const char *name : {"w:sz", "w:szCs"})
+        properties.remove_child(name);
+    for (const char *name : {"w:sz", "w:szCs"})
+        InsertBefore(properties, name, AfterSize).append_attribute("w:val").set_value(value.constData());
+}
+
+int Twips(pugi::xml_node node, int fallback)
+{
+    const pugi::xml_attribute width = node.attribute("w:w");
+    return width ? width.as_int() : fallback;
+}
+
+// A table cell's text and the look it has now: the size of its first run and whether its Latin text is
+// set in the Song face.
+struct CellText
+{
+    QStringList lines;
+    int halfPoints = DefaultHalfPoints;
+    bool latinInSong = false;
+};
+
+CellText ReadCell(pugi::xml_node cell)
+{
+    CellText found;
+    bool sized = false;
+    for (pugi::xml_node paragraph : cell.children("w:p")) {
+        QString text = JoinedText(Pieces(paragraph));
+        text.replace(u'\t', u"    "_s);
+        found.lines.append(text.split(u'\v'));
+        pugi::xml_node properties = paragraph.child("w:r").child("w:rPr");
+        if (!properties)
+            properties = paragraph.child("w:pPr").child("w:rPr");
+        if (!sized && properties) {
+            if (const pugi::xml_node size = properties.child("w:sz")) {
+                found.halfPoints = size.attribute("w:val").as_int(DefaultHalfPoints);
+                found.latinInSong = QString::fromUtf8(properties.child("w:rFonts").attribute("w:ascii").value())
+                                        .contains(u'宋');
+                sized = true;
+            } else if (properties.child("w:rFonts")) {
+                found.latinInSong = QString::fromUtf8(properties.child("w:rFonts").attribute("w:ascii").value())
+                                        .contains(u'宋');
+            }
+        }
+    }
+    return found;
+}
+
+// Sets every run and paragraph mark of the cell to the size, its lines at the fitted pitch.
+void SetCellSize(pugi::xml_node cell, double sizePt)
+{
+    const int halfPoints = qRound(sizePt * 2);
+    const QByteArray line = QByteArray::number(qRound(sizePt * FittedLinePitch * 20));
+    for (pugi::xml_node paragraph : cell.children("w:p")) {
+        pugi::xml_node properties = paragraph.child("w:pPr");
+        if (!properties)
+            properties = paragraph.prepend_child("w:pPr");
+        pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", AfterSpacing);
+        SetAttribute(spacing, "w:line", line.constData());
+        SetAttribute(spacing, "w:lineRule", "exact");
+        SetRunSize(ChildOrNew(properties, "w:rPr", std::array{"w:sectPr", "w:pPrChange"}), halfPoints);
+        for (pugi::xml_node node = paragraph.first_child(); node; node = NextInOrder(node, paragraph)) {
+            if (Is(node, "w:r"))
+                SetRunSize(FirstChildOrPrepend(node, "w:rPr"), halfPoints);
+        }
+    }
+}
+
 } // namespace
 
 struct DocxDocument::Package
@@ -599,6 +706,54 @@ int DocxDocument::replaceWholeWord(const QString &word, const QString &replaceme
     if (count > 0)
         m_package->documentChanged = true;
     return count;
+}
+
+int DocxDocument::fitTableCells(double floorPt)
+{
+    if (!m_package)
+        return 0;
+    const pugi::xml_node body = m_package->body();
+    int changed = 0;
+    for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body)) {
+        const pugi::xml_node height = node.child("w:trPr").child("w:trHeight");
+        if (!Is(node, "w:tr") || std::strcmp(height.attribute("w:hRule").value(), "exact") != 0)
+            continue;
+        const pugi::xml_node margins = Ancestor(node, "w:tbl").child("w:tblPr").child("w:tblCellMar");
+        bool overflows = false;
+        for (pugi::xml_node cell : node.children("w:tc")) {
+            const pugi::xml_node own = cell.child("w:tcPr").child("w:tcMar");
+            // A cell merged with the rows below has the height of several rows: it is left as it is.
+            if (cell.child("w:tcPr").child("w:vMerge"))
+                continue;
+            const auto margin = [&](const char *side, int fallback) {
+                return Twips(own.child(side) ? own.child(side) : margins.child(side), fallback);
+            };
+            const double widthPt = (Twips(cell.child("w:tcPr").child("w:tcW"), 0) -
+                                    margin("w:left", DefaultCellMargin) - margin("w:right", DefaultCellMargin)) /
+                                   20.0;
+            const double heightPt =
+                (height.attribute("w:val").as_int() - margin("w:top", 0) - margin("w:bottom", 0)) / 20.0 +
+                OverhangPt;
+            const CellText text = ReadCell(cell);
+            if (widthPt <= 0 || text.lines.join(QString()).trimmed().isEmpty())
+                continue;
+            const double sizePt = text.halfPoints / 2.0;
+            if (WrappedLineCount(text.lines, widthPt, sizePt, text.latinInSong) * sizePt * SingleLinePitch <=
+                heightPt)
+                continue;
+            const double fitted = FittingSize(text.lines, QSizeF(widthPt, heightPt), sizePt, floorPt,
+                                              FittedLinePitch, text.latinInSong);
+            SetCellSize(cell, fitted > 0 ? fitted : floorPt);
+            overflows = overflows || fitted <= 0;
+            ++changed;
+        }
+        // Below the floor the text stays readable and the row grows instead.
+        if (overflows)
+            SetAttribute(height, "w:hRule", "atLeast");
+    }
+    if (changed > 0)
+        m_package->documentChanged = true;
+    return changed;
 }
 
 QStringList DocxDocument::paragraphs() const

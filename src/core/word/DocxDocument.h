@@ -34,6 +34,11 @@ public:
     // Replaces `word` wherever it stands as a whole word (ASCII letters and digits make up words,
     // case ignored), also when it is split over several runs. Answers the number of replacements.
     int replaceWholeWord(const QString &word, const QString &replacement);
+    // Fits the text of every table cell whose row has a fixed height into the cell: text that does not
+    // fit at its size is set at the largest size in half-point steps, down to `floorPt`, at which it
+    // fits, with its lines stacked exactly; where it does not fit even at the floor, its row may grow.
+    // Answers the number of cells changed.
+    int fitTableCells(double floorPt);
     // The body's paragraph texts in order, table cells included, each ending in "\r" as in Word.
     QStringList paragraphs() const;
 
