@@ -142,6 +142,9 @@ QString ReadPackage(const QString &path, QList<PackagePart> &parts)
         total += stat.size;
         if (stat.size > MaxPartSize || total > MaxPackageSize)
             return u"an entry is too large"_s;
+        // A folder entry is no part; it is not written back.
+        if (QByteArrayView(stat.name).endsWith('/'))
+            continue;
         PackagePart part{QByteArray(stat.name),
                          {},
                          stat.comp_method == ZIP_CM_STORE,

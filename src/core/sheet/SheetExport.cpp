@@ -8,6 +8,9 @@ using namespace SheetLayout;
 
 namespace {
 
+// The spreadsheet paper code of A4.
+constexpr uint8_t A4Paper = 9;
+
 // The sheet measures fonts in pixels at 96 dpi; the workbook in points.
 constexpr double PointsPerPixel = 0.75;
 // Excel's longest cell text.
@@ -72,6 +75,9 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
         return fail(u"Cannot add the worksheet"_s);
     }
 
+    // Printed from the office suite, the form fills the width of one A4 page and runs on as long as it is.
+    worksheet_set_paper(worksheet, A4Paper);
+    worksheet_fit_to_pages(worksheet, 1, 0);
     // The hidden header column and row are left out: sheet cell (c, r) becomes workbook cell (c - 1, r - 1).
     for (int col = FirstFormColumn; col < ColumnCount; ++col) {
         const double chars = (ColumnWidth(col) - 5) / 7.0;
