@@ -10,6 +10,14 @@ class FormDocument;
 // The deck's file name for a day: "常委会汇报PPT_20240630.pptx".
 QString CommitteeDeckFileName(QDate today);
 
+// The smallest size a long summary shrinks to.
+inline constexpr double SmallestSummaryPt = 8;
+
+// The size of a summary of `lines` lines at `spacing` in a box `boxHeightPt` high: 22 pt, or for a long
+// summary the largest size in half-point steps, down to SmallestSummaryPt, at which it fills no more
+// than the box.
+double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt);
+
 // What the deck is made from: the selection lines, where the forms and the materials lie, and the
 // date ages are counted to.
 struct DeckRequest

@@ -787,6 +787,13 @@ bool PptxDeck::setAlignment(int slide, int shape, Qt::Alignment alignment)
     return !paragraphs.isEmpty();
 }
 
+double PptxDeck::height(int slide, int shape) const
+{
+    const pugi::xml_node extent =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
+    return extent.attribute("cy").as_llong() / EmuPerPoint;
+}
+
 bool PptxDeck::setLeft(int slide, int shape, double points)
 {
     const pugi::xml_node offset =

@@ -50,6 +50,8 @@ public:
     bool setLineSpacing(int slide, int shape, double multiple);
     // Aligns every paragraph left, centred, right or justified.
     bool setAlignment(int slide, int shape, Qt::Alignment alignment);
+    // The shape's height in points; 0 for a shape that has none.
+    double height(int slide, int shape) const;
     // Moves the shape's left edge, in points.
     bool setLeft(int slide, int shape, double points);
     // Sets the shape's width, in points.
