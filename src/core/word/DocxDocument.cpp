@@ -1,6 +1,6 @@
 #include "word/DocxDocument.h"
 
-#include "ooxml/ZipPackage.h"
+#include "ooxml/PackageParts.h"
 #include "word/CellTextFit.h"
 
 #include <QList>
@@ -18,8 +18,6 @@ namespace {
 
 const char DocumentPart[] = "word/document.xml";
 const char RelationshipsPart[] = "word/_rels/document.xml.rels";
-const char ContentTypesPart[] = "[Content_Types].xml";
-const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 constexpr double EmuPerMm = 36000.0;
 constexpr double MaxPictureMm = 5000.0;
@@ -386,37 +384,6 @@ QStringList Lines(const QString &text)
     return lines.split(u'\n');
 }
 
-QByteArray UnusedMediaName(QList<PackagePart> &parts, const char *extension)
-{
-    for (int number = 1;; ++number) {
-        const QByteArray name = "word/media/image" + QByteArray::number(number) + '.' + extension;
-        if (!FindPackagePart(parts, name.constData()))
-            return name;
-    }
-}
-
-// Adds the relationship to the media part and answers its id.
-QByteArray AddImageRelationship(pugi::xml_document &relationships, const QByteArray &mediaName)
-{
-    pugi::xml_node root = relationships.child("Relationships");
-    if (!root) {
-        root = relationships.append_child("Relationships");
-        root.append_attribute("xmlns").set_value("http://schemas.openxmlformats.org/package/2006/relationships");
-    }
-    QSet<QByteArray> ids;
-    for (pugi::xml_node relationship : root.children("Relationship"))
-        ids.insert(relationship.attribute("Id").value());
-    QByteArray id;
-    for (int number = int(ids.size()) + 1; id.isEmpty() || ids.contains(id); ++number)
-        id = "rId" + QByteArray::number(number);
-    pugi::xml_node relationship = root.append_child("Relationship");
-    relationship.append_attribute("Id").set_value(id.constData());
-    relationship.append_attribute("Type").set_value(ImageRelationship);
-    // Targets are relative to the word folder, where document.xml lies.
-    relationship.append_attribute("Target").set_value(mediaName.mid(mediaName.indexOf('/') + 1).constData());
-    return id;
-}
-
 // Drawing object ids must be unique in the document, or Word reports it as damaged.
 unsigned UnusedDrawingId(const pugi::xml_document &xml)
 {
@@ -429,7 +396,7 @@ unsigned UnusedDrawingId(const pugi::xml_document &xml)
 
 // The run of a floating picture as Word's ConvertToShape leaves it: in front of the text,
 // centred on the column, at the top of the paragraph.
-QByteArray PictureRun(unsigned id, const QByteArray &mediaName, const QByteArray &relationship, QSizeF sizeMm)
+QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm)
 {
     const QString width = QString::number(qRound64(sizeMm.width() * EmuPerMm));
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
@@ -446,13 +413,12 @@ QByteArray PictureRun(unsigned id, const QByteArray &mediaName, const QByteArray
         "<wp:docPr id=\"%4\" name=\"Picture %4\"/>"
         "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
         "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%5\"/><pic:cNvPicPr/></pic:nvPicPr>"
-        "<pic:blipFill><a:blip r:embed=\"%6\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"Picture %4\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%5\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
         "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"_s;
-    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id),
-                   QString::fromUtf8(mediaName.mid(mediaName.lastIndexOf('/') + 1)), QString::fromUtf8(relationship))
+    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id), QString::fromUtf8(relationship))
         .toUtf8();
 }
 
@@ -649,7 +615,7 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
                        && sizeMm.height() < MaxPictureMm;
     if (!start || !sized)
         return false;
-    PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
+    const PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
     pugi::xml_document types;
     if (!typesPart || !ParsePartXml(typesPart->bytes, types) || !types.child("Types"))
         return false;
@@ -662,23 +628,21 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
         return false;
 
-    const QByteArray mediaName = UnusedMediaName(m_package->parts, image.extension);
-    const QByteArray id = AddImageRelationship(relationships, mediaName);
-    AddDefaultContentType(types.child("Types"), image.extension, image.contentType);
+    const QByteArray id =
+        AddImagePart(m_package->parts, types.child("Types"), RelationshipsRoot(relationships), DocumentPart, image);
     pugi::xml_document run;
-    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), mediaName, id, sizeMm);
+    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), id, sizeMm);
     run.load_buffer(runXml.constData(), size_t(runXml.size()));
     start.parent().insert_copy_after(run.first_child(), start);
     CentreParagraph(Ancestor(start, "w:p"));
     DeclarePictureNamespaces(m_package->document.child("w:document"));
 
-    typesPart->bytes = PartXmlBytes(types);
+    // Found again: adding the image part may have moved the parts.
+    FindPackagePart(m_package->parts, ContentTypesPart)->bytes = PartXmlBytes(types);
     if (PackagePart *part = FindPackagePart(m_package->parts, RelationshipsPart))
         part->bytes = PartXmlBytes(relationships);
     else
         m_package->parts.append({RelationshipsPart, PartXmlBytes(relationships)});
-    // Compressed images gain nothing from deflate.
-    m_package->parts.append({mediaName, image.bytes, true});
     m_package->documentChanged = true;
     return true;
 }
