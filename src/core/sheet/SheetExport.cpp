@@ -1,6 +1,9 @@
 #include "sheet/SheetExport.h"
 
+#include "ooxml/ZipPackage.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -65,7 +68,13 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
             *error = reason;
         return false;
     };
-    const QByteArray fileName = QFile::encodeName(path);
+    // The library writes a file of its own; the package then goes to `path` through the shared package
+    // layer, so the target is replaced only once the workbook is whole.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(u"Cannot make a temporary folder: %1"_s.arg(scratch.errorString()));
+    const QString draft = scratch.filePath(u"workbook.xlsx"_s);
+    const QByteArray fileName = QFile::encodeName(draft);
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return fail(u"Cannot start the workbook"_s);
@@ -111,12 +120,16 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
 
     // Closing also frees the workbook, so it happens even after a failed write.
     const lxw_error closed = workbook_close(workbook);
-    if (written != LXW_NO_ERROR) {
-        // A half-written form would pass for a whole one.
-        QFile::remove(path);
+    // A half-written form would pass for a whole one: it never reaches the target.
+    if (written != LXW_NO_ERROR)
         return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
-    }
     if (closed != LXW_NO_ERROR)
         return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+    QList<PackagePart> parts;
+    QString reason = ReadPackage(draft, parts);
+    if (reason.isEmpty())
+        reason = WritePackage(path, parts);
+    if (!reason.isEmpty())
+        return fail(u"Cannot write the workbook: %1"_s.arg(reason));
     return true;
 }
