@@ -4,6 +4,7 @@
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
+#include "word/CellTextFit.h"
 #include "word/DocxDocument.h"
 #include "word/WordDocuments.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -209,6 +212,37 @@ private Q_SLOTS:
         QCOMPARE(Value(ApprovalFill(sheet, Today, Today), u"health"_s), health);
         QCOMPARE(Value(SubmissionFill(sheet), u"health"_s), health);
         QCOMPARE(Value(ReviewFill(sheet, {}), u"health"_s), health);
+    }
+
+    // Chinese wraps between any two characters, a Latin word stays whole, and each paragraph starts a line.
+    void wrappedLines_data()
+    {
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fits") << QStringList{u"南京理工大学"_s} << 80.0 << 1;
+        QTest::newRow("Chinese wraps") << QStringList{u"在职研究生"_s} << 50.0 << 2;
+        QTest::newRow("word kept whole") << QStringList{u"abc defghijkl"_s} << 45.0 << 2;
+        QTest::newRow("paragraphs") << QStringList{u"甲"_s, QString(), u"乙"_s} << 80.0 << 3;
+    }
+    void wrappedLines()
+    {
+        QFETCH(QStringList, paragraphs);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QCOMPARE(WrappedLineCount(paragraphs, width, 12, false), lines);
+    }
+
+    // The fitting size goes down in half points until the text fits, and gives up at the floor.
+    void fittingSize()
+    {
+        const QStringList text{QString(40, u'字')};
+        QCOMPARE(FittingSize(text, QSizeF(500, 20), 12, 6, 1.15, false), 12.0);
+        const double size = FittingSize(text, QSizeF(200, 20), 12, 6, 1.15, false);
+        QVERIFY(size < 12 && size >= 6);
+        QCOMPARE(std::fmod(size * 2, 1.0), 0.0);
+        QVERIFY(WrappedLineCount(text, 200, size, false) * size * 1.15 <= 20);
+        QCOMPARE(FittingSize(text, QSizeF(50, 10), 12, 6, 1.15, false), 0.0);
     }
 
     void documentPathAndMaterialPath()

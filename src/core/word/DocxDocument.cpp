@@ -460,6 +460,7 @@ const char *const AfterSpacing[] = {"w:ind", "w:contextualSpacing", "w:mirrorInd
                                     "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
                                     "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
 
+// Adds an element before the first child named in `following`, or last.
 pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
 {
     pugi::xml_node before = parent.first_child();
@@ -468,12 +469,14 @@ pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto 
     return before ? parent.insert_child_before(name, before) : parent.append_child(name);
 }
 
+// The child, made in its place in the schema's order when missing.
 pugi::xml_node ChildOrNew(pugi::xml_node parent, const char *name, const auto &following)
 {
     const pugi::xml_node child = parent.child(name);
     return child ? child : InsertBefore(parent, name, following);
 }
 
+// The child, made the first one when missing (the properties of runs and paragraphs come first).
 pugi::xml_node FirstChildOrPrepend(pugi::xml_node parent, const char *name)
 {
     const pugi::xml_node child = parent.child(name);
@@ -507,26 +510,17 @@ struct CellText
 CellText ReadCell(pugi::xml_node cell)
 {
     CellText found;
-    bool sized = false;
+    pugi::xml_node look; // the properties of the first run, or of the first paragraph mark, that has some
     for (pugi::xml_node paragraph : cell.children("w:p")) {
         QString text = JoinedText(Pieces(paragraph));
         text.replace(u'\t', u"    "_s);
         found.lines.append(text.split(u'\v'));
-        pugi::xml_node properties = paragraph.child("w:r").child("w:rPr");
-        if (!properties)
-            properties = paragraph.child("w:pPr").child("w:rPr");
-        if (!sized && properties) {
-            if (const pugi::xml_node size = properties.child("w:sz")) {
-                found.halfPoints = size.attribute("w:val").as_int(DefaultHalfPoints);
-                found.latinInSong = QString::fromUtf8(properties.child("w:rFonts").attribute("w:ascii").value())
-                                        .contains(u'宋');
-                sized = true;
-            } else if (properties.child("w:rFonts")) {
-                found.latinInSong = QString::fromUtf8(properties.child("w:rFonts").attribute("w:ascii").value())
-                                        .contains(u'宋');
-            }
-        }
+        if (!look)
+            look = paragraph.child("w:r") ? paragraph.child("w:r").child("w:rPr")
+                                          : paragraph.child("w:pPr").child("w:rPr");
     }
+    found.halfPoints = look.child("w:sz").attribute("w:val").as_int(DefaultHalfPoints);
+    found.latinInSong = QString::fromUtf8(look.child("w:rFonts").attribute("w:ascii").value()).contains(u'宋');
     return found;
 }
 
@@ -536,9 +530,7 @@ void SetCellSize(pugi::xml_node cell, double sizePt)
     const int halfPoints = qRound(sizePt * 2);
     const QByteArray line = QByteArray::number(qRound(sizePt * FittedLinePitch * 20));
     for (pugi::xml_node paragraph : cell.children("w:p")) {
-        pugi::xml_node properties = paragraph.child("w:pPr");
-        if (!properties)
-            properties = paragraph.prepend_child("w:pPr");
+        const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
         pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", AfterSpacing);
         SetAttribute(spacing, "w:line", line.constData());
         SetAttribute(spacing, "w:lineRule", "exact");
