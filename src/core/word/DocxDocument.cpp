@@ -396,7 +396,7 @@ unsigned UnusedDrawingId(const pugi::xml_document &xml)
 
 // The run of a floating picture as Word's ConvertToShape leaves it: in front of the text,
 // centred on the column, at the top of the paragraph.
-QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm)
+QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm, double topMm)
 {
     const QString width = QString::number(qRound64(sizeMm.width() * EmuPerMm));
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
@@ -406,7 +406,7 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
         " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
         "<wp:simplePos x=\"0\" y=\"0\"/>"
         "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
-        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>%6</wp:posOffset></wp:positionV>"
         "<wp:extent cx=\"%2\" cy=\"%3\"/>"
         "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
         "<wp:wrapNone/>"
@@ -418,8 +418,49 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
         "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"_s;
-    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id), QString::fromUtf8(relationship))
+    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id), QString::fromUtf8(relationship),
+                   QString::number(qRound64(topMm * EmuPerMm)))
         .toUtf8();
+}
+
+// The grid column a table cell starts in.
+int GridColumn(pugi::xml_node cell)
+{
+    int column = 0;
+    for (pugi::xml_node before = cell.previous_sibling("w:tc"); before; before = before.previous_sibling("w:tc"))
+        column += std::max(1, before.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+    return column;
+}
+
+// The cell of the row that starts in the grid column, or null.
+pugi::xml_node CellAt(pugi::xml_node row, int column)
+{
+    int at = 0;
+    for (pugi::xml_node cell : row.children("w:tc")) {
+        if (at == column)
+            return cell;
+        at += std::max(1, cell.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+    }
+    return {};
+}
+
+// The height in millimetres of a cell whose rows have fixed heights, over the rows it is merged with;
+// 0 when a row may grow.
+double FixedCellHeightMm(pugi::xml_node cell)
+{
+    const int column = GridColumn(cell);
+    double twips = 0;
+    for (pugi::xml_node row = cell.parent(); row; row = row.next_sibling("w:tr")) {
+        const pugi::xml_node rowCell = CellAt(row, column);
+        const pugi::xml_node merge = rowCell.child("w:tcPr").child("w:vMerge");
+        if (row != cell.parent() && (!merge || std::strcmp(merge.attribute("w:val").value(), "restart") == 0))
+            break;
+        const pugi::xml_node height = row.child("w:trPr").child("w:trHeight");
+        if (std::strcmp(height.attribute("w:hRule").value(), "exact") != 0)
+            return 0;
+        twips += height.attribute("w:val").as_double();
+    }
+    return twips * 25.4 / 1440;
 }
 
 void CentreParagraph(pugi::xml_node paragraph)
@@ -623,7 +664,16 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     const QByteArray id =
         AddImagePart(m_package->parts, types.child("Types"), RelationshipsRoot(relationships), DocumentPart, image);
     pugi::xml_document run;
-    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), id, sizeMm);
+    // In a cell of fixed height the picture sits in the middle: its paragraph goes to the cell's top,
+    // where every word processor puts it alike.
+    double topMm = 0;
+    if (const pugi::xml_node cell = Ancestor(start, "w:tc")) {
+        topMm = std::max(0.0, (FixedCellHeightMm(cell) - sizeMm.height()) / 2);
+        pugi::xml_node properties = cell.child("w:tcPr");
+        if (pugi::xml_node alignment = properties.child("w:vAlign"))
+            SetAttribute(alignment, "w:val", "top");
+    }
+    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), id, sizeMm, topMm);
     run.load_buffer(runXml.constData(), size_t(runXml.size()));
     start.parent().insert_copy_after(run.first_child(), start);
     CentreParagraph(Ancestor(start, "w:p"));
