@@ -35,17 +35,6 @@ constexpr double SingleLineFactor = 1.2;
 // The text box keeps 3.6 pt above and below its text.
 constexpr double BoxInsetsPt = 7.2;
 
-} // namespace
-
-double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
-{
-    double size = SummaryPt;
-    while (size > SmallestSummaryPt && lines * size * SingleLineFactor * spacing > boxHeightPt - BoxInsetsPt)
-        size -= 0.5;
-    return size;
-}
-
-namespace {
 
 void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
 {
@@ -114,6 +103,14 @@ void FillInvestigationSlide(PptxDeck &deck, int slide, const InvestigationMateri
 }
 
 } // namespace
+
+double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
+{
+    double size = SummaryPt;
+    while (size > SmallestSummaryPt && lines * size * SingleLineFactor * spacing > boxHeightPt - BoxInsetsPt)
+        size -= 0.5;
+    return size;
+}
 
 QString CommitteeDeckFileName(QDate today)
 {
