@@ -21,10 +21,12 @@ bool InstallFontAliases(const QString &configHome, const QString &systemFile)
 {
     if (QFileInfo::exists(systemFile))
         return true;
-    const QString home =
-        configHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : configHome;
+    const QString home = configHome.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             : configHome;
     const QByteArray aliases = FontAliases();
     if (!QDir::isAbsolutePath(home) || aliases.isEmpty())
         return false;
-    return StoreIfChanged(home + u"/fontconfig/conf.d/60-velmora-faces.conf"_s, aliases) != StoreOutcome::Failed;
+    return StoreIfChanged(home + u"/fontconfig/conf.d/60-velmora-faces.conf"_s, aliases) !=
+           StoreOutcome::Failed;
 }

@@ -13,4 +13,5 @@ QByteArray FontAliases();
 // writing only when the file differs, so that office suites opening the documents find Song, Hei and
 // Kai faces instead of a fallback. Nothing is written when `systemFile` exists. True when the aliases
 // are in place.
-bool InstallFontAliases(const QString &configHome = {}, const QString &systemFile = QString::fromLatin1(SystemFontAliasesFile));
+bool InstallFontAliases(const QString &configHome = {},
+                        const QString &systemFile = QString::fromLatin1(SystemFontAliasesFile));

@@ -13,7 +13,8 @@
 // the relationships between them, and the images they embed.
 
 inline constexpr char ContentTypesPart[] = "[Content_Types].xml";
-inline constexpr char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr char ImageRelationship[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 // Declares the content type of files ending in `extension` in [Content_Types].xml's Types element.
 void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType);

@@ -76,8 +76,8 @@ int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizeP
     return lines;
 }
 
-double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt, double pitch,
-                   bool latinInSong)
+double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
+                   double pitch, bool latinInSong)
 {
     for (double size = std::floor(largestPt * 2) / 2; size >= floorPt; size -= 0.5) {
         if (WrappedLineCount(paragraphs, boxPt.width(), size, latinInSong) * size * pitch <= boxPt.height())

@@ -20,5 +20,5 @@ int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizeP
 
 // The largest size in half-point steps from `largestPt` down to `floorPt` at which the paragraphs,
 // stacked at `pitch` times their size, fit `boxPt`; 0 when they do not fit even at the floor.
-double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt, double pitch,
-                   bool latinInSong);
+double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
+                   double pitch, bool latinInSong);
