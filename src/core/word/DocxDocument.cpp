@@ -402,7 +402,8 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
     const QString xml =
         u"<w:r><w:rPr><w:noProof/></w:rPr><w:drawing>"
-        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"%1\""
+        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+        "relativeHeight=\"%1\""
         " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
         "<wp:simplePos x=\"0\" y=\"0\"/>"
         "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
@@ -418,8 +419,9 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
         "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"_s;
-    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id), QString::fromUtf8(relationship),
-                   QString::number(qRound64(topMm * EmuPerMm)))
+    return xml
+        .arg(QString::number(251658240u + id), width, height, QString::number(id),
+             QString::fromUtf8(relationship), QString::number(qRound64(topMm * EmuPerMm)))
         .toUtf8();
 }
 
@@ -427,7 +429,8 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
 int GridColumn(pugi::xml_node cell)
 {
     int column = 0;
-    for (pugi::xml_node before = cell.previous_sibling("w:tc"); before; before = before.previous_sibling("w:tc"))
+    for (pugi::xml_node before = cell.previous_sibling("w:tc"); before;
+         before = before.previous_sibling("w:tc"))
         column += std::max(1, before.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
     return column;
 }
@@ -493,13 +496,25 @@ constexpr int DefaultCellMargin = 108;
 constexpr double OverhangPt = 1.0;
 
 // Run properties that follow the size in the schema's order.
-const char *const AfterSize[] = {"w:highlight", "w:u", "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign",
-                                 "w:rtl", "w:cs", "w:em", "w:lang", "w:eastAsianLayout", "w:specVanish",
-                                 "w:oMath", "w:rPrChange"};
+const char *const AfterSize[] = {"w:highlight",  "w:u",       "w:effect",    "w:bdr",
+                                 "w:shd",        "w:fitText", "w:vertAlign", "w:rtl",
+                                 "w:cs",         "w:em",      "w:lang",      "w:eastAsianLayout",
+                                 "w:specVanish", "w:oMath",   "w:rPrChange"};
 // Paragraph properties that follow the spacing in the schema's order.
-const char *const AfterSpacing[] = {"w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
-                                    "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
-                                    "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+const char *const AfterSpacing[] = {"w:ind",
+                                    "w:contextualSpacing",
+                                    "w:mirrorIndents",
+                                    "w:suppressOverlap",
+                                    "w:jc",
+                                    "w:textDirection",
+                                    "w:textAlignment",
+                                    "w:textboxTightWrap",
+                                    "w:outlineLvl",
+                                    "w:divId",
+                                    "w:cnfStyle",
+                                    "w:rPr",
+                                    "w:sectPr",
+                                    "w:pPrChange"};
 
 // Adds an element before the first child named in `following`, or last.
 pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
@@ -561,7 +576,8 @@ CellText ReadCell(pugi::xml_node cell)
                                           : paragraph.child("w:pPr").child("w:rPr");
     }
     found.halfPoints = look.child("w:sz").attribute("w:val").as_int(DefaultHalfPoints);
-    found.latinInSong = QString::fromUtf8(look.child("w:rFonts").attribute("w:ascii").value()).contains(u'宋');
+    found.latinInSong =
+        QString::fromUtf8(look.child("w:rFonts").attribute("w:ascii").value()).contains(u'宋');
     return found;
 }
 
@@ -643,9 +659,10 @@ bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
 
 bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
 {
-    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
-    const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm
-                       && sizeMm.height() < MaxPictureMm;
+    const pugi::xml_node start =
+        m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
+    const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm &&
+                       sizeMm.height() < MaxPictureMm;
     if (!start || !sized)
         return false;
     const PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
@@ -661,8 +678,8 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
         return false;
 
-    const QByteArray id =
-        AddImagePart(m_package->parts, types.child("Types"), RelationshipsRoot(relationships), DocumentPart, image);
+    const QByteArray id = AddImagePart(m_package->parts, types.child("Types"),
+                                       RelationshipsRoot(relationships), DocumentPart, image);
     pugi::xml_document run;
     // In a cell of fixed height the picture sits in the middle: its paragraph goes to the cell's top,
     // where every word processor puts it alike.
@@ -734,9 +751,10 @@ int DocxDocument::fitTableCells(double floorPt)
             const auto margin = [&](const char *side, int fallback) {
                 return Twips(own.child(side) ? own.child(side) : margins.child(side), fallback);
             };
-            const double widthPt = (Twips(cell.child("w:tcPr").child("w:tcW"), 0) -
-                                    margin("w:left", DefaultCellMargin) - margin("w:right", DefaultCellMargin)) /
-                                   20.0;
+            const double widthPt =
+                (Twips(cell.child("w:tcPr").child("w:tcW"), 0) - margin("w:left", DefaultCellMargin) -
+                 margin("w:right", DefaultCellMargin)) /
+                20.0;
             const double heightPt =
                 (height.attribute("w:val").as_int() - margin("w:top", 0) - margin("w:bottom", 0)) / 20.0 +
                 OverhangPt;
