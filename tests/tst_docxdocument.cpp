@@ -371,6 +371,45 @@ private Q_SLOTS:
         QVERIFY(document.save());
     }
 
+    // A cell of a fixed row keeps its text inside: set smaller in half-point steps, or, below the
+    // floor, in a row that may grow.
+    void fitTableCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("fits") << u"某局局长"_s << 0 << QString() << u"exact"_s;
+        QTest::newRow("shrinks") << QString(20, u'长') << 1 << u"17"_s << u"exact"_s;
+        QTest::newRow("grows") << QString(600, u'长') << 1 << u"12"_s << u"atLeast"_s;
+    }
+    void fitTableCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, changed);
+        QFETCH(QString, size);
+        QFETCH(QString, rule);
+        // A 2000-twip cell (89 pt inside the margins) in a row of 600 twips (30 pt).
+        QByteArray xml = FormDocumentXml();
+        xml.replace("<w:tr>\n        <w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>姓名",
+                    "<w:tr><w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>\n        <w:tc><w:tcPr>"
+                    "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>" + text.toUtf8());
+        ZipEntries entries = FormPackage();
+        entries[2].second = xml;
+        const QString path = m_dir.filePath(u"fit.docx"_s);
+        QVERIFY(WriteZip(path, entries));
+        DocxDocument document;
+        QVERIFY(document.open(path));
+        QCOMPARE(document.fitTableCells(6), changed);
+        QVERIFY(document.save());
+        const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
+        QVERIFY2(saved.contains(u"w:hRule=\"%1\""_s.arg(rule)), qPrintable(saved));
+        if (!size.isEmpty()) {
+            QVERIFY2(saved.contains(u"<w:sz w:val=\"%1\"/>"_s.arg(size)), qPrintable(saved));
+            QVERIFY(saved.contains(u"w:lineRule=\"exact\""_s));
+        }
+    }
+
     void failedSaveIsReported()
     {
         QVERIFY(QDir(m_dir.path()).mkpath(u"gone"_s));
