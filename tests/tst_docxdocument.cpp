@@ -235,6 +235,7 @@ private Q_SLOTS:
         QTest::newRow("png") << QByteArray("PNG") << QByteArray("png") << QByteArray("image/png");
         QTest::newRow("bmp becomes png") << QByteArray("BMP") << QByteArray("png") << QByteArray("image/png");
         QTest::newRow("jpeg") << QByteArray("JPG") << QByteArray("jpeg") << QByteArray("image/jpeg");
+        QTest::newRow("image in memory becomes png") << QByteArray() << QByteArray("png") << QByteArray("image/png");
     }
     void insertPicture()
     {
@@ -243,12 +244,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QImage image(60, 80, QImage::Format_RGB32);
         image.fill(Qt::darkRed);
+        // Without a format the image goes in from memory, else from a file of that format.
         const QString picture = m_dir.filePath(u"photo."_s + QString::fromLatin1(format).toLower());
-        QVERIFY(image.save(picture, format.constData()));
+        QVERIFY(format.isEmpty() || image.save(picture, format.constData()));
+        const auto insert = [&](DocxDocument &document, QSizeF sizeMm) {
+            return format.isEmpty() ? document.insertPicture(u"photo", EncodeImage(image), sizeMm)
+                                    : document.insertPicture(u"photo", picture, sizeMm);
+        };
         const QString path = newDocument();
         DocxDocument document;
         QVERIFY(document.open(path));
-        QVERIFY(document.insertPicture(u"photo", picture, QSizeF(25, 35)));
+        QVERIFY(insert(document, QSizeF(25, 35)));
         QVERIFY(document.save());
 
         const QByteArray media = "word/media/image1." + extension;
@@ -282,7 +288,7 @@ private Q_SLOTS:
         // The bookmark encloses the picture: a second one takes its place.
         DocxDocument again;
         QVERIFY(again.open(path));
-        QVERIFY(again.insertPicture(u"photo", picture, QSizeF(20, 28)));
+        QVERIFY(insert(again, QSizeF(20, 28)));
         QVERIFY(again.save());
         const QString replaced = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QCOMPARE(replaced.count(u"<wp:anchor "_s), 1);

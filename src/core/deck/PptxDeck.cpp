@@ -821,11 +821,15 @@ bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QStr
 
 bool PptxDeck::addPicture(int slide, const QString &imageFile, const QRectF &points)
 {
+    return addPicture(slide, EncodeImage(imageFile), points);
+}
+
+bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &points)
+{
     pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
     if (!xml || !Coordinate(points.left()) || !Coordinate(points.top()) || !Extent(points.width()) ||
         !Extent(points.height()))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
     if (image.bytes.isEmpty())
         return false;
     Package &package = *m_package;

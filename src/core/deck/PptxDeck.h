@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ooxml/EncodedImage.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -68,6 +70,8 @@ public:
     // Embeds the image (JPEG as it is, anything else as PNG) as a picture at `points` (left, top,
     // width, height) in front of the slide's shapes.
     bool addPicture(int slide, const QString &imageFile, const QRectF &points);
+    // The same with an image already encoded for the package (see EncodeImage).
+    bool addPicture(int slide, const EncodedImage &image, const QRectF &points);
 
     // Writes the package back to the file it came from, replacing it only once fully written.
     bool save();

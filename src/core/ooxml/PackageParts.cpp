@@ -1,8 +1,6 @@
 #include "ooxml/PackageParts.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageReader>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -89,35 +87,6 @@ QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const
     relationship.append_attribute("Type").set_value(type);
     relationship.append_attribute("Target").set_value(target.constData());
     return id;
-}
-
-EncodedImage EncodeImage(const QString &file)
-{
-    QFile source(file);
-    return source.open(QIODevice::ReadOnly) ? EncodeImageBytes(source.readAll()) : EncodedImage();
-}
-
-EncodedImage EncodeImageBytes(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (format == "jpeg" || format == "jpg")
-        return {bytes, "jpeg", "image/jpeg"};
-    return EncodeImage(image);
-}
-
-EncodedImage EncodeImage(const QImage &image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return {};
-    return {buffer.data(), "png", "image/png"};
 }
 
 QByteArray AddImagePart(QList<PackagePart> &parts, pugi::xml_node types, pugi::xml_node sourceRelationships,

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "ooxml/EncodedImage.h"
 #include "ooxml/ZipPackage.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QString>
 
 #include <pugixml.hpp>
 
 // What every Office Open XML package shares, whatever its documents: the content types of its parts,
-// the relationships between them, and the images they embed.
+// the relationships between them, and the images they embed (see EncodedImage.h).
 
 inline constexpr char ContentTypesPart[] = "[Content_Types].xml";
 inline constexpr char ImageRelationship[] =
@@ -33,21 +33,6 @@ QByteArray RelativeTarget(const QByteArray &source, const QByteArray &part);
 pugi::xml_node RelationshipsRoot(pugi::xml_document &relationships);
 // Adds a relationship under an id not yet taken and answers the id.
 QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const QByteArray &target);
-
-// An image as it goes into a package: a JPEG as it is, to spare it a second lossy compression,
-// anything else as PNG. Empty bytes when the data is no readable image.
-struct EncodedImage
-{
-    QByteArray bytes;
-    const char *extension = nullptr;
-    const char *contentType = nullptr;
-};
-// The image in an image file.
-EncodedImage EncodeImage(const QString &file);
-// The image in the bytes of an image file.
-EncodedImage EncodeImageBytes(const QByteArray &bytes);
-// An image held in memory, as PNG.
-EncodedImage EncodeImage(const QImage &image);
 
 // Adds the image as a new media part in the media folder of `source`'s document (word/media/, ppt/media/),
 // declares its type in `types` and relates `source` to it in `sourceRelationships`; answers the

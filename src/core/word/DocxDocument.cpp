@@ -659,6 +659,11 @@ bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
 
 bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
 {
+    return insertPicture(bookmark, EncodeImage(imageFile), sizeMm);
+}
+
+bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm)
+{
     const pugi::xml_node start =
         m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
     const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm &&
@@ -673,7 +678,6 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     pugi::xml_document relationships;
     if (relationshipsPart && !ParsePartXml(relationshipsPart->bytes, relationships))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
     pugi::xml_document runProperties;
     if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ooxml/EncodedImage.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,8 @@ public:
     // Embeds the image at the bookmark as a picture of `sizeMm`, floating in front of the text and
     // centred on the column. False when the bookmark is missing or the image cannot be read.
     bool insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm);
+    // The same with an image already encoded for the package (see EncodeImage).
+    bool insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm);
     // Replaces `word` wherever it stands as a whole word (ASCII letters and digits make up words,
     // case ignored), also when it is split over several runs. Answers the number of replacements.
     int replaceWholeWord(const QString &word, const QString &replacement);
