@@ -35,8 +35,7 @@ constexpr double SingleLineFactor = 1.2;
 // The text box keeps 3.6 pt above and below its text.
 constexpr double BoxInsetsPt = 7.2;
 
-void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary,
-                    bool hasMaterial)
+void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
 {
     // The slide text: the summary's lines joined by CR LF; long ones are set closer.
     const QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));

@@ -402,8 +402,7 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
     const QString xml =
         u"<w:r><w:rPr><w:noProof/></w:rPr><w:drawing>"
-        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
-        "relativeHeight=\"%1\""
+        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"%1\""
         " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
         "<wp:simplePos x=\"0\" y=\"0\"/>"
         "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
