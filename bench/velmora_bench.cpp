@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
     }
     const DeckRequest request{deckLines, people, people + u'/', clock.today(), clock.today()};
     Measure("the deck of 100 persons, 50 with a material and a photo", 5, [&] {
-        (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr);
+        (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr, nullptr);
     });
     Measure("the check report of 1,000 persons", 5, [&] {
         (void)BuildContentCheckReport(sample, people, reportLines, clock.today(), clock.today(), nullptr);

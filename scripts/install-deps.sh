@@ -12,7 +12,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
   libreoffice-writer-nogui libreoffice-impress-nogui libreoffice-calc-nogui
   shared-mime-info desktop-file-utils unzip poppler-utils
-  fonts-arphic-uming fonts-liberation fonts-wqy-microhei
+  fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
 )
 
 missing=()

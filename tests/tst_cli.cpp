@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
 
@@ -38,6 +39,7 @@ class TestCli : public QObject
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
         if (!process.waitForFinished(60000))
@@ -144,6 +146,27 @@ private Q_SLOTS:
         QVERIFY(xml.contains(u"南京大学公共管理专业"_s));
         QVERIFY(xml.contains(u"<wp:anchor"_s));
         QCOMPARE(run({u"doc"_s, u"minutes"_s, path}).exitCode, 2);
+        // The office suite that opens it will find the faces it names.
+        QVERIFY(QFile::exists(m_dir.filePath(u"config/fontconfig/conf.d/60-velmora-faces.conf"_s)));
+    }
+
+    // One unreadable material costs only that person's material: the deck is written, the material
+    // named afterwards, and the exit status tells of it.
+    void deckGoesOnPastAnUnreadableMaterial()
+    {
+        copyOfSample(u"李明远"_s, u"甲"_s);
+        copyOfSample(u"王秀兰"_s, u"乙"_s);
+        const QString material = m_dir.filePath(u"乙同志考察材料.doc"_s);
+        QVERIFY(WriteAll(material, QByteArray(4096, '\x7f')));
+        const QString out = m_dir.filePath(u"deck.pptx"_s);
+        const Run result =
+            run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, m_dir.path(), u"甲"_s, u"乙K"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains("wrote"), result.out.constData());
+        QVERIFY2(result.err.contains(material), qPrintable(result.err));
+        PptxDeck deck;
+        QVERIFY(deck.open(out));
+        QCOMPARE(deck.slideCount(), 1 + 2 + 2);
     }
 
     void checkReportToTheByte()

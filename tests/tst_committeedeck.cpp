@@ -1,6 +1,7 @@
 #include "DocxFixture.h"
 #include "EditorFixture.h"
 
+#include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "deck/CommitteeDeck.h"
 #include "deck/PptxDeck.h"
@@ -14,6 +15,15 @@
 
 namespace {
 
+QString Output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Converts the deck to PDF beside it and answers the PDF's text.
 QString PdfText(const QString &pptx, const QString &home)
 {
     QProcess office;
@@ -53,6 +63,9 @@ private Q_SLOTS:
                                   {u"一、政治素质好。理想信念坚定。"_s,
                                    u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
                                    u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
+        // This person's material is no document at all: the deck is built without it and says so.
+        const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
+        QVERIFY(WriteAll(unreadable, QByteArray(2048, '\x7f')));
         editor.prompter.onDialog = [&](QDialog &) {
             editor.window->formListDialog().selectionEdit->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
             return int(QDialog::Accepted);
@@ -60,14 +73,25 @@ private Q_SLOTS:
         editor.window->buildCommitteeDeck();
         const QString path = DesktopFolder() + CommitteeDeckFileName(Today);
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
-        QVERIFY(editor.prompter.lastText().contains(u"无此人"_s));
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
+        QVERIFY(editor.prompter.lastText().contains(unreadable));
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
         QCOMPARE(deck.slideCount(), 1 + 3 + 2 * 2);
 
+        for (const QString &entry : ZipEntryNames(path))
+            QVERIFY2(!entry.endsWith(u'/'), qPrintable(entry));
+
+        // Opened as the program leaves the user's desktop: the deck's faces resolve, on 4:3 slides.
+        QVERIFY(InstallFontAliases({}, m_home.filePath(u"no-system-file"_s)));
         const QString text = PdfText(path, m_home.filePath(u"office"_s));
+        const QString pdf = QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).completeBaseName() + u".pdf"_s;
+        QVERIFY(Output(u"pdfinfo"_s, {pdf}).contains(u"720 x 540 pts"_s));
+        const QString fonts = Output(u"pdffonts"_s, {pdf});
+        QVERIFY2(!fonts.contains(u"DejaVu"_s), qPrintable(fonts));
         for (const QString &expected : {u"一、基本情况"_s, u"王秀兰同志基本情况"_s, u"收回"_s, u"110"_s,
                                         u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s})
             QVERIFY2(text.contains(expected), qPrintable(expected));
@@ -76,6 +100,25 @@ private Q_SLOTS:
         editor.prompter.answers = {QMessageBox::Cancel};
         editor.window->buildCommitteeDeck();
         QCOMPARE(editor.prompter.lastText(), path + u" 文件已存在，是否覆盖？"_s + QString(22, u' '));
+    }
+
+    // A long summary shrinks in half-point steps until it fits the box, down to a floor.
+    void summaryFontSize_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("size");
+        QTest::newRow("short") << 9 << 1.5 << 22.0;
+        QTest::newRow("fits as it is") << 13 << 1.3 << 22.0;
+        QTest::newRow("long") << 16 << 1.3 << 17.5;
+        QTest::newRow("very long") << 60 << 1.3 << SmallestSummaryPt;
+    }
+    void summaryFontSize()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, spacing);
+        QFETCH(double, size);
+        QCOMPARE(SummaryFontSize(lines, spacing, 455), size);
     }
 
     void checkReportGoesToTheDesktop()

@@ -235,6 +235,7 @@ private Q_SLOTS:
         QTest::newRow("png") << QByteArray("PNG") << QByteArray("png") << QByteArray("image/png");
         QTest::newRow("bmp becomes png") << QByteArray("BMP") << QByteArray("png") << QByteArray("image/png");
         QTest::newRow("jpeg") << QByteArray("JPG") << QByteArray("jpeg") << QByteArray("image/jpeg");
+        QTest::newRow("image in memory becomes png") << QByteArray() << QByteArray("png") << QByteArray("image/png");
     }
     void insertPicture()
     {
@@ -243,12 +244,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QImage image(60, 80, QImage::Format_RGB32);
         image.fill(Qt::darkRed);
+        // Without a format the image goes in from memory, else from a file of that format.
         const QString picture = m_dir.filePath(u"photo."_s + QString::fromLatin1(format).toLower());
-        QVERIFY(image.save(picture, format.constData()));
+        QVERIFY(format.isEmpty() || image.save(picture, format.constData()));
+        const auto insert = [&](DocxDocument &document, QSizeF sizeMm) {
+            return format.isEmpty() ? document.insertPicture(u"photo", EncodeImage(image), sizeMm)
+                                    : document.insertPicture(u"photo", picture, sizeMm);
+        };
         const QString path = newDocument();
         DocxDocument document;
         QVERIFY(document.open(path));
-        QVERIFY(document.insertPicture(u"photo", picture, QSizeF(25, 35)));
+        QVERIFY(insert(document, QSizeF(25, 35)));
         QVERIFY(document.save());
 
         const QByteArray media = "word/media/image1." + extension;
@@ -282,7 +288,7 @@ private Q_SLOTS:
         // The bookmark encloses the picture: a second one takes its place.
         DocxDocument again;
         QVERIFY(again.open(path));
-        QVERIFY(again.insertPicture(u"photo", picture, QSizeF(20, 28)));
+        QVERIFY(insert(again, QSizeF(20, 28)));
         QVERIFY(again.save());
         const QString replaced = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QCOMPARE(replaced.count(u"<wp:anchor "_s), 1);
@@ -369,6 +375,45 @@ private Q_SLOTS:
         QCOMPARE(document.paragraphs(), (QStringList{u"a\r"_s, u"b\r"_s}));
         QCOMPARE(document.replaceWholeWord(u"b"_s, u"c"_s), 1);
         QVERIFY(document.save());
+    }
+
+    // A cell of a fixed row keeps its text inside: set smaller in half-point steps, or, below the
+    // floor, in a row that may grow.
+    void fitTableCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("fits") << u"某局局长"_s << 0 << QString() << u"exact"_s;
+        QTest::newRow("shrinks") << QString(20, u'长') << 1 << u"17"_s << u"exact"_s;
+        QTest::newRow("grows") << QString(600, u'长') << 1 << u"12"_s << u"atLeast"_s;
+    }
+    void fitTableCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, changed);
+        QFETCH(QString, size);
+        QFETCH(QString, rule);
+        // A 2000-twip cell (89 pt inside the margins) in a row of 600 twips (30 pt).
+        QByteArray xml = FormDocumentXml();
+        xml.replace("<w:tr>\n        <w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>姓名",
+                    "<w:tr><w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>\n        <w:tc><w:tcPr>"
+                    "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>" + text.toUtf8());
+        ZipEntries entries = FormPackage();
+        entries[2].second = xml;
+        const QString path = m_dir.filePath(u"fit.docx"_s);
+        QVERIFY(WriteZip(path, entries));
+        DocxDocument document;
+        QVERIFY(document.open(path));
+        QCOMPARE(document.fitTableCells(6), changed);
+        QVERIFY(document.save());
+        const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
+        QVERIFY2(saved.contains(u"w:hRule=\"%1\""_s.arg(rule)), qPrintable(saved));
+        if (!size.isEmpty()) {
+            QVERIFY2(saved.contains(u"<w:sz w:val=\"%1\"/>"_s.arg(size)), qPrintable(saved));
+            QVERIFY(saved.contains(u"w:lineRule=\"exact\""_s));
+        }
     }
 
     void failedSaveIsReported()

@@ -1,9 +1,11 @@
 #include "app/FileTypeRegistration.h"
+#include "app/FontAliases.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,20 @@ bool Touch(const QString &path)
 bool HaveTool(const QString &name)
 {
     return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+const QString FontAliasesFile = u"fontconfig/conf.d/60-velmora-faces.conf"_s;
+
+// The family fontconfig picks for a face name, for a user whose configuration folder is `configHome`.
+QString MatchedFamily(const QString &face, const QString &configHome)
+{
+    QProcess match;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, configHome);
+    match.setProcessEnvironment(env);
+    match.start(u"fc-match"_s, {u"-f"_s, u"%{family[0]}"_s, face});
+    match.waitForFinished(30000);
+    return QString::fromUtf8(match.readAllStandardOutput());
 }
 
 } // namespace
@@ -193,6 +209,49 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, exec);
         QCOMPARE(DesktopExecLine(path), exec);
+    }
+
+    // Office suites find an installed face of the same kind for every face the documents name.
+    void fontAliasesResolveTheDocumentsFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Song") << u"宋体"_s << u"AR PL UMing CN"_s;
+        QTest::newRow("new Song") << u"新宋体"_s << u"AR PL UMing CN"_s;
+        QTest::newRow("Hei") << u"黑体"_s << u"WenQuanYi Micro Hei"_s;
+        QTest::newRow("Founder Hei") << u"方正黑体_GB18030"_s << u"WenQuanYi Micro Hei"_s;
+        QTest::newRow("Kai") << u"楷体_GB2312"_s << u"AR PL UKai CN"_s;
+        QTest::newRow("Times") << u"Times New Roman"_s << u"Liberation Serif"_s;
+    }
+    void fontAliasesResolveTheDocumentsFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, family);
+        QTemporaryDir config;
+        QVERIFY(InstallFontAliases(config.path(), config.filePath(u"no-system-file"_s)));
+        QCOMPARE(Contents(config.filePath(FontAliasesFile)), FontAliases());
+        QCOMPARE(MatchedFamily(face, config.path()), family);
+    }
+
+    // Like the registration, the aliases are rewritten only when they changed, and a system-wide
+    // copy makes the user's unnecessary.
+    void fontAliasesAreWrittenOnlyWhenNeeded()
+    {
+        QTemporaryDir config;
+        const QString file = config.filePath(FontAliasesFile);
+        const QString systemFile = config.filePath(u"system.conf"_s);
+        QVERIFY(InstallFontAliases(config.path(), systemFile));
+        const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+        QVERIFY(SetModified(file, past));
+        QVERIFY(InstallFontAliases(config.path(), systemFile));
+        QCOMPARE(Modified(file), past);
+
+        QVERIFY(QFile::remove(file));
+        QFile system(systemFile);
+        QVERIFY(system.open(QIODevice::WriteOnly));
+        system.close();
+        QVERIFY(InstallFontAliases(config.path(), systemFile));
+        QVERIFY(!QFile::exists(file));
     }
 
     void unusableFolderFails()

@@ -257,7 +257,8 @@ private Q_SLOTS:
         QProcess text;
         text.start(pdftotext, {pdf, u"-"_s});
         QVERIFY(text.waitForFinished(30000));
-        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        // Texts are sought across the lines the slide's width breaks them into.
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput()).remove(u'\n');
         for (const QString &expected : {u"干部任免事项汇报"_s, u"张三同志基本情况"_s, u"李四同志基本情况"_s,
                                         u"王五同志基本情况"_s, u"现任职务：某局局长"_s, u"某局局长"_s,
                                         u"88.9"_s, u"一是政治坚定"_s, u"赵六、钱七"_s, u"均无不良反映"_s})

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "sheet/FormSheet.h"
 #include "sheet/SheetExport.h"
 
@@ -98,6 +100,18 @@ private Q_SLOTS:
         QVERIFY(m_styles.contains(u"<fgColor rgb=\"FFC8FFFF\"/>"_s));
         QVERIFY(m_styles.contains(u"<alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/>"_s));
         QVERIFY(m_styles.contains(u"<border><left/><right/><top/><bottom style=\"thin\">"_s));
+    }
+
+    // Printed from the office suite: A4, the width of one page; the package holds files only.
+    void printSetUpAndFileEntries()
+    {
+        QVERIFY(m_cells.contains(u"<pageSetUpPr fitToPage=\"1\"/>"_s));
+        QVERIFY(m_cells.contains(u"paperSize=\"9\""_s));
+        QVERIFY(m_cells.contains(u"fitToHeight=\"0\""_s));
+        const QStringList entries = ZipEntryNames(m_workbook);
+        QVERIFY(entries.contains(u"xl/workbook.xml"_s));
+        for (const QString &entry : entries)
+            QVERIFY2(!entry.endsWith(u'/'), qPrintable(entry));
     }
 
     void unwritableTargetFails()

@@ -97,7 +97,8 @@ private Q_SLOTS:
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', MaterialTexts));
         editor.window->writeQualificationReview();
         const QString text = DocumentText(editor.forms() + u"/李明远_干部任前资格审查表.docx"_s);
-        QVERIFY2(text.contains(u"三    共发出推荐票50张,收回50张"_s), qPrintable(text));
+        // The cell is labelled: the heading leaves with its enumerator.
+        QVERIFY2(text.contains(u"\r共发出推荐票50张,收回50张"_s), qPrintable(text));
     }
 
     void materialReadFromDocAndDocx()

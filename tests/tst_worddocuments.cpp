@@ -1,8 +1,10 @@
 #include "TestFiles.h"
 
+#include "app/FontAliases.h"
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
+#include "word/CellTextFit.h"
 #include "word/DocxDocument.h"
 #include "word/WordDocuments.h"
 
@@ -12,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -44,17 +48,55 @@ QString Placeholder(const DocumentFill &fill, const QString &placeholder)
     return u"<absent>"_s;
 }
 
+// Runs a program; with `home`, as a user whose home and configuration folder lie there.
 QString Run(const QString &program, const QStringList &arguments, const QString &home = {})
 {
     QProcess process;
     if (!home.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, home);
+        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
         process.setProcessEnvironment(env);
     }
     process.start(program, arguments);
     process.waitForFinished(180000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Strains every box of the documents: a 53-line resume, 120-character posts, long rewards and
+// reasons, seven family members with long work units, and a health other than 健康.
+void Strain(FormSheet &sheet)
+{
+    using enum FieldKey;
+    QStringList resume;
+    for (int line = 0; line < 53; ++line)
+        resume.append(u"%1.%2-%3.%4  某市工业和信息化局装备工业科科员、副科长"_s.arg(1971 + line)
+                          .arg(line % 2 ? u"09"_s : u"03"_s)
+                          .arg(1972 + line)
+                          .arg(line % 2 ? u"03"_s : u"09"_s));
+    sheet.setText(Resume, resume.join(u"\r\n"_s));
+    const QString post = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业服务中心主任（兼），"
+                         "市数字经济发展领导小组办公室常务副主任（兼），市产业园区建设推进工作组组长，市营商环境"
+                         "建设专班副组长"_s.left(120);
+    for (FieldKey field : {Duty, DutyTo, DutyOff})
+        sheet.setText(field, post);
+    sheet.setText(Jcqk, u"2001年获省劳动模范称号，记个人三等功一次；"_s.repeated(12));
+    sheet.setText(Rmly, u"该同志政治立场坚定，工作能力强，实绩突出，群众公认度高。"_s.repeated(6));
+    sheet.setText(Health, u"良好，有轻度高血压"_s);
+    sheet.setText(Edu2, u"在职研究生"_s);
+    for (int member = 0; member < 7; ++member) {
+        sheet.setText(FamilyCell(FamRel, member), u"亲属"_s);
+        sheet.setText(FamilyCell(FamName, member), u"赵国强"_s);
+        sheet.setText(FamilyCell(FamBirth, member), u"194811"_s);
+        sheet.setText(FamilyCell(FamPolit, member), u"中共党员"_s);
+        sheet.setText(FamilyCell(FamWork, member), u"某省某市某县某乡镇人民政府党政综合办公室退休干部（原副主任）"_s);
+    }
+}
+
+int PageCount(const QString &pdf)
+{
+    static const QRegularExpression pages(u"Pages:\\s+(\\d+)"_s);
+    return pages.match(Run(u"pdfinfo"_s, {pdf})).captured(1).toInt();
 }
 
 } // namespace
@@ -133,8 +175,74 @@ private Q_SLOTS:
         QCOMPARE(Value(review, u"edu1"_s), u"大学\r\n甲大学"_s);
         QCOMPARE(Value(review, u"edu2"_s), u"研究生\r\n乙大学"_s);
         QCOMPARE(Value(review, u"examin"_s), u"  称职。"_s);
-        QCOMPARE(Value(review, u"mztj"_s), u"三    共发出推荐票50张"_s);
+        QCOMPARE(Value(review, u"mztj"_s), u"共发出推荐票50张"_s);
         QVERIFY(!review.withPhoto);
+    }
+
+    // The review's cell is labelled: the heading leaves together with its enumerator.
+    void recommendationHeading_data()
+    {
+        QTest::addColumn<QString>("recommendation");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as the material reader gives it") << u"三民主推荐情况:共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("Chinese enumerator") << u"三、民主推荐情况：共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("digit enumerator") << u"2. 民主推荐情况: 得票率91%"_s << u"得票率91%"_s;
+        QTest::newRow("bracketed enumerator") << u"（三）民主推荐情况：同意"_s << u"同意"_s;
+        QTest::newRow("no heading") << u"共发出推荐票50张，民主推荐情况良好"_s << u"共发出推荐票50张，民主推荐情况良好"_s;
+    }
+    void recommendationHeading()
+    {
+        QFETCH(QString, recommendation);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutRecommendationHeading(recommendation), shown);
+    }
+
+    // The health cell shows the form's own entry, also when it is empty.
+    void healthComesFromTheForm_data()
+    {
+        QTest::addColumn<QString>("health");
+        QTest::newRow("other than 健康") << u"良好"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void healthComesFromTheForm()
+    {
+        QFETCH(QString, health);
+        FormSheet sheet;
+        sheet.setText(FieldKey::Health, health);
+        QCOMPARE(Value(ApprovalFill(sheet, Today, Today), u"health"_s), health);
+        QCOMPARE(Value(SubmissionFill(sheet), u"health"_s), health);
+        QCOMPARE(Value(ReviewFill(sheet, {}), u"health"_s), health);
+    }
+
+    // Chinese wraps between any two characters, a Latin word stays whole, and each paragraph starts a line.
+    void wrappedLines_data()
+    {
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fits") << QStringList{u"南京理工大学"_s} << 80.0 << 1;
+        QTest::newRow("Chinese wraps") << QStringList{u"在职研究生"_s} << 50.0 << 2;
+        QTest::newRow("word kept whole") << QStringList{u"abc defghijkl"_s} << 45.0 << 2;
+        QTest::newRow("paragraphs") << QStringList{u"甲"_s, QString(), u"乙"_s} << 80.0 << 3;
+    }
+    void wrappedLines()
+    {
+        QFETCH(QStringList, paragraphs);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QCOMPARE(WrappedLineCount(paragraphs, width, 12, false), lines);
+    }
+
+    // The fitting size goes down in half points until the text fits, and gives up at the floor.
+    void fittingSize()
+    {
+        const QStringList text{QString(40, u'字')};
+        QCOMPARE(FittingSize(text, QSizeF(500, 20), 12, 6, 1.15, false), 12.0);
+        const double size = FittingSize(text, QSizeF(200, 20), 12, 6, 1.15, false);
+        QVERIFY(size < 12 && size >= 6);
+        QCOMPARE(std::fmod(size * 2, 1.0), 0.0);
+        QVERIFY(WrappedLineCount(text, 200, size, false) * size * 1.15 <= 20);
+        QCOMPARE(FittingSize(text, QSizeF(50, 10), 12, 6, 1.15, false), 0.0);
     }
 
     void documentPathAndMaterialPath()
@@ -166,20 +274,24 @@ private Q_SLOTS:
 #endif
     }
 
-    // Every document of every sample is made, read back, and opened by LibreOffice.
+    // Every document of every sample and of a strained form is made, read back, and opened by
+    // LibreOffice as a user of a fresh desktop would: two A4 pages each, in the faces the documents
+    // name or their installed stand-ins, captions unbroken.
     void generatedDocumentsOpenInLibreOffice()
     {
         QStringList made;
-        QStringList expectedTexts;
-        for (const QString &name : {u"李明远"_s, u"王秀兰"_s, u"阿依古丽·买买提"_s}) {
-            auto form = load(name);
+        QStringList names; // of the person in each document
+        for (const QString &name : {u"李明远"_s, u"王秀兰"_s, u"阿依古丽·买买提"_s, u"strained"_s}) {
+            auto form = load(name == u"strained"_s ? u"李明远"_s : name);
             QVERIFY(form);
+            if (name == u"strained"_s)
+                Strain(form->sheet());
             const FormSheet &sheet = form->sheet();
             const QDate reference = AgeReferenceDate(sheet, u"2024-06-30"_s, false, Today);
             const QList<std::pair<WordDocumentKind, DocumentFill>> fills = {
                 {WordDocumentKind::Approval, ApprovalFill(sheet, reference, Today)},
                 {WordDocumentKind::Submission, SubmissionFill(sheet)},
-                {WordDocumentKind::Review, ReviewFill(sheet, {})},
+                {WordDocumentKind::Review, ReviewFill(sheet, u"三民主推荐情况:共发出推荐票50张"_s)},
             };
             for (const auto &[kind, fill] : fills) {
                 const QString path = m_dir.filePath(name + SpecOf(kind).suffix);
@@ -188,14 +300,21 @@ private Q_SLOTS:
                          qPrintable(error));
                 DocxDocument document;
                 QVERIFY(document.open(path));
-                const QString text = document.paragraphs().join(QString());
+                const QStringList paragraphs = document.paragraphs();
+                const QString text = paragraphs.join(QString());
                 QVERIFY2(text.contains(TrimText(sheet.text(FieldKey::Name))), qPrintable(path));
                 QVERIFY(text.contains(TrimText(sheet.text(FieldKey::Duty))));
                 static const QRegularExpression placeholder(u"\\b[A-E][1-7]\\b"_s);
                 QVERIFY2(!text.contains(placeholder), qPrintable(path));
+                // The health is the form's, never the template's.
+                QVERIFY2(paragraphs.contains(TrimText(sheet.text(FieldKey::Health)) + u'\r'), qPrintable(path));
+                if (sheet.text(FieldKey::Health) != u"健康"_s)
+                    QVERIFY2(!paragraphs.contains(u"健康\r"_s), qPrintable(path));
+                for (const QString &entry : ZipEntryNames(path))
+                    QVERIFY2(!entry.endsWith(u'/'), qPrintable(path + u": "_s + entry));
                 made.append(path);
+                names.append(TrimText(sheet.text(FieldKey::Name)));
             }
-            expectedTexts.append(TrimText(sheet.text(FieldKey::Duty)));
         }
         // The approval form of the sample with a photo: the family table and a floating picture.
         DocxDocument approval;
@@ -203,20 +322,36 @@ private Q_SLOTS:
         const QString text = approval.paragraphs().join(u'|');
         QVERIFY(text.contains(u"|妻子\r|周晓燕\r|"_s));
         QVERIFY(text.contains(u"|女儿\r|李欣然\r|"_s));
+        QVERIFY(!text.contains(u"照片"_s));
         const QString xml = Run(u"unzip"_s, {u"-p"_s, made[0], u"word/document.xml"_s});
         QVERIFY(xml.contains(u"<wp:anchor"_s));
         QVERIFY(Run(u"unzip"_s, {u"-l"_s, made[0]}).contains(u"word/media/"_s));
+        // Without a photo the photo cell says what goes there.
+        DocxDocument withoutPhoto;
+        QVERIFY(withoutPhoto.open(made[3]));
+        QVERIFY(withoutPhoto.paragraphs().contains(u"照片\r"_s));
 
+        // LibreOffice finds the documents' faces through the aliases the program installs for the user.
+        const QString home = m_dir.filePath(u"office-home"_s);
+        QVERIFY(InstallFontAliases(home + u"/.config"_s, m_dir.filePath(u"no-system-file"_s)));
         const QString outDir = m_dir.filePath(u"pdf"_s);
         QDir().mkpath(outDir);
         QStringList arguments = {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, outDir};
-        Run(u"soffice"_s, arguments + made, m_dir.filePath(u"office-home"_s));
+        Run(u"soffice"_s, arguments + made, home);
         for (const QString &path : made) {
             const QString pdf = outDir + u'/' + QFileInfo(path).completeBaseName() + u".pdf"_s;
             QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
+            QCOMPARE(PageCount(pdf), 2);
+            const QString fonts = Run(u"pdffonts"_s, {pdf});
+            QVERIFY2(!fonts.contains(u"DejaVu"_s), qPrintable(pdf + u'\n' + fonts));
             const QString pdfText = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-            QVERIFY2(pdfText.contains(QFileInfo(path).completeBaseName().section(u'_', 0, 0).left(3)),
-                     qPrintable(pdf));
+            QVERIFY2(QString(pdfText).remove(u'\n').contains(names.at(made.indexOf(path))), qPrintable(pdf));
+            // Captions break between words, never inside one.
+            for (const QString &caption : {u"入党时间"_s, u"出生年月"_s, u"毕业院校"_s, u"健康状况"_s, u"身体状况"_s,
+                                           u"党政干部政治理论考试"_s, u"工作单位及职务"_s})
+                QVERIFY2(!pdfText.contains(caption.left(caption.size() - 1) + u'\n' + caption.right(1)) &&
+                             !pdfText.contains(caption.left(caption.size() - 2) + u'\n' + caption.right(2)),
+                         qPrintable(pdf + u": "_s + caption));
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
+#include "app/FontAliases.h"
 #include "app/MainWindow.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     RegisterFileType(QApplication::applicationFilePath());
+    InstallFontAliases();
 
     SettingsStore settings;
     WidgetPrompter prompter;

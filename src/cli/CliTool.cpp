@@ -1,6 +1,7 @@
 #include "CliTool.h"
 
 #include "app/Clock.h"
+#include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
@@ -453,6 +454,8 @@ int CliTool::doc(const CommandOptions &parsed)
     if (parsed.files.isEmpty() || !Kinds.contains(parsed.files.first()))
         return usage(u"doc takes approval, report or review and a form file"_s);
     const WordDocumentKind kind = Kinds.value(parsed.files.first());
+    // The office suite that opens the document finds the faces it names.
+    InstallFontAliases();
     const QDate today = m_clock.today();
     const QStringList files = parsed.files.mid(1);
     if (files.size() != 1)
@@ -530,17 +533,22 @@ int CliTool::deck(const CommandOptions &options)
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
     }
+    InstallFontAliases();
     FormDocument form(m_photoFolder);
     form.sheet().SetUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
+    QStringList unreadableMaterials;
     QString error;
-    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &error)) {
+    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
         m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
-    return wrote(parsed.out, leftOut);
+    const int status = wrote(parsed.out, leftOut);
+    for (const QString &material : unreadableMaterials)
+        m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u'\n';
+    return unreadableMaterials.isEmpty() ? status : FileError;
 }
 
 int CliTool::roster(const CommandOptions &parsed)

@@ -1,10 +1,11 @@
 #include "app/FileTypeRegistration.h"
 
+#include "app/UserFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -47,27 +48,6 @@ namespace {
 // Long enough for a big personal database, short enough not to hold up the start noticeably.
 constexpr int ToolTimeoutMs = 5000;
 
-enum class Outcome { Unchanged, Written, Failed };
-
-// A file that already holds `content` is left alone: rewriting it would wake every watcher of the
-// folder and force the database updates at each start.
-Outcome Store(const QString &path, const QByteArray &content)
-{
-    // Only a regular file is read, so a pipe in its place cannot block the start.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == content.size()) {
-        QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
-            return Outcome::Unchanged;
-    }
-    if (!QDir().mkpath(info.absolutePath()))
-        return Outcome::Failed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return Outcome::Failed;
-    return Outcome::Written;
-}
-
 bool RunTool(const QString &program, const QString &argument)
 {
     QProcess process;
@@ -87,12 +67,12 @@ bool RunTool(const QString &program, const QString &argument)
 // the tool builds there, so an update that failed or was cut short is retried at the next start.
 // False only when the tool ran and failed.
 bool Refresh(const QString &tool, const QString &folder, const QString &cache, const QString &source,
-             Outcome stored)
+             StoreOutcome stored)
 {
-    if (stored == Outcome::Failed)
+    if (stored == StoreOutcome::Failed)
         return true;
     const QFileInfo built(folder + u'/' + cache);
-    if (stored == Outcome::Unchanged && built.exists() &&
+    if (stored == StoreOutcome::Unchanged && built.exists() &&
         built.lastModified() >= QFileInfo(source).lastModified())
         return true;
     const QString program = QStandardPaths::findExecutable(tool);
@@ -167,13 +147,13 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome, co
     const QString package = home + u'/' + MimePackageFile;
     const QString appsFolder = home + u"/applications"_s;
     const QString entry = home + u'/' + DesktopEntryFile;
-    const Outcome mime = Store(package, MimePackage().toUtf8());
-    const Outcome app = Store(entry, DesktopEntry(DesktopExecLine(executablePath)).toUtf8());
-    const Outcome svg = Store(home + u'/' + ScalableIconFile, icon.readAll());
+    const StoreOutcome mime = StoreIfChanged(package, MimePackage().toUtf8());
+    const StoreOutcome app = StoreIfChanged(entry, DesktopEntry(DesktopExecLine(executablePath)).toUtf8());
+    const StoreOutcome svg = StoreIfChanged(home + u'/' + ScalableIconFile, icon.readAll());
 
     const bool mimeRefreshed = Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
     const bool appsRefreshed =
         Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
-    return mime != Outcome::Failed && app != Outcome::Failed && svg != Outcome::Failed && mimeRefreshed &&
+    return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed && mimeRefreshed &&
            appsRefreshed;
 }

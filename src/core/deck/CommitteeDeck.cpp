@@ -29,6 +29,11 @@ const QColor Red(255, 0, 0);
 const QColor White(255, 255, 255);
 const QColor Yellow(255, 255, 0);
 const QString SummaryFont = u"方正黑体_GB18030"_s;
+constexpr double SummaryPt = 22;
+// Office suites set a line of a Hei face about 1.2 times its size before the spacing is applied.
+constexpr double SingleLineFactor = 1.2;
+// The text box keeps 3.6 pt above and below its text.
+constexpr double BoxInsetsPt = 7.2;
 
 void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
 {
@@ -38,8 +43,11 @@ void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const Q
     deck.setBackgroundGradient(slide, Red, Red);
     deck.setText(slide, SummaryShape, text);
     deck.setHangingPunctuation(slide, SummaryShape, true);
-    deck.setFont(slide, SummaryShape, SummaryFont, 22, true, White);
-    deck.setLineSpacing(slide, SummaryShape, lines.size() > 9 ? 1.3 : 1.5);
+    const double spacing = lines.size() > 9 ? 1.3 : 1.5;
+    // A long summary shrinks so that it stays on the slide.
+    deck.setFont(slide, SummaryShape, SummaryFont,
+                 SummaryFontSize(lines.size(), spacing, deck.height(slide, SummaryShape)), true, White);
+    deck.setLineSpacing(slide, SummaryShape, spacing);
     deck.setLeft(slide, SummaryShape, 210);
     const QString name = TrimText(form.sheet().text(FieldKey::Name)).remove(u'，');
     // A highlight that is not there (an empty name) is passed over.
@@ -95,13 +103,22 @@ void FillInvestigationSlide(PptxDeck &deck, int slide, const InvestigationMateri
 
 } // namespace
 
+double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
+{
+    double size = SummaryPt;
+    while (size > SmallestSummaryPt && lines * size * SingleLineFactor * spacing > boxHeightPt - BoxInsetsPt)
+        size -= 0.5;
+    return size;
+}
+
 QString CommitteeDeckFileName(QDate today)
 {
     return u"常委会汇报PPT_"_s + today.toString(u"yyyyMMdd") + u".pptx"_s;
 }
 
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QString *error, const std::function<void()> &progress)
+                        QStringList *unreadableMaterials, QString *error,
+                        const std::function<void()> &progress)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -122,8 +139,9 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
             QString reason;
             if (!materialPath.isEmpty())
                 material = ReadInvestigationMaterial(materialPath, &reason);
-            if (!reason.isEmpty())
-                return fail(u"cannot read the investigation material "_s + materialPath + u": "_s + reason);
+            // One unreadable material costs only that person's material slides' contents.
+            if (!reason.isEmpty() && unreadableMaterials)
+                unreadableMaterials->append(materialPath + u" ("_s + reason + u')');
         }
         if (form.LoadFormFile(WithTrailingSeparator(request.formFolder) + chosen.name + u".lrm"_s)) {
             if (leftOut)

@@ -10,6 +10,14 @@ class FormDocument;
 // The deck's file name for a day: "常委会汇报PPT_20240630.pptx".
 QString CommitteeDeckFileName(QDate today);
 
+// The smallest size a long summary shrinks to.
+inline constexpr double SmallestSummaryPt = 8;
+
+// The size of a summary of `lines` lines at `spacing` in a box `boxHeightPt` high: 22 pt, or for a long
+// summary the largest size in half-point steps, down to SmallestSummaryPt, at which it fills no more
+// than the box.
+double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt);
+
 // What the deck is made from: the selection lines, where the forms and the materials lie, and the
 // date ages are counted to.
 struct DeckRequest
@@ -23,7 +31,10 @@ struct DeckRequest
 
 // Writes the deck template to `path` and builds the standing-committee deck there: for each line,
 // loaded into `form`, a basic-situation slide, and for a person with material a recommendation slide
-// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`.
-// `progress` is called after each person. False with a reason when the deck cannot be made.
+// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`; a
+// person whose material cannot be read gets slides without it, and the material is listed in
+// `unreadableMaterials` as "path (reason)". `progress` is called after each person. False with a
+// reason when the deck cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QString *error, const std::function<void()> &progress = {});
+                        QStringList *unreadableMaterials, QString *error,
+                        const std::function<void()> &progress = {});

@@ -1,8 +1,7 @@
 #include "deck/PptxDeck.h"
 
-#include "ooxml/ZipPackage.h"
+#include "ooxml/PackageParts.h"
 
-#include <QDir>
 #include <QList>
 #include <QSet>
 
@@ -19,13 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char ContentTypesPart[] = "[Content_Types].xml";
 const char OfficeDocumentRelationship[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 const char SlideRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
-const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char SlideContentType[] = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
-const char RelationshipsNamespace[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // A notes slide or a comment list points back at its one slide; a copy sharing it would leave
 // PowerPoint with two owners for one part.
@@ -163,32 +159,6 @@ QStringList Lines(const QString &text)
     return lines.split(u'\n');
 }
 
-// The part name of the relationships of `part` ("" for the package's own).
-QByteArray RelationshipsName(const QByteArray &part)
-{
-    const qsizetype slash = part.lastIndexOf('/');
-    return part.left(slash + 1) + "_rels/" + part.mid(slash + 1) + ".rels";
-}
-
-QString Folder(const QByteArray &part)
-{
-    return u"/"_s + QString::fromUtf8(part.left(part.lastIndexOf('/') + 1));
-}
-
-// The part a relationship of `source` points at.
-QByteArray TargetPart(const QByteArray &source, const char *target)
-{
-    const QString path = QString::fromUtf8(target);
-    const QString absolute = path.startsWith(u'/') ? path : Folder(source) + path;
-    return QDir::cleanPath(absolute).mid(1).toUtf8();
-}
-
-// How `source`'s relationships spell the way to `part`.
-QByteArray RelativeTarget(const QByteArray &source, const QByteArray &part)
-{
-    return QDir(Folder(source)).relativeFilePath(u"/"_s + QString::fromUtf8(part)).toUtf8();
-}
-
 bool IsExternal(pugi::xml_node relationship)
 {
     return std::strcmp(relationship.attribute("TargetMode").value(), "External") == 0;
@@ -197,38 +167,6 @@ bool IsExternal(pugi::xml_node relationship)
 pugi::xml_node Relationship(pugi::xml_node relationships, const char *id)
 {
     return relationships.find_child_by_attribute("Relationship", "Id", id);
-}
-
-// Adds a relationship under an id not yet taken and answers the id.
-QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const QByteArray &target)
-{
-    QSet<QByteArray> ids;
-    for (pugi::xml_node relationship : relationships.children("Relationship"))
-        ids.insert(relationship.attribute("Id").value());
-    QByteArray id;
-    for (qsizetype number = ids.size() + 1; id.isEmpty() || ids.contains(id); ++number)
-        id = "rId" + QByteArray::number(number);
-    pugi::xml_node relationship = relationships.append_child("Relationship");
-    relationship.append_attribute("Id").set_value(id.constData());
-    relationship.append_attribute("Type").set_value(type);
-    relationship.append_attribute("Target").set_value(target.constData());
-    return id;
-}
-
-void SetOverride(pugi::xml_node types, const QByteArray &part, const char *contentType)
-{
-    pugi::xml_node entry = types.append_child("Override");
-    entry.append_attribute("PartName").set_value(("/" + part).constData());
-    entry.append_attribute("ContentType").set_value(contentType);
-}
-
-pugi::xml_node Override(pugi::xml_node types, const QByteArray &part)
-{
-    const QByteArray name = "/" + part;
-    for (pugi::xml_node entry : types.children("Override"))
-        if (qstricmp(entry.attribute("PartName").value(), name.constData()) == 0)
-            return entry;
-    return {};
 }
 
 pugi::xml_node ShapeTree(const pugi::xml_document &slide)
@@ -457,12 +395,7 @@ struct PptxDeck::Package
         pugi::xml_document &relationships = changed(name);
         if (!exists)
             relationships.reset();
-        pugi::xml_node root = relationships.child("Relationships");
-        if (!root) {
-            root = relationships.append_child("Relationships");
-            root.append_attribute("xmlns").set_value(RelationshipsNamespace);
-        }
-        return root;
+        return RelationshipsRoot(relationships);
     }
     void removePart(const QByteArray &name)
     {
@@ -602,8 +535,8 @@ int PptxDeck::copySlideToEnd(int slide)
                             }))
                 copy.child("Relationships").remove_child(relationship);
     }
-    const pugi::xml_node sourceType = Override(package.types(), sourceName);
-    SetOverride(package.types(), name,
+    const pugi::xml_node sourceType = ContentTypeOverride(package.types(), sourceName);
+    SetContentTypeOverride(package.types(), name,
                 sourceType ? sourceType.attribute("ContentType").value() : SlideContentType);
     package.changed(ContentTypesPart);
     const QByteArray relationship =
@@ -658,7 +591,7 @@ bool PptxDeck::deleteSlide(int slide)
             continue;
         package.removePart(gone);
         package.removePart(RelationshipsName(gone));
-        if (pugi::xml_node entry = Override(package.types(), gone))
+        if (pugi::xml_node entry = ContentTypeOverride(package.types(), gone))
             package.types().remove_child(entry);
     }
     package.changed(ContentTypesPart);
@@ -787,6 +720,13 @@ bool PptxDeck::setAlignment(int slide, int shape, Qt::Alignment alignment)
     return !paragraphs.isEmpty();
 }
 
+double PptxDeck::height(int slide, int shape) const
+{
+    const pugi::xml_node extent =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
+    return extent.attribute("cy").as_llong() / EmuPerPoint;
+}
+
 bool PptxDeck::setLeft(int slide, int shape, double points)
 {
     const pugi::xml_node offset =
@@ -881,24 +821,22 @@ bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QStr
 
 bool PptxDeck::addPicture(int slide, const QString &imageFile, const QRectF &points)
 {
+    return addPicture(slide, EncodeImage(imageFile), points);
+}
+
+bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &points)
+{
     pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
     if (!xml || !Coordinate(points.left()) || !Coordinate(points.top()) || !Extent(points.width()) ||
         !Extent(points.height()))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
     if (image.bytes.isEmpty())
         return false;
     Package &package = *m_package;
     const QByteArray slideName = package.slides.at(slide - 1);
-    QByteArray media;
-    for (int number = 1; media.isEmpty() || FindPackagePart(package.parts, media); ++number)
-        media = "ppt/media/image" + QByteArray::number(number) + '.' + image.extension;
-    // Compressed images gain nothing from deflate.
-    package.parts.append({media, image.bytes, true});
-    AddDefaultContentType(package.types(), image.extension, image.contentType);
+    const QByteArray relationship =
+        AddImagePart(package.parts, package.types(), package.relationshipsOf(slideName), slideName, image);
     package.changed(ContentTypesPart);
-    const QByteArray relationship = AddRelationship(package.relationshipsOf(slideName), ImageRelationship,
-                                                    RelativeTarget(slideName, media));
 
     // Shape ids must be unique on the slide, or PowerPoint repairs it.
     unsigned long long id = 1;

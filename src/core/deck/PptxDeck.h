@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ooxml/EncodedImage.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -50,6 +52,8 @@ public:
     bool setLineSpacing(int slide, int shape, double multiple);
     // Aligns every paragraph left, centred, right or justified.
     bool setAlignment(int slide, int shape, Qt::Alignment alignment);
+    // The shape's height in points; 0 for a shape that has none.
+    double height(int slide, int shape) const;
     // Moves the shape's left edge, in points.
     bool setLeft(int slide, int shape, double points);
     // Sets the shape's width, in points.
@@ -66,6 +70,8 @@ public:
     // Embeds the image (JPEG as it is, anything else as PNG) as a picture at `points` (left, top,
     // width, height) in front of the slide's shapes.
     bool addPicture(int slide, const QString &imageFile, const QRectF &points);
+    // The same with an image already encoded for the package (see EncodeImage).
+    bool addPicture(int slide, const EncodedImage &image, const QRectF &points);
 
     // Writes the package back to the file it came from, replacing it only once fully written.
     bool save();

@@ -1,9 +1,6 @@
 #include "ooxml/ZipPackage.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QSet>
 
@@ -142,6 +139,9 @@ QString ReadPackage(const QString &path, QList<PackagePart> &parts)
         total += stat.size;
         if (stat.size > MaxPartSize || total > MaxPackageSize)
             return u"an entry is too large"_s;
+        // A folder entry is no part; it is not written back.
+        if (QByteArrayView(stat.name).endsWith('/'))
+            continue;
         PackagePart part{QByteArray(stat.name),
                          {},
                          stat.comp_method == ZIP_CM_STORE,
@@ -197,38 +197,4 @@ bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *err
     if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
         declaration.attribute("encoding").set_value("UTF-8");
     return true;
-}
-
-EncodedImage EncodeImage(const QString &file)
-{
-    QImageReader reader(file);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (format == "jpeg" || format == "jpg") {
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            return {};
-        return {source.readAll(), "jpeg", "image/jpeg"};
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return {buffer.data(), "png", "image/png"};
-}
-
-void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType)
-{
-    pugi::xml_node lastDefault;
-    for (pugi::xml_node entry : types.children("Default")) {
-        if (qstricmp(entry.attribute("Extension").value(), extension) == 0)
-            return;
-        lastDefault = entry;
-    }
-    pugi::xml_node entry =
-        lastDefault ? types.insert_child_after("Default", lastDefault) : types.prepend_child("Default");
-    entry.append_attribute("Extension").set_value(extension);
-    entry.append_attribute("ContentType").set_value(contentType);
 }

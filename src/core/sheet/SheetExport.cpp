@@ -1,12 +1,18 @@
 #include "sheet/SheetExport.h"
 
+#include "ooxml/ZipPackage.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
 
 namespace {
+
+// The spreadsheet paper code of A4.
+constexpr uint8_t A4Paper = 9;
 
 // The sheet measures fonts in pixels at 96 dpi; the workbook in points.
 constexpr double PointsPerPixel = 0.75;
@@ -62,7 +68,13 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
             *error = reason;
         return false;
     };
-    const QByteArray fileName = QFile::encodeName(path);
+    // The library writes a file of its own; the package then goes to `path` through the shared package
+    // layer, so the target is replaced only once the workbook is whole.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(u"Cannot make a temporary folder: %1"_s.arg(scratch.errorString()));
+    const QString draft = scratch.filePath(u"workbook.xlsx"_s);
+    const QByteArray fileName = QFile::encodeName(draft);
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return fail(u"Cannot start the workbook"_s);
@@ -72,6 +84,9 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
         return fail(u"Cannot add the worksheet"_s);
     }
 
+    // Printed from the office suite, the form fills the width of one A4 page and runs on as long as it is.
+    worksheet_set_paper(worksheet, A4Paper);
+    worksheet_fit_to_pages(worksheet, 1, 0);
     // The hidden header column and row are left out: sheet cell (c, r) becomes workbook cell (c - 1, r - 1).
     for (int col = FirstFormColumn; col < ColumnCount; ++col) {
         const double chars = (ColumnWidth(col) - 5) / 7.0;
@@ -105,12 +120,16 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
 
     // Closing also frees the workbook, so it happens even after a failed write.
     const lxw_error closed = workbook_close(workbook);
-    if (written != LXW_NO_ERROR) {
-        // A half-written form would pass for a whole one.
-        QFile::remove(path);
+    // A half-written form would pass for a whole one: it never reaches the target.
+    if (written != LXW_NO_ERROR)
         return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
-    }
     if (closed != LXW_NO_ERROR)
         return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+    QList<PackagePart> parts;
+    QString reason = ReadPackage(draft, parts);
+    if (reason.isEmpty())
+        reason = WritePackage(path, parts);
+    if (!reason.isEmpty())
+        return fail(u"Cannot write the workbook: %1"_s.arg(reason));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "word/DocxDocument.h"
 
-#include "ooxml/ZipPackage.h"
+#include "ooxml/PackageParts.h"
+#include "word/CellTextFit.h"
 
 #include <QList>
 #include <QSet>
@@ -17,8 +18,6 @@ namespace {
 
 const char DocumentPart[] = "word/document.xml";
 const char RelationshipsPart[] = "word/_rels/document.xml.rels";
-const char ContentTypesPart[] = "[Content_Types].xml";
-const char ImageRelationship[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 constexpr double EmuPerMm = 36000.0;
 constexpr double MaxPictureMm = 5000.0;
@@ -385,37 +384,6 @@ QStringList Lines(const QString &text)
     return lines.split(u'\n');
 }
 
-QByteArray UnusedMediaName(QList<PackagePart> &parts, const char *extension)
-{
-    for (int number = 1;; ++number) {
-        const QByteArray name = "word/media/image" + QByteArray::number(number) + '.' + extension;
-        if (!FindPackagePart(parts, name.constData()))
-            return name;
-    }
-}
-
-// Adds the relationship to the media part and answers its id.
-QByteArray AddImageRelationship(pugi::xml_document &relationships, const QByteArray &mediaName)
-{
-    pugi::xml_node root = relationships.child("Relationships");
-    if (!root) {
-        root = relationships.append_child("Relationships");
-        root.append_attribute("xmlns").set_value("http://schemas.openxmlformats.org/package/2006/relationships");
-    }
-    QSet<QByteArray> ids;
-    for (pugi::xml_node relationship : root.children("Relationship"))
-        ids.insert(relationship.attribute("Id").value());
-    QByteArray id;
-    for (int number = int(ids.size()) + 1; id.isEmpty() || ids.contains(id); ++number)
-        id = "rId" + QByteArray::number(number);
-    pugi::xml_node relationship = root.append_child("Relationship");
-    relationship.append_attribute("Id").set_value(id.constData());
-    relationship.append_attribute("Type").set_value(ImageRelationship);
-    // Targets are relative to the word folder, where document.xml lies.
-    relationship.append_attribute("Target").set_value(mediaName.mid(mediaName.indexOf('/') + 1).constData());
-    return id;
-}
-
 // Drawing object ids must be unique in the document, or Word reports it as damaged.
 unsigned UnusedDrawingId(const pugi::xml_document &xml)
 {
@@ -428,7 +396,7 @@ unsigned UnusedDrawingId(const pugi::xml_document &xml)
 
 // The run of a floating picture as Word's ConvertToShape leaves it: in front of the text,
 // centred on the column, at the top of the paragraph.
-QByteArray PictureRun(unsigned id, const QByteArray &mediaName, const QByteArray &relationship, QSizeF sizeMm)
+QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm, double topMm)
 {
     const QString width = QString::number(qRound64(sizeMm.width() * EmuPerMm));
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
@@ -438,21 +406,63 @@ QByteArray PictureRun(unsigned id, const QByteArray &mediaName, const QByteArray
         " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
         "<wp:simplePos x=\"0\" y=\"0\"/>"
         "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
-        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>%6</wp:posOffset></wp:positionV>"
         "<wp:extent cx=\"%2\" cy=\"%3\"/>"
         "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
         "<wp:wrapNone/>"
         "<wp:docPr id=\"%4\" name=\"Picture %4\"/>"
         "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
         "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%5\"/><pic:cNvPicPr/></pic:nvPicPr>"
-        "<pic:blipFill><a:blip r:embed=\"%6\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"Picture %4\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%5\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
         "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"_s;
-    return xml.arg(QString::number(251658240u + id), width, height, QString::number(id),
-                   QString::fromUtf8(mediaName.mid(mediaName.lastIndexOf('/') + 1)), QString::fromUtf8(relationship))
+    return xml
+        .arg(QString::number(251658240u + id), width, height, QString::number(id),
+             QString::fromUtf8(relationship), QString::number(qRound64(topMm * EmuPerMm)))
         .toUtf8();
+}
+
+// The grid column a table cell starts in.
+int GridColumn(pugi::xml_node cell)
+{
+    int column = 0;
+    for (pugi::xml_node before = cell.previous_sibling("w:tc"); before;
+         before = before.previous_sibling("w:tc"))
+        column += std::max(1, before.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+    return column;
+}
+
+// The cell of the row that starts in the grid column, or null.
+pugi::xml_node CellAt(pugi::xml_node row, int column)
+{
+    int at = 0;
+    for (pugi::xml_node cell : row.children("w:tc")) {
+        if (at == column)
+            return cell;
+        at += std::max(1, cell.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+    }
+    return {};
+}
+
+// The height in millimetres of a cell whose rows have fixed heights, over the rows it is merged with;
+// 0 when a row may grow.
+double FixedCellHeightMm(pugi::xml_node cell)
+{
+    const int column = GridColumn(cell);
+    double twips = 0;
+    for (pugi::xml_node row = cell.parent(); row; row = row.next_sibling("w:tr")) {
+        const pugi::xml_node rowCell = CellAt(row, column);
+        const pugi::xml_node merge = rowCell.child("w:tcPr").child("w:vMerge");
+        if (row != cell.parent() && (!merge || std::strcmp(merge.attribute("w:val").value(), "restart") == 0))
+            break;
+        const pugi::xml_node height = row.child("w:trPr").child("w:trHeight");
+        if (std::strcmp(height.attribute("w:hRule").value(), "exact") != 0)
+            return 0;
+        twips += height.attribute("w:val").as_double();
+    }
+    return twips * 25.4 / 1440;
 }
 
 void CentreParagraph(pugi::xml_node paragraph)
@@ -475,6 +485,117 @@ void DeclarePictureNamespaces(pugi::xml_node root)
     for (const auto &[attribute, uri] : PictureNamespaces)
         if (!root.attribute(attribute))
             root.append_attribute(attribute).set_value(uri);
+}
+
+// The template's default size, in half-points, for runs that name none.
+constexpr int DefaultHalfPoints = 24;
+// Word's default left and right cell margins, in twips, for tables that name none.
+constexpr int DefaultCellMargin = 108;
+// A fixed row clips at most the descent of its last line: this much overhang still reads whole.
+constexpr double OverhangPt = 1.0;
+
+// Run properties that follow the size in the schema's order.
+const char *const AfterSize[] = {"w:highlight",  "w:u",       "w:effect",    "w:bdr",
+                                 "w:shd",        "w:fitText", "w:vertAlign", "w:rtl",
+                                 "w:cs",         "w:em",      "w:lang",      "w:eastAsianLayout",
+                                 "w:specVanish", "w:oMath",   "w:rPrChange"};
+// Paragraph properties that follow the spacing in the schema's order.
+const char *const AfterSpacing[] = {"w:ind",
+                                    "w:contextualSpacing",
+                                    "w:mirrorIndents",
+                                    "w:suppressOverlap",
+                                    "w:jc",
+                                    "w:textDirection",
+                                    "w:textAlignment",
+                                    "w:textboxTightWrap",
+                                    "w:outlineLvl",
+                                    "w:divId",
+                                    "w:cnfStyle",
+                                    "w:rPr",
+                                    "w:sectPr",
+                                    "w:pPrChange"};
+
+// Adds an element before the first child named in `following`, or last.
+pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
+{
+    pugi::xml_node before = parent.first_child();
+    while (before && !IsAnyOf(before, following))
+        before = before.next_sibling();
+    return before ? parent.insert_child_before(name, before) : parent.append_child(name);
+}
+
+// The child, made in its place in the schema's order when missing.
+pugi::xml_node ChildOrNew(pugi::xml_node parent, const char *name, const auto &following)
+{
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : InsertBefore(parent, name, following);
+}
+
+// The child, made the first one when missing (the properties of runs and paragraphs come first).
+pugi::xml_node FirstChildOrPrepend(pugi::xml_node parent, const char *name)
+{
+    const pugi::xml_node child = parent.child(name);
+    return child ? child : parent.prepend_child(name);
+}
+
+void SetRunSize(pugi::xml_node properties, int halfPoints)
+{
+    const QByteArray value = QByteArray::number(halfPoints);
+    for (const char *name : {"w:sz", "w:szCs"})
+        properties.remove_child(name);
+    for (const char *name : {"w:sz", "w:szCs"})
+        InsertBefore(properties, name, AfterSize).append_attribute("w:val").set_value(value.constData());
+}
+
+int Twips(pugi::xml_node node, int fallback)
+{
+    const pugi::xml_attribute width = node.attribute("w:w");
+    return width ? width.as_int() : fallback;
+}
+
+// A table cell's text and the look it has now: the size of its first run and whether its Latin text is
+// set in the Song face.
+struct CellText
+{
+    QStringList lines;
+    int halfPoints = DefaultHalfPoints;
+    bool latinInSong = false;
+};
+
+CellText ReadCell(pugi::xml_node cell)
+{
+    CellText found;
+    pugi::xml_node look; // the properties of the first run, or of the first paragraph mark, that has some
+    for (pugi::xml_node paragraph : cell.children("w:p")) {
+        QString text = JoinedText(Pieces(paragraph));
+        text.replace(u'\t', u"    "_s);
+        found.lines.append(text.split(u'\v'));
+        if (!look)
+            look = paragraph.child("w:r") ? paragraph.child("w:r").child("w:rPr")
+                                          : paragraph.child("w:pPr").child("w:rPr");
+    }
+    found.halfPoints = look.child("w:sz").attribute("w:val").as_int(DefaultHalfPoints);
+    found.latinInSong =
+        QString::fromUtf8(look.child("w:rFonts").attribute("w:ascii").value()).contains(u'宋');
+    return found;
+}
+
+// Sets every run and paragraph mark of the cell to the size, its lines at the fitted pitch.
+void SetCellSize(pugi::xml_node cell, double sizePt)
+{
+    const int halfPoints = qRound(sizePt * 2);
+    const QByteArray line = QByteArray::number(qRound(sizePt * FittedLinePitch * 20));
+    for (pugi::xml_node paragraph : cell.children("w:p")) {
+        const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
+        pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", AfterSpacing);
+        SetAttribute(spacing, "w:line", line.constData());
+        SetAttribute(spacing, "w:lineRule", "exact");
+        SetRunSize(ChildOrNew(properties, "w:rPr", std::array{"w:sectPr", "w:pPrChange"}), halfPoints);
+        for (pugi::xml_node node = paragraph.first_child(); node; node = NextInOrder(node, paragraph)) {
+            if (Is(node, "w:r"))
+                SetRunSize(FirstChildOrPrepend(node, "w:rPr"), halfPoints);
+        }
+    }
 }
 
 } // namespace
@@ -537,12 +658,18 @@ bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
 
 bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
 {
-    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
-    const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm
-                       && sizeMm.height() < MaxPictureMm;
+    return insertPicture(bookmark, EncodeImage(imageFile), sizeMm);
+}
+
+bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm)
+{
+    const pugi::xml_node start =
+        m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
+    const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm &&
+                       sizeMm.height() < MaxPictureMm;
     if (!start || !sized)
         return false;
-    PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
+    const PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
     pugi::xml_document types;
     if (!typesPart || !ParsePartXml(typesPart->bytes, types) || !types.child("Types"))
         return false;
@@ -550,28 +677,34 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     pugi::xml_document relationships;
     if (relationshipsPart && !ParsePartXml(relationshipsPart->bytes, relationships))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
     pugi::xml_document runProperties;
     if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
         return false;
 
-    const QByteArray mediaName = UnusedMediaName(m_package->parts, image.extension);
-    const QByteArray id = AddImageRelationship(relationships, mediaName);
-    AddDefaultContentType(types.child("Types"), image.extension, image.contentType);
+    const QByteArray id = AddImagePart(m_package->parts, types.child("Types"),
+                                       RelationshipsRoot(relationships), DocumentPart, image);
     pugi::xml_document run;
-    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), mediaName, id, sizeMm);
+    // In a cell of fixed height the picture sits in the middle: its paragraph goes to the cell's top,
+    // where every word processor puts it alike.
+    double topMm = 0;
+    if (const pugi::xml_node cell = Ancestor(start, "w:tc")) {
+        topMm = std::max(0.0, (FixedCellHeightMm(cell) - sizeMm.height()) / 2);
+        pugi::xml_node properties = cell.child("w:tcPr");
+        if (pugi::xml_node alignment = properties.child("w:vAlign"))
+            SetAttribute(alignment, "w:val", "top");
+    }
+    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), id, sizeMm, topMm);
     run.load_buffer(runXml.constData(), size_t(runXml.size()));
     start.parent().insert_copy_after(run.first_child(), start);
     CentreParagraph(Ancestor(start, "w:p"));
     DeclarePictureNamespaces(m_package->document.child("w:document"));
 
-    typesPart->bytes = PartXmlBytes(types);
+    // Found again: adding the image part may have moved the parts.
+    FindPackagePart(m_package->parts, ContentTypesPart)->bytes = PartXmlBytes(types);
     if (PackagePart *part = FindPackagePart(m_package->parts, RelationshipsPart))
         part->bytes = PartXmlBytes(relationships);
     else
         m_package->parts.append({RelationshipsPart, PartXmlBytes(relationships)});
-    // Compressed images gain nothing from deflate.
-    m_package->parts.append({mediaName, image.bytes, true});
     m_package->documentChanged = true;
     return true;
 }
@@ -599,6 +732,55 @@ int DocxDocument::replaceWholeWord(const QString &word, const QString &replaceme
     if (count > 0)
         m_package->documentChanged = true;
     return count;
+}
+
+int DocxDocument::fitTableCells(double floorPt)
+{
+    if (!m_package)
+        return 0;
+    const pugi::xml_node body = m_package->body();
+    int changed = 0;
+    for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body)) {
+        const pugi::xml_node height = node.child("w:trPr").child("w:trHeight");
+        if (!Is(node, "w:tr") || std::strcmp(height.attribute("w:hRule").value(), "exact") != 0)
+            continue;
+        const pugi::xml_node margins = Ancestor(node, "w:tbl").child("w:tblPr").child("w:tblCellMar");
+        bool overflows = false;
+        for (pugi::xml_node cell : node.children("w:tc")) {
+            const pugi::xml_node own = cell.child("w:tcPr").child("w:tcMar");
+            // A cell merged with the rows below has the height of several rows: it is left as it is.
+            if (cell.child("w:tcPr").child("w:vMerge"))
+                continue;
+            const auto margin = [&](const char *side, int fallback) {
+                return Twips(own.child(side) ? own.child(side) : margins.child(side), fallback);
+            };
+            const double widthPt =
+                (Twips(cell.child("w:tcPr").child("w:tcW"), 0) - margin("w:left", DefaultCellMargin) -
+                 margin("w:right", DefaultCellMargin)) /
+                20.0;
+            const double heightPt =
+                (height.attribute("w:val").as_int() - margin("w:top", 0) - margin("w:bottom", 0)) / 20.0 +
+                OverhangPt;
+            const CellText text = ReadCell(cell);
+            if (widthPt <= 0 || text.lines.join(QString()).trimmed().isEmpty())
+                continue;
+            const double sizePt = text.halfPoints / 2.0;
+            if (WrappedLineCount(text.lines, widthPt, sizePt, text.latinInSong) * sizePt * SingleLinePitch <=
+                heightPt)
+                continue;
+            const double fitted = FittingSize(text.lines, QSizeF(widthPt, heightPt), sizePt, floorPt,
+                                              FittedLinePitch, text.latinInSong);
+            SetCellSize(cell, fitted > 0 ? fitted : floorPt);
+            overflows = overflows || fitted <= 0;
+            ++changed;
+        }
+        // Below the floor the text stays readable and the row grows instead.
+        if (overflows)
+            SetAttribute(height, "w:hRule", "atLeast");
+    }
+    if (changed > 0)
+        m_package->documentChanged = true;
+    return changed;
 }
 
 QStringList DocxDocument::paragraphs() const

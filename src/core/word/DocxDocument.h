@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ooxml/EncodedImage.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -31,9 +33,16 @@ public:
     // Embeds the image at the bookmark as a picture of `sizeMm`, floating in front of the text and
     // centred on the column. False when the bookmark is missing or the image cannot be read.
     bool insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm);
+    // The same with an image already encoded for the package (see EncodeImage).
+    bool insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm);
     // Replaces `word` wherever it stands as a whole word (ASCII letters and digits make up words,
     // case ignored), also when it is split over several runs. Answers the number of replacements.
     int replaceWholeWord(const QString &word, const QString &replacement);
+    // Fits the text of every table cell whose row has a fixed height into the cell: text that does not
+    // fit at its size is set at the largest size in half-point steps, down to `floorPt`, at which it
+    // fits, with its lines stacked exactly; where it does not fit even at the floor, its row may grow.
+    // Answers the number of cells changed.
+    int fitTableCells(double floorPt);
     // The body's paragraph texts in order, table cells included, each ending in "\r" as in Word.
     QStringList paragraphs() const;
 

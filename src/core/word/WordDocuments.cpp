@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -23,6 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int FamilyRows = 7;
+// The smallest size long texts shrink to before their row grows: Song text stays legible in print.
+constexpr double SmallestTextPt = 6.0;
 
 QString Trimmed(const FormSheet &sheet, FieldKey field)
 {
@@ -63,6 +66,7 @@ DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
     b.append({u"nation"_s, Trimmed(sheet, Nation)});
     b.append({u"worktime"_s, Dotted(sheet, WorkTime)});
     b.append({u"partytime"_s, Dotted(sheet, PartyTime)});
+    b.append({u"health"_s, Trimmed(sheet, Health)});
     b.append({u"prof"_s, Dotted(sheet, Prof)});
     b.append({u"special"_s, Dotted(sheet, Special)});
     for (FieldKey field : {Edu1, Edu11, Edu2, Edu22, Duty, DutyTo, DutyOff, Resume, Jcqk, Ndkh, Rmly})
@@ -78,6 +82,15 @@ DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
         fill.placeholders.append({u'E' + n, sheet.text(FamilyCell(FamWork, row))});
     }
     return fill;
+}
+
+QString WithoutRecommendationHeading(const QString &recommendation)
+{
+    // The cell is labelled already. The heading goes with its enumerator ("三、", "3.", "（三）" or,
+    // after the material's punctuation was dropped, a bare "三"), in either colon.
+    static const QRegularExpression heading(
+        u"^\\s*(?:[（(]?(?:[一二三四五六七八九十]+|[0-9０-９]+)[）)、.．]?)?\\s*民主推荐情况\\s*[:：]?\\s*"_s);
+    return QString(recommendation).remove(heading);
 }
 
 QString ProposedPostText(const QString &proposed, const QString &removed)
@@ -131,16 +144,14 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     b.append({u"nation"_s, Trimmed(sheet, Nation)});
     b.append({u"worktime"_s, Dotted(sheet, WorkTime)});
     b.append({u"partytime"_s, Dotted(sheet, PartyTime)});
+    b.append({u"health"_s, Trimmed(sheet, Health)});
     b.append({u"edu1"_s, Trimmed(sheet, Edu1) + u"\r\n"_s + Trimmed(sheet, Edu11)});
     b.append({u"edu2"_s, Trimmed(sheet, Edu2) + u"\r\n"_s + Trimmed(sheet, Edu22)});
     b.append({u"duty"_s, Trimmed(sheet, Duty)});
     b.append({u"resume"_s, Trimmed(sheet, Resume)});
     b.append({u"dutyto"_s, Trimmed(sheet, DutyTo)});
     b.append({u"examin"_s, RightTrimText(sheet.text(Ndkh))});
-    // The cell is labelled already: its heading, in either colon, gives way to blanks.
-    QString mztj = recommendation;
-    mztj.replace(u"民主推荐情况："_s, u"    "_s).replace(u"民主推荐情况:"_s, u"    "_s);
-    b.append({u"mztj"_s, RightTrimText(mztj)});
+    b.append({u"mztj"_s, RightTrimText(WithoutRecommendationHeading(recommendation))});
     return fill;
 }
 
@@ -201,6 +212,8 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
         document.insertPicture(u"photo", photoFile, DocumentPhotoSize);
     for (const auto &[placeholder, text] : fill.placeholders)
         document.replaceWholeWord(placeholder, text);
+    // The rows keep the heights the form has on paper; long texts shrink into them.
+    document.fitTableCells(SmallestTextPt);
     if (!document.save())
         return fail(document.errorString());
     return true;

@@ -41,6 +41,9 @@ DocumentFill SubmissionFill(const FormSheet &sheet);
 // The qualification review, with the democratic recommendation taken from the material.
 DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation);
 
+// The democratic recommendation without its heading and the heading's enumerator ("三、民主推荐情况：").
+QString WithoutRecommendationHeading(const QString &recommendation);
+
 // "任" + post, "，免" + post, or "免" + post: the proposed change; empty when there is none.
 QString ProposedPostText(const QString &proposed, const QString &removed);
 

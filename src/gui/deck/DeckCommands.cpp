@@ -69,8 +69,9 @@ void MainWindow::buildCommitteeDeck()
     const DeckRequest request{chosen->names, chosen->folder, storageFolder(),
                               AgeCutoffAsDate(m_ageCutoffDate, today), today};
     QStringList leftOut;
+    QStringList unreadableMaterials;
     QString error;
-    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &error, [this] {
+    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &unreadableMaterials, &error, [this] {
         m_progress->setValue(m_progress->value() + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -83,5 +84,9 @@ void MainWindow::buildCommitteeDeck()
         return;
     }
     reportLeftOut(leftOut);
+    if (!unreadableMaterials.isEmpty())
+        m_prompter.message(this, Prompter::Icon::Warning, caption,
+                           u"以下考察材料无法读取，相应人员的幻灯片未含考察材料：\n"_s + unreadableMaterials.join(u'\n'),
+                           QMessageBox::Ok);
     m_prompter.openDocument(path);
 }

@@ -1,0 +1,32 @@
+#include "app/FontAliases.h"
+
+#include "app/UserFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+QByteArray FontAliases()
+{
+    // The resources live in the static core library, which does not register them on its own.
+    Q_INIT_RESOURCE(velmora);
+    QFile file(u":/fontconfig/60-velmora-faces.conf"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool InstallFontAliases(const QString &configHome, const QString &systemFile)
+{
+    if (QFileInfo::exists(systemFile))
+        return true;
+    const QString home = configHome.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             : configHome;
+    const QByteArray aliases = FontAliases();
+    if (!QDir::isAbsolutePath(home) || aliases.isEmpty())
+        return false;
+    return StoreIfChanged(home + u"/fontconfig/conf.d/60-velmora-faces.conf"_s, aliases) !=
+           StoreOutcome::Failed;
+}
