@@ -6,6 +6,7 @@
 #include "print/PrintedForm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -190,6 +191,32 @@ private Q_SLOTS:
         QVERIFY(!fonts.isEmpty());
         for (const QString &font : fonts)
             QVERIFY2(font.contains(u" yes "_s), qPrintable(font));
+    }
+
+    // A field of ten megabytes prints what its box can show, at the smallest size, and the rest of
+    // the form as usual.
+    void hugeFieldsAreBounded()
+    {
+        auto form = sample(u"王秀兰"_s);
+        QVERIFY(form);
+        const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;
+        form->sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
+        form->sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
+        const QString pdf = m_dir.filePath(u"huge.pdf"_s);
+        QString error;
+        QVERIFY2(WriteFormsPdf({printed}, pdf, u"王秀兰"_s, &error), qPrintable(error));
+
+        QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
+        QVERIFY(QFileInfo(pdf).size() < 1'000'000);
+        const QString page1 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
+        const QString page2 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, u"2"_s, pdf, u"-"_s});
+        const qsizetype entries = page1.count(u"某市某局科员"_s);
+        const qsizetype rewards = page2.count(QChar(0x5956));
+        QVERIFY2(entries > 20 && entries < 200, qPrintable(QString::number(entries)));
+        QVERIFY2(rewards > 500 && rewards < 5000, qPrintable(QString::number(rewards)));
+        for (const QString &expected : {u"王秀兰"_s, u"工作单位及职务"_s, u"2024 年 6 月 30 日"_s})
+            QVERIFY2((page1 + page2).contains(expected), qPrintable(expected));
     }
 
     void unwritablePdfIsReported()

@@ -112,13 +112,12 @@ QRectF TextRect(const Scale &scale, const Box &box)
 // Painting happens on the GUI thread only.
 const BoxText &LabelText(const Box &box, const Scale &scale, const QPaintDevice *device)
 {
-    static std::map<std::pair<const Box *, double>, std::unique_ptr<BoxText>> *labels = [] {
-        static std::map<std::pair<const Box *, double>, std::unique_ptr<BoxText>> cache;
-        // The layouts hold fonts, which must go before the application does.
-        qAddPostRoutine([] { cache.clear(); });
-        return &cache;
-    }();
-    std::unique_ptr<BoxText> &text = (*labels)[{&box, scale.perMm}];
+    using Labels = std::map<std::pair<const Box *, double>, std::unique_ptr<BoxText>>;
+    static Labels labels;
+    // The layouts hold fonts, which must go before the application does.
+    static const bool clearedAtExit = (qAddPostRoutine([] { labels.clear(); }), true);
+    Q_UNUSED(clearedAtExit);
+    std::unique_ptr<BoxText> &text = labels[{&box, scale.perMm}];
     if (!text)
         text = std::make_unique<BoxText>(box.text, StyleOf(box), TextRect(scale, box).size(), device);
     return *text;
