@@ -75,12 +75,12 @@ BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size
     : m_style(style)
     , m_size(size)
     , m_device(device)
+    , m_unitsPerPoint((device ? device->logicalDpiY() : 96) / 72.0)
 {
     const double fullSize = style.font.pointSizeF();
     const double smallest = qMin(SmallestPointSize, fullSize);
-    QFont smallestFont = style.font;
-    smallestFont.setPointSizeF(smallest);
-    const double lineHeight = QFontMetricsF(smallestFont, device).height();
+    // No line is lower than the em of its size.
+    const double lineHeight = smallest * m_unitsPerPoint;
     const qsizetype maxLines = qsizetype(size.height() / lineHeight) + 1;
     const qsizetype perLine = qsizetype(size.width() / (lineHeight * NarrowestCharacter)) + 1;
     m_text = ShowablePart(text, maxLines, maxLines * perLine);
@@ -116,7 +116,6 @@ bool BoxText::layOut(double pointSize)
     if (m_style.keepsBlanks)
         option.setFlags(QTextOption::IncludeTrailingSpaces);
     m_layout->setTextOption(option);
-    const QFontMetricsF metrics(font, m_device);
     const double width = m_size.width();
     double y = 0;
     double indent = 0;
@@ -126,14 +125,14 @@ bool BoxText::layOut(double pointSize)
     for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
         const int start = line.textStart();
         const bool firstOfParagraph = start == 0 || m_text[start - 1] == QChar::LineSeparator;
-        if (firstOfParagraph && m_style.hangs) {
-            const QStringView paragraph = QStringView(m_text).mid(start);
-            indent = qMin(metrics.horizontalAdvance(paragraph.left(HangingPrefixLength(paragraph)).toString()), width / 2);
-        }
         const double lineWidth = firstOfParagraph ? width : width - indent;
         line.setLineWidth(lineWidth);
+        if (firstOfParagraph && m_style.hangs) {
+            const int textStart = start + int(HangingPrefixLength(QStringView(m_text).mid(start)));
+            indent = textStart < start + line.textLength() ? qMin(line.cursorToX(textStart), width / 2) : width / 2;
+        }
         if (m_style.breaksAtBlanks)
-            moveWordDown(line, lineWidth, metrics);
+            moveWordDown(line, lineWidth, font);
         if (y + line.height() > m_size.height() + Tolerance) {
             m_fits = false;
             break;
@@ -162,7 +161,7 @@ bool BoxText::layOut(double pointSize)
 
 // A line that would end inside a word, after a blank, ends at that blank instead when the word fits
 // on a line of its own.
-void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFontMetricsF &metrics) const
+void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const
 {
     const qsizetype start = line.textStart();
     const qsizetype end = start + line.textLength();
@@ -173,13 +172,13 @@ void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFontMetrics
         --blank;
     if (blank <= start)
         return;
-    const qsizetype longest = qsizetype(lineWidth / (metrics.height() * NarrowestCharacter)) + 1;
+    const qsizetype longest = qsizetype(lineWidth / (font.pointSizeF() * m_unitsPerPoint * NarrowestCharacter)) + 1;
     qsizetype wordEnd = end;
     while (wordEnd < m_text.size() && !IsBreak(m_text[wordEnd]) && wordEnd - blank <= longest)
         ++wordEnd;
     if (wordEnd - blank > longest)
         return;
-    if (metrics.horizontalAdvance(m_text.mid(blank + 1, wordEnd - blank - 1)) <= lineWidth)
+    if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(blank + 1, wordEnd - blank - 1)) <= lineWidth)
         line.setNumColumns(int(blank + 1 - start));
 }
 

@@ -10,7 +10,6 @@
 
 class QPainter;
 class QPaintDevice;
-class QFontMetricsF;
 class QTextLayout;
 class QTextLine;
 
@@ -66,13 +65,14 @@ public:
 
 private:
     bool layOut(double pointSize);
-    void moveWordDown(QTextLine &line, double lineWidth, const QFontMetricsF &metrics) const;
+    void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
     void spreadLines();
 
     QString m_text; // the part that can show, hard breaks as line separators
     TextStyle m_style;
     QSizeF m_size;
     const QPaintDevice *m_device;
+    double m_unitsPerPoint; // device units per point
     double m_pointSize = 0;
     bool m_fits = false;
     int m_visibleLines = 0;

@@ -11,6 +11,9 @@
 #include <QPdfWriter>
 #include <QSet>
 #include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace PrintTemplate;
@@ -131,6 +134,18 @@ void DrawValue(QPainter &painter, const Scale &scale, const Box &box, const QStr
     BoxText(value, StyleOf(box), rect.size(), painter.device()).draw(painter, rect.topLeft());
 }
 
+// The PDF engine sets up and frees its compression state for every page, and each photo passes
+// through buffers of a few megabytes. By default glibc hands such memory back to the system at
+// once and takes it again page fault by page fault (a quarter of a batch's system time); with
+// fixed thresholds it keeps it for the next page. Peak memory stays the same.
+void KeepWorkingMemory()
+{
+#ifdef __GLIBC__
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    Q_UNUSED(kept);
+#endif
+}
+
 } // namespace
 
 void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
@@ -193,6 +208,7 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
 FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
     : m_file(std::make_unique<QFile>(path))
 {
+    KeepWorkingMemory();
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_error = m_file->errorString();
         return;
