@@ -15,8 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Surnames = {u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s, u"杨"_s, u"赵"_s, u"黄"_s, u"周"_s, u"吴"_s};
-const QStringList GivenNames = {u"建国"_s, u"秀兰"_s, u"明远"_s, u"晓燕"_s, u"伟"_s, u"静"_s, u"志强"_s, u"海涛"_s};
+const QStringList Surnames = {u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s,
+                              u"杨"_s, u"赵"_s, u"黄"_s, u"周"_s, u"吴"_s};
+const QStringList GivenNames = {u"建国"_s, u"秀兰"_s, u"明远"_s, u"晓燕"_s,
+                                u"伟"_s,   u"静"_s,   u"志强"_s, u"海涛"_s};
 const QStringList Posts = {u"某市某局科员"_s, u"某县人民政府副县长"_s, u"某市发展和改革委员会副主任"_s,
                            u"某区委组织部部务委员、干部监督科科长"_s, u"某镇党委副书记、镇长"_s};
 const QStringList Relations = {u"妻子"_s, u"丈夫"_s, u"儿子"_s, u"女儿"_s, u"父亲"_s, u"母亲"_s, u"哥哥"_s};
@@ -27,18 +29,22 @@ QString Resume(QRandomGenerator &random, int lines)
     for (int i = 0; i < lines; ++i) {
         const int year = 1985 + i;
         if (i % 6 == 5)
-            resume += u"（其间：%1.09－%2.07在某省委党校在职研究生班经济管理专业学习）\r\n"_s.arg(year).arg(year + 2);
+            resume += u"（其间：%1.09－%2.07在某省委党校在职研究生班经济管理专业学习）\r\n"_s.arg(year).arg(
+                year + 2);
         else
-            resume += u"%1.07--%2.03  %3\r\n"_s.arg(year).arg(year + 1).arg(Posts[random.bounded(Posts.size())]);
+            resume +=
+                u"%1.07--%2.03  %3\r\n"_s.arg(year).arg(year + 1).arg(Posts[random.bounded(Posts.size())]);
     }
     return AlignResume(resume);
 }
 
 void FillForm(FormSheet &sheet, QRandomGenerator &random, int index)
 {
-    sheet.setText(FieldKey::Name, Surnames[index % Surnames.size()] + GivenNames[index / Surnames.size() % GivenNames.size()]);
+    sheet.setText(FieldKey::Name, Surnames[index % Surnames.size()] +
+                                      GivenNames[index / Surnames.size() % GivenNames.size()]);
     sheet.setText(FieldKey::Sex, index % 3 ? u"男"_s : u"女"_s);
-    sheet.setText(FieldKey::Birthday, u"%1%2"_s.arg(1962 + index % 25).arg(1 + index % 12, 2, 10, QChar(u'0')));
+    sheet.setText(FieldKey::Birthday,
+                  u"%1%2"_s.arg(1962 + index % 25).arg(1 + index % 12, 2, 10, QChar(u'0')));
     sheet.setText(FieldKey::Nation, u"汉族"_s);
     sheet.setText(FieldKey::Native, u"江苏南京"_s);
     sheet.setText(FieldKey::Birthplace, u"江苏苏州"_s);
@@ -60,8 +66,10 @@ void FillForm(FormSheet &sheet, QRandomGenerator &random, int index)
     const int members = 1 + random.bounded(7);
     for (int member = 0; member < members; ++member) {
         sheet.setText(FamilyCell(FieldKey::FamRel, member), Relations[member]);
-        sheet.setText(FamilyCell(FieldKey::FamName, member), Surnames[(index + member) % Surnames.size()] + u"某"_s);
-        sheet.setText(FamilyCell(FieldKey::FamBirth, member), u"%1%2"_s.arg(1940 + member * 9).arg(1 + member, 2, 10, QChar(u'0')));
+        sheet.setText(FamilyCell(FieldKey::FamName, member),
+                      Surnames[(index + member) % Surnames.size()] + u"某"_s);
+        sheet.setText(FamilyCell(FieldKey::FamBirth, member),
+                      u"%1%2"_s.arg(1940 + member * 9).arg(1 + member, 2, 10, QChar(u'0')));
         sheet.setText(FamilyCell(FieldKey::FamPolit, member), u"中共党员"_s);
         sheet.setText(FamilyCell(FieldKey::FamWork, member), u"某市某单位职工"_s);
     }

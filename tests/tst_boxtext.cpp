@@ -83,7 +83,8 @@ private Q_SLOTS:
         QFETCH(int, column);
         TextStyle style = Style(FormFace::NewSong, Qt::AlignLeft | Qt::AlignTop);
         style.hangs = true;
-        const BoxText text(line + u"\r\n2016.08-         某局副局长\r\n"_s, style, QSizeF(1373, 1217), &m_device);
+        const BoxText text(line + u"\r\n2016.08-         某局副局长\r\n"_s, style, QSizeF(1373, 1217),
+                           &m_device);
         const QList<BoxText::Line> lines = text.lines();
         QCOMPARE(text.pointSize(), 12.0);
         QCOMPARE(lines.size(), 4);
@@ -102,13 +103,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<double>("smallest");
         // The health box holds four and a half characters a line: two lines need a little shrinking.
-        QTest::newRow("health") << u"良好，有轻度高血压"_s << 203.7 << QStringList{u"良好，有轻"_s, u"度高血压"_s} << 11.0;
-        QTest::newRow("school at the blank") << u"中国人民大学 公共管理学院行政管理专业"_s << 553.0
-                                             << QStringList{u"中国人民大学 "_s, u"公共管理学院行政管理专业"_s} << 12.0;
-        QTest::newRow("word longer than a line") << u"某 "_s + QString(20, QChar(0x5B66)) << 553.0
-                                                 << QStringList{u"某 "_s + QString(11, QChar(0x5B66)),
-                                                                QString(9, QChar(0x5B66))}
-                                                 << 12.0;
+        QTest::newRow("health") << u"良好，有轻度高血压"_s << 203.7
+                                << QStringList{u"良好，有轻"_s, u"度高血压"_s} << 11.0;
+        QTest::newRow("school at the blank")
+            << u"中国人民大学 公共管理学院行政管理专业"_s << 553.0
+            << QStringList{u"中国人民大学 "_s, u"公共管理学院行政管理专业"_s} << 12.0;
+        QTest::newRow("word longer than a line")
+            << u"某 "_s + QString(20, QChar(0x5B66)) << 553.0
+            << QStringList{u"某 "_s + QString(11, QChar(0x5B66)), QString(9, QChar(0x5B66))} << 12.0;
     }
     void wrapsBeforeItShrinks()
     {
@@ -137,7 +139,8 @@ private Q_SLOTS:
         const QList<BoxText::Line> lines = text.lines();
         QVERIFY(text.fits());
         QCOMPARE(lines.size(), 53);
-        QVERIFY2(text.pointSize() < 12 && text.pointSize() >= 5.5, qPrintable(QString::number(text.pointSize())));
+        QVERIFY2(text.pointSize() < 12 && text.pointSize() >= 5.5,
+                 qPrintable(QString::number(text.pointSize())));
         QVERIFY(lines.last().rect.bottom() <= box.height());
         // A quarter point more would not fit: set from that size, the text shrinks again.
         const double larger = text.pointSize() + PointSizeStep;
@@ -169,8 +172,9 @@ private Q_SLOTS:
         for (int i = 0; i < lines.size(); ++i) {
             const double width = QFontMetricsF(style.font, &m_device).horizontalAdvance(lines[i]);
             const double expected = alignment & Qt::AlignRight ? 600 - width : (600 - width) / 2;
-            QVERIFY2(qAbs(laidOut[i].rect.left() - expected) < 0.5,
-                     qPrintable(u"line %1 at %2, expected %3"_s.arg(i).arg(laidOut[i].rect.left()).arg(expected)));
+            QVERIFY2(
+                qAbs(laidOut[i].rect.left() - expected) < 0.5,
+                qPrintable(u"line %1 at %2, expected %3"_s.arg(i).arg(laidOut[i].rect.left()).arg(expected)));
         }
     }
 
@@ -190,7 +194,8 @@ private Q_SLOTS:
         }
         const double em = SmallestPointSize / 72 * 254;
         QVERIFY(shown > 0);
-        QVERIFY2(shown <= (box.width() / em + 1) * (box.height() / em + 1), qPrintable(QString::number(shown)));
+        QVERIFY2(shown <= (box.width() / em + 1) * (box.height() / em + 1),
+                 qPrintable(QString::number(shown)));
     }
 };
 

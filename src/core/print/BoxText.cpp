@@ -72,10 +72,8 @@ qsizetype HangingPrefixLength(QStringView line)
 }
 
 BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size, const QPaintDevice *device)
-    : m_style(style)
-    , m_size(size)
-    , m_device(device)
-    , m_unitsPerPoint((device ? device->logicalDpiY() : 96) / 72.0)
+    : m_style(style), m_size(size), m_device(device),
+      m_unitsPerPoint((device ? device->logicalDpiY() : 96) / 72.0)
 {
     const double fullSize = style.font.pointSizeF();
     const double smallest = qMin(SmallestPointSize, fullSize);
@@ -129,7 +127,8 @@ bool BoxText::layOut(double pointSize)
         line.setLineWidth(lineWidth);
         if (firstOfParagraph && m_style.hangs) {
             const int textStart = start + int(HangingPrefixLength(QStringView(m_text).mid(start)));
-            indent = textStart < start + line.textLength() ? qMin(line.cursorToX(textStart), width / 2) : width / 2;
+            indent = textStart < start + line.textLength() ? qMin(line.cursorToX(textStart), width / 2)
+                                                           : width / 2;
         }
         if (m_style.breaksAtBlanks)
             moveWordDown(line, lineWidth, font);
@@ -149,7 +148,9 @@ bool BoxText::layOut(double pointSize)
     }
     m_layout->endLayout();
     const double room = m_size.height() - y;
-    const double drop = m_style.alignment & Qt::AlignVCenter ? room / 2 : m_style.alignment & Qt::AlignBottom ? room : 0;
+    const double drop = m_style.alignment & Qt::AlignVCenter  ? room / 2
+                        : m_style.alignment & Qt::AlignBottom ? room
+                                                              : 0;
     if (drop > 0) {
         for (int i = 0; i < m_visibleLines; ++i) {
             QTextLine line = m_layout->lineAt(i);
@@ -172,13 +173,15 @@ void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFont &font)
         --blank;
     if (blank <= start)
         return;
-    const qsizetype longest = qsizetype(lineWidth / (font.pointSizeF() * m_unitsPerPoint * NarrowestCharacter)) + 1;
+    const qsizetype longest =
+        qsizetype(lineWidth / (font.pointSizeF() * m_unitsPerPoint * NarrowestCharacter)) + 1;
     qsizetype wordEnd = end;
     while (wordEnd < m_text.size() && !IsBreak(m_text[wordEnd]) && wordEnd - blank <= longest)
         ++wordEnd;
     if (wordEnd - blank > longest)
         return;
-    if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(blank + 1, wordEnd - blank - 1)) <= lineWidth)
+    if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(blank + 1, wordEnd - blank - 1)) <=
+        lineWidth)
         line.setNumColumns(int(blank + 1 - start));
 }
 

@@ -16,13 +16,13 @@ class QTextLine;
 // How a box sets its text.
 struct TextStyle
 {
-    QFont font;                   // at the box's own size; the text shrinks from it only when it must
+    QFont font; // at the box's own size; the text shrinks from it only when it must
     Qt::Alignment alignment = Qt::AlignCenter;
-    bool wraps = true;            // a line longer than the box continues on the next line
-    bool breaksAtBlanks = false;  // such a line breaks at a blank before it breaks inside a word
-    bool hangs = false;           // a continued line starts under the entry's text, not under its dates
-    bool distributed = false;     // each line's characters spread evenly over the whole width
-    bool keepsBlanks = false;     // blanks at the end of a line count for its alignment
+    bool wraps = true;           // a line longer than the box continues on the next line
+    bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks inside a word
+    bool hangs = false;          // a continued line starts under the entry's text, not under its dates
+    bool distributed = false;    // each line's characters spread evenly over the whole width
+    bool keepsBlanks = false;    // blanks at the end of a line count for its alignment
 };
 
 // The smallest size a box's text shrinks to; what still does not fit is cut at the box's edge.
