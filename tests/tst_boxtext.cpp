@@ -59,6 +59,7 @@ private Q_SLOTS:
         QTest::newRow("period without gap") << u"1980.9-1984.7某大学学习"_s << 13;
         QTest::newRow("continuation") << QString(17, u' ') + u"在职研究生学习)"_s << 17;
         QTest::newRow("remark") << QString(16, u' ') + u"(其间：2006.09"_s << 17;
+        QTest::newRow("period inside a remark") << QString(17, u' ') + u"1986.09-1988.07在党校学习)"_s << 17;
         QTest::newRow("full-width remark") << u"（其间：2006.09"_s << 1;
         QTest::newRow("plain text") << u"某局副局长"_s << 0;
     }

@@ -57,13 +57,14 @@ QString ShowablePart(const QString &text, qsizetype maxLines, qsizetype maxChara
 qsizetype HangingPrefixLength(QStringView line)
 {
     qsizetype i = 0;
-    while (i < line.size() && IsBlank(line[i]))
-        ++i;
-    const qsizetype periodStart = i;
-    while (i < line.size() && IsPeriodCharacter(line[i]))
-        ++i;
-    if (i > periodStart) {
+    if (i < line.size() && IsBlank(line[i])) {
+        // A continuation: its text starts after the blanks, even where it begins with a period.
         while (i < line.size() && IsBlank(line[i]))
+            ++i;
+    } else {
+        while (i < line.size() && IsPeriodCharacter(line[i]))
+            ++i;
+        while (i > 0 && i < line.size() && IsBlank(line[i]))
             ++i;
     }
     if (i < line.size() && (line[i] == u'(' || line[i] == QChar(0xFF08)))

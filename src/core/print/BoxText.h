@@ -30,8 +30,9 @@ inline constexpr double SmallestPointSize = 5.0;
 // The text shrinks in steps of this many points.
 inline constexpr double PointSizeStep = 0.25;
 
-// How many characters at the start of a resume line stand before the entry's text: blanks, the
-// period (digits, "." and "-") with the blanks after it, and an opening parenthesis.
+// How many characters at the start of a resume line stand before the entry's text: the leading
+// blanks of a continuation, or the period (digits, "." and "-") with the blanks after it; then an
+// opening parenthesis.
 qsizetype HangingPrefixLength(QStringView line);
 
 // The text of one box, laid out at the largest size that fits the box: it wraps first and shrinks
