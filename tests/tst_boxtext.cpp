@@ -109,6 +109,10 @@ private Q_SLOTS:
         QTest::newRow("school at the blank")
             << u"中国人民大学 公共管理学院行政管理专业"_s << 553.0
             << QStringList{u"中国人民大学 "_s, u"公共管理学院行政管理专业"_s} << 12.0;
+        QTest::newRow("name at its middle dot")
+            << u"阿依古丽·买买提"_s << 201.1 << QStringList{u"阿依古丽·"_s, u"买买提"_s} << 11.0;
+        QTest::newRow("even lines") << u"新疆大学计算机科学与技术专业"_s << 553.0
+                                    << QStringList{u"新疆大学计算机"_s, u"科学与技术专业"_s} << 12.0;
         QTest::newRow("word longer than a line")
             << u"某 "_s + QString(20, QChar(0x5B66)) << 553.0
             << QStringList{u"某 "_s + QString(11, QChar(0x5B66)), QString(9, QChar(0x5B66))} << 12.0;

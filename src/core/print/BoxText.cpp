@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A line may overrun the box by this many device units before it counts as not fitting (rounding).
@@ -21,6 +23,13 @@ bool IsBlank(QChar c)
 bool IsBreak(QChar c)
 {
     return IsBlank(c) || c == QChar::LineSeparator;
+}
+
+// A line breaks best after a blank, or after the middle dot between the parts of a name
+// (阿依古丽·买买提).
+bool EndsWord(QChar c)
+{
+    return IsBlank(c) || c == QChar(0x00B7) || c == QChar(0x30FB);
 }
 
 bool IsPeriodCharacter(QChar c)
@@ -86,17 +95,19 @@ BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size
 
     // The largest size, in steps from the box's own down to the smallest, at which the text fits.
     const int steps = int((fullSize - smallest) / PointSizeStep + 1e-6);
-    const auto sizeAt = [&](int step) { return fullSize - step * PointSizeStep; };
-    if (!layOut(fullSize) && steps > 0 && layOut(sizeAt(steps))) {
+    const auto fitsAt = [&](int step) { return layOut(fullSize - step * PointSizeStep, size.width()); };
+    if (!fitsAt(0) && steps > 0 && fitsAt(steps)) {
         int fitting = steps;
         int failing = 0;
         while (fitting - failing > 1) {
             const int middle = (fitting + failing) / 2;
-            (layOut(sizeAt(middle)) ? fitting : failing) = middle;
+            (fitsAt(middle) ? fitting : failing) = middle;
         }
         if (!m_fits)
-            layOut(sizeAt(fitting));
+            fitsAt(fitting);
     }
+    if (m_style.breaksAtBlanks)
+        balanceLines();
     if (m_style.distributed)
         spreadLines();
 }
@@ -104,7 +115,7 @@ BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size
 BoxText::~BoxText() = default;
 
 // Lays the text out at `pointSize`, line by line until the box is full; answers whether all of it fits.
-bool BoxText::layOut(double pointSize)
+bool BoxText::layOut(double pointSize, double wrapWidth)
 {
     QFont font = m_style.font;
     font.setPointSizeF(pointSize);
@@ -115,7 +126,7 @@ bool BoxText::layOut(double pointSize)
     if (m_style.keepsBlanks)
         option.setFlags(QTextOption::IncludeTrailingSpaces);
     m_layout->setTextOption(option);
-    const double width = m_size.width();
+    const double width = wrapWidth;
     double y = 0;
     double indent = 0;
     m_fits = true;
@@ -139,7 +150,8 @@ bool BoxText::layOut(double pointSize)
         }
         if (line.naturalTextWidth() > lineWidth + Tolerance)
             m_fits = false;
-        const double room = lineWidth - line.naturalTextWidth();
+        const double room =
+            (firstOfParagraph ? m_size.width() : m_size.width() - indent) - line.naturalTextWidth();
         const double shift = m_style.alignment & Qt::AlignHCenter ? room / 2
                              : m_style.alignment & Qt::AlignRight ? room
                                                                   : 0;
@@ -161,29 +173,48 @@ bool BoxText::layOut(double pointSize)
     return m_fits;
 }
 
-// A line that would end inside a word, after a blank, ends at that blank instead when the word fits
-// on a line of its own.
+// A short text without word ends that takes two or three lines gets lines of even length, so that no
+// character is left alone on the last one: it wraps at the narrowest width that keeps the count.
+void BoxText::balanceLines()
+{
+    const int lines = m_visibleLines;
+    if (!m_fits || lines < 2 || lines > 3 || m_text.contains(QChar::LineSeparator) ||
+        std::any_of(m_text.cbegin(), m_text.cend(), EndsWord))
+        return;
+    const double pointSize = m_pointSize;
+    double narrowest = m_size.width() / lines;
+    double widest = m_size.width();
+    while (widest - narrowest > Tolerance) {
+        const double middle = (narrowest + widest) / 2;
+        (layOut(pointSize, middle) && m_visibleLines == lines ? widest : narrowest) = middle;
+    }
+    layOut(pointSize, widest);
+}
+
+// A line that would end inside a word, after a blank or a name's middle dot, ends there instead when
+// the word fits on a line of its own.
 void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const
 {
     const qsizetype start = line.textStart();
     const qsizetype end = start + line.textLength();
-    if (end >= m_text.size() || IsBreak(m_text[end - 1]) || IsBreak(m_text[end]))
+    if (end >= m_text.size() || IsBreak(m_text[end]) || EndsWord(m_text[end - 1]) ||
+        m_text[end - 1] == QChar::LineSeparator)
         return;
-    qsizetype blank = end - 1;
-    while (blank > start && !IsBlank(m_text[blank]))
-        --blank;
-    if (blank <= start)
+    qsizetype cut = end - 1;
+    while (cut > start && !EndsWord(m_text[cut]))
+        --cut;
+    if (cut <= start)
         return;
     const qsizetype longest =
         qsizetype(lineWidth / (font.pointSizeF() * m_unitsPerPoint * NarrowestCharacter)) + 1;
     qsizetype wordEnd = end;
-    while (wordEnd < m_text.size() && !IsBreak(m_text[wordEnd]) && wordEnd - blank <= longest)
+    while (wordEnd < m_text.size() && !IsBreak(m_text[wordEnd]) && !EndsWord(m_text[wordEnd - 1]) &&
+           wordEnd - cut <= longest)
         ++wordEnd;
-    if (wordEnd - blank > longest)
+    if (wordEnd - cut > longest)
         return;
-    if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(blank + 1, wordEnd - blank - 1)) <=
-        lineWidth)
-        line.setNumColumns(int(blank + 1 - start));
+    if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(cut + 1, wordEnd - cut - 1)) <= lineWidth)
+        line.setNumColumns(int(cut + 1 - start));
 }
 
 // Moves each line's glyphs apart so that its first character starts at the left border and its

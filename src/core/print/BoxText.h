@@ -19,7 +19,8 @@ struct TextStyle
     QFont font; // at the box's own size; the text shrinks from it only when it must
     Qt::Alignment alignment = Qt::AlignCenter;
     bool wraps = true;           // a line longer than the box continues on the next line
-    bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks inside a word
+    bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks inside a word, and
+                                 // a short text without blanks wraps into lines of even length
     bool hangs = false;          // a continued line starts under the entry's text, not under its dates
     bool distributed = false;    // each line's characters spread evenly over the whole width
     bool keepsBlanks = false;    // blanks at the end of a line count for its alignment
@@ -65,7 +66,8 @@ public:
     QList<Line> lines() const;
 
 private:
-    bool layOut(double pointSize);
+    bool layOut(double pointSize, double wrapWidth);
+    void balanceLines();
     void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
     void spreadLines();
 
