@@ -170,6 +170,47 @@ private Q_SLOTS:
         }
     }
 
+    // 审批机关意见 reads down two columns: 批 and 机 stand in the left one, under 审.
+    void approvalLabelKeepsItsColumns()
+    {
+        auto form = sample(u"李明远"_s);
+        const QImage image = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
+        const QRectF label = PrintTemplate::BoxNamed(u"Memo55")->rect.translated(PrintTemplate::Origin);
+        // Darkest grey over the two middle lines, between two columns (millimetres).
+        const auto darkest = [&](double fromMm, double toMm) {
+            int grey = 255;
+            for (int y = qRound((label.center().y() - 3.5) * 10); y < qRound((label.center().y() + 3.5) * 10); ++y) {
+                for (int x = qRound(fromMm * 10); x <= qRound(toMm * 10); ++x)
+                    grey = qMin(grey, qGray(image.pixel(x, y)));
+            }
+            return grey;
+        };
+        QVERIFY(darkest(label.left() + 0.6, label.center().x() - 0.2) < 80);
+        QVERIFY(darkest(label.center().x() + 0.2, label.right() - 0.6) > 200);
+    }
+
+    // The spread-out submitting unit runs from one margin to the other, clear of both borders.
+    void spreadUnitKeepsItsMargins()
+    {
+        auto form = sample(u"李明远"_s);
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
+        const QImage image = RenderFormPage(printed, 1, 254);
+        const QRectF unit = PrintTemplate::BoxNamed(u"Memo57")->rect.translated(PrintTemplate::Origin);
+        // Darkest grey in a band of columns (millimetres) over the text's rows, above the fill-in date.
+        const auto darkest = [&](double fromMm, double toMm) {
+            int grey = 255;
+            for (int y = qRound((unit.top() + 2) * 10); y < qRound((unit.top() + 17) * 10); ++y) {
+                for (int x = qRound(fromMm * 10); x <= qRound(toMm * 10); ++x)
+                    grey = qMin(grey, qGray(image.pixel(x, y)));
+            }
+            return grey;
+        };
+        QVERIFY(darkest(unit.left() + 1.1, unit.left() + 5) < 80);
+        QVERIFY(darkest(unit.right() - 5, unit.right() - 1.1) < 80);
+        QVERIFY(darkest(unit.left() + 0.4, unit.left() + 0.9) > 200);
+        QVERIFY(darkest(unit.right() - 0.9, unit.right() - 0.4) > 200);
+    }
+
     void pdfHasTwoSearchablePagesPerForm()
     {
         auto first = sample(u"李明远"_s);
