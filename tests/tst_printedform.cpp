@@ -45,6 +45,17 @@ double DifferingShare(const QImage &a, const QImage &b)
     return double(differing) / (qint64(a.width()) * a.height());
 }
 
+// The darkest grey inside an area of a page rendered at 254 dpi, where a millimetre is ten pixels.
+int DarkestGrey(const QImage &page, const QRectF &mm)
+{
+    int grey = 255;
+    for (int y = qRound(mm.top() * 10); y <= qRound(mm.bottom() * 10); ++y) {
+        for (int x = qRound(mm.left() * 10); x <= qRound(mm.right() * 10); ++x)
+            grey = qMin(grey, qGray(page.pixel(x, y)));
+    }
+    return grey;
+}
+
 } // namespace
 
 class TestPrintedForm : public QObject
@@ -174,36 +185,23 @@ private Q_SLOTS:
     void approvalLabelKeepsItsColumns()
     {
         auto form = sample(u"李明远"_s);
-        const QImage image = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
+        const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
         const QRectF label = PrintTemplate::BoxNamed(u"Memo55")->rect.translated(PrintTemplate::Origin);
-        // Darkest grey over the two middle lines, between two columns (millimetres).
-        const auto darkest = [&](double fromMm, double toMm) {
-            int grey = 255;
-            for (int y = qRound((label.center().y() - 3.5) * 10); y < qRound((label.center().y() + 3.5) * 10); ++y) {
-                for (int x = qRound(fromMm * 10); x <= qRound(toMm * 10); ++x)
-                    grey = qMin(grey, qGray(image.pixel(x, y)));
-            }
-            return grey;
-        };
-        QVERIFY(darkest(label.left() + 0.6, label.center().x() - 0.2) < 80);
-        QVERIFY(darkest(label.center().x() + 0.2, label.right() - 0.6) > 200);
+        const double top = label.center().y() - 3.5, bottom = label.center().y() + 3.5; // the two middle lines
+        const double middle = label.center().x();
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(label.left() + 0.6, top), QPointF(middle - 0.2, bottom))) < 80);
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(middle + 0.2, top), QPointF(label.right() - 0.6, bottom))) > 200);
     }
 
     // The spread-out submitting unit runs from one margin to the other, clear of both borders.
     void spreadUnitKeepsItsMargins()
     {
         auto form = sample(u"李明远"_s);
-        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
-        const QImage image = RenderFormPage(printed, 1, 254);
+        const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
         const QRectF unit = PrintTemplate::BoxNamed(u"Memo57")->rect.translated(PrintTemplate::Origin);
-        // Darkest grey in a band of columns (millimetres) over the text's rows, above the fill-in date.
-        const auto darkest = [&](double fromMm, double toMm) {
-            int grey = 255;
-            for (int y = qRound((unit.top() + 2) * 10); y < qRound((unit.top() + 17) * 10); ++y) {
-                for (int x = qRound(fromMm * 10); x <= qRound(toMm * 10); ++x)
-                    grey = qMin(grey, qGray(image.pixel(x, y)));
-            }
-            return grey;
+        const double top = unit.top() + 2, bottom = unit.top() + 17; // the text's rows, above the fill-in date
+        const auto darkest = [&](double from, double to) {
+            return DarkestGrey(page, QRectF(QPointF(from, top), QPointF(to, bottom)));
         };
         QVERIFY(darkest(unit.left() + 1.1, unit.left() + 5) < 80);
         QVERIFY(darkest(unit.right() - 5, unit.right() - 1.1) < 80);
