@@ -100,32 +100,35 @@ private Q_SLOTS:
     void wrapsBeforeItShrinks_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<double>("width");
+        QTest::addColumn<QSizeF>("box");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<double>("smallest");
         // The health box holds four and a half characters a line: two lines need a little shrinking.
-        QTest::newRow("health") << u"良好，有轻度高血压"_s << 203.7
+        QTest::newRow("health") << u"良好，有轻度高血压"_s << QSizeF(203.7, 95)
                                 << QStringList{u"良好，有轻"_s, u"度高血压"_s} << 11.0;
         QTest::newRow("school at the blank")
-            << u"中国人民大学 公共管理学院行政管理专业"_s << 553.0
+            << u"中国人民大学 公共管理学院行政管理专业"_s << QSizeF(553, 95)
             << QStringList{u"中国人民大学 "_s, u"公共管理学院行政管理专业"_s} << 12.0;
         QTest::newRow("name at its middle dot")
-            << u"阿依古丽·买买提"_s << 201.1 << QStringList{u"阿依古丽·"_s, u"买买提"_s} << 11.0;
-        QTest::newRow("even lines") << u"新疆大学计算机科学与技术专业"_s << 553.0
+            << u"阿依古丽·买买提"_s << QSizeF(201.1, 95) << QStringList{u"阿依古丽·"_s, u"买买提"_s} << 11.0;
+        QTest::newRow("even lines") << u"新疆大学计算机科学与技术专业"_s << QSizeF(553, 95)
                                     << QStringList{u"新疆大学计算机"_s, u"科学与技术专业"_s} << 12.0;
+        QTest::newRow("prose fills its lines")
+            << u"新疆大学计算机科学与技术专业"_s << QSizeF(553, 317)
+            << QStringList{u"新疆大学计算机科学与技术专"_s, u"业"_s} << 12.0;
         QTest::newRow("word longer than a line")
-            << u"某 "_s + QString(20, QChar(0x5B66)) << 553.0
+            << u"某 "_s + QString(20, QChar(0x5B66)) << QSizeF(553, 95)
             << QStringList{u"某 "_s + QString(11, QChar(0x5B66)), QString(9, QChar(0x5B66))} << 12.0;
     }
     void wrapsBeforeItShrinks()
     {
         QFETCH(QString, value);
-        QFETCH(double, width);
+        QFETCH(QSizeF, box);
         QFETCH(QStringList, lines);
         QFETCH(double, smallest);
         TextStyle style = Style(FormFace::Song, Qt::AlignCenter);
         style.breaksAtBlanks = true;
-        const BoxText text(value, style, QSizeF(width, 95), &m_device);
+        const BoxText text(value, style, box, &m_device);
         QVERIFY(text.fits());
         QVERIFY2(text.pointSize() >= smallest, qPrintable(QString::number(text.pointSize())));
         QCOMPARE(Texts(text), lines);

@@ -173,12 +173,14 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
     return m_fits;
 }
 
-// A short text without word ends that takes two or three lines gets lines of even length, so that no
-// character is left alone on the last one: it wraps at the narrowest width that keeps the count.
+// In a box one table row high, a text without word ends that takes two or three lines gets lines of
+// even length, so that no character is left alone on the last one: it wraps at the narrowest width
+// that keeps the count. Longer boxes hold prose, whose lines fill the width.
 void BoxText::balanceLines()
 {
     const int lines = m_visibleLines;
-    if (!m_fits || lines < 2 || lines > 3 || m_text.contains(QChar::LineSeparator) ||
+    const bool oneRow = m_size.height() < 4 * m_style.font.pointSizeF() * m_unitsPerPoint;
+    if (!oneRow || !m_fits || lines < 2 || lines > 3 || m_text.contains(QChar::LineSeparator) ||
         std::any_of(m_text.cbegin(), m_text.cend(), EndsWord))
         return;
     const double pointSize = m_pointSize;
