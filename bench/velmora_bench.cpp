@@ -182,6 +182,28 @@ int main(int argc, char *argv[])
     sample.sheet().SetUpSheet(clock);
     if (sample.LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm")))
         return 1;
+    // The printed form into a PDF: a batch of the sample with its photo, and one form whose rewards
+    // and resume are ten megabytes each.
+    const PrintedForm printedSample = BuildPrintedForm(sample, {u"2024-06-30"_s, false, true}, clock.today());
+    const QString pdfPath = dir.filePath(u"forms.pdf"_s);
+    Measure("print 50 forms with a photo into one PDF", 5, [&] {
+        FormPdfWriter writer(pdfPath, u"bench"_s);
+        for (int i = 0; i < 50; ++i) {
+            PrintedForm copy = printedSample;
+            copy.photo = printedSample.photo.copy(); // a photo of its own, as every person has
+            writer.add(copy);
+        }
+        writer.finish();
+    });
+    FormDocument huge(dir.filePath(u"temp_pic"_s));
+    huge.sheet().SetUpSheet(clock);
+    const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;
+    huge.sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
+    huge.sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
+    Measure("print a form with two 10 MB fields into a PDF", 5, [&] {
+        (void)WriteFormsPdf({BuildPrintedForm(huge, {u"2024-06-30"_s}, clock.today())}, pdfPath, u"bench"_s);
+    });
+
     const QDate reference = AgeReferenceDate(sample.sheet(), u"2024-06-30"_s, false, clock.today());
     const QList<std::pair<WordDocumentKind, DocumentFill>> fills = {
         {WordDocumentKind::Approval, ApprovalFill(sample.sheet(), reference, clock.today())},

@@ -6,6 +6,7 @@
 #include "print/PrintedForm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,6 +43,17 @@ double DifferingShare(const QImage &a, const QImage &b)
             differing += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 96;
     }
     return double(differing) / (qint64(a.width()) * a.height());
+}
+
+// The darkest grey inside an area of a page rendered at 254 dpi, where a millimetre is ten pixels.
+int DarkestGrey(const QImage &page, const QRectF &mm)
+{
+    int grey = 255;
+    for (int y = qRound(mm.top() * 10); y <= qRound(mm.bottom() * 10); ++y) {
+        for (int x = qRound(mm.left() * 10); x <= qRound(mm.right() * 10); ++x)
+            grey = qMin(grey, qGray(page.pixel(x, y)));
+    }
+    return grey;
 }
 
 } // namespace
@@ -169,6 +181,34 @@ private Q_SLOTS:
         }
     }
 
+    // 审批机关意见 reads down two columns: 批 and 机 stand in the left one, under 审.
+    void approvalLabelKeepsItsColumns()
+    {
+        auto form = sample(u"李明远"_s);
+        const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
+        const QRectF label = PrintTemplate::BoxNamed(u"Memo55")->rect.translated(PrintTemplate::Origin);
+        const double top = label.center().y() - 3.5, bottom = label.center().y() + 3.5; // the two middle lines
+        const double middle = label.center().x();
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(label.left() + 0.6, top), QPointF(middle - 0.2, bottom))) < 80);
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(middle + 0.2, top), QPointF(label.right() - 0.6, bottom))) > 200);
+    }
+
+    // The spread-out submitting unit runs from one margin to the other, clear of both borders.
+    void spreadUnitKeepsItsMargins()
+    {
+        auto form = sample(u"李明远"_s);
+        const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
+        const QRectF unit = PrintTemplate::BoxNamed(u"Memo57")->rect.translated(PrintTemplate::Origin);
+        const double top = unit.top() + 2, bottom = unit.top() + 17; // the text's rows, above the fill-in date
+        const auto darkest = [&](double from, double to) {
+            return DarkestGrey(page, QRectF(QPointF(from, top), QPointF(to, bottom)));
+        };
+        QVERIFY(darkest(unit.left() + 1.1, unit.left() + 5) < 80);
+        QVERIFY(darkest(unit.right() - 5, unit.right() - 1.1) < 80);
+        QVERIFY(darkest(unit.left() + 0.4, unit.left() + 0.9) > 200);
+        QVERIFY(darkest(unit.right() - 0.9, unit.right() - 0.4) > 200);
+    }
+
     void pdfHasTwoSearchablePagesPerForm()
     {
         auto first = sample(u"李明远"_s);
@@ -190,6 +230,32 @@ private Q_SLOTS:
         QVERIFY(!fonts.isEmpty());
         for (const QString &font : fonts)
             QVERIFY2(font.contains(u" yes "_s), qPrintable(font));
+    }
+
+    // A field of ten megabytes prints what its box can show, at the smallest size, and the rest of
+    // the form as usual.
+    void hugeFieldsAreBounded()
+    {
+        auto form = sample(u"王秀兰"_s);
+        QVERIFY(form);
+        const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;
+        form->sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
+        form->sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
+        const QString pdf = m_dir.filePath(u"huge.pdf"_s);
+        QString error;
+        QVERIFY2(WriteFormsPdf({printed}, pdf, u"王秀兰"_s, &error), qPrintable(error));
+
+        QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
+        QVERIFY(QFileInfo(pdf).size() < 1'000'000);
+        const QString page1 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
+        const QString page2 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, u"2"_s, pdf, u"-"_s});
+        const qsizetype entries = page1.count(u"某市某局科员"_s);
+        const qsizetype rewards = page2.count(QChar(0x5956));
+        QVERIFY2(entries > 20 && entries < 200, qPrintable(QString::number(entries)));
+        QVERIFY2(rewards > 500 && rewards < 5000, qPrintable(QString::number(rewards)));
+        for (const QString &expected : {u"王秀兰"_s, u"工作单位及职务"_s, u"2024 年 6 月 30 日"_s})
+            QVERIFY2((page1 + page2).contains(expected), qPrintable(expected));
     }
 
     void unwritablePdfIsReported()

@@ -1,11 +1,19 @@
 #include "print/FormPainter.h"
 
+#include "print/BoxText.h"
 #include "print/PrintTemplate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QSet>
+#include <map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace PrintTemplate;
@@ -13,7 +21,6 @@ using namespace PrintTemplate;
 namespace {
 
 constexpr double MillimetresPerInch = 25.4;
-constexpr double SmallestPointSize = 4.0;
 
 // Millimetres of the template to device units.
 struct Scale
@@ -34,93 +41,109 @@ bool Near(double a, double b)
     return qAbs(a - b) < 0.02;
 }
 
-void DrawFrame(QPainter &painter, const Scale &scale, const Box &box)
+// The frames of a page as two paths, the sides on the table's outline and all others, each side
+// once, so that a page's lines are two strokes.
+struct Frames
 {
-    const QRectF table = TableRect(box.page);
-    const QRectF &r = box.rect;
-    const struct
-    {
-        QPointF from, to;
-        bool outer;
-    } sides[] = {
-        {r.topLeft(), r.topRight(), Near(r.top(), table.top())},
-        {r.bottomLeft(), r.bottomRight(), Near(r.bottom(), table.bottom())},
-        {r.topLeft(), r.bottomLeft(), Near(r.left(), table.left())},
-        {r.topRight(), r.bottomRight(), Near(r.right(), table.right())},
-    };
-    for (const auto &side : sides) {
-        QPen pen(Qt::black, scale.length(side.outer ? OuterLine : InnerLine), Qt::SolidLine, Qt::SquareCap);
-        painter.setPen(pen);
-        const QRectF line = scale.rect(QRectF(side.from, side.to));
-        painter.drawLine(line.topLeft(), line.bottomRight());
-    }
-}
+    QPainterPath outer;
+    QPainterPath inner;
+};
 
-// The largest font, up to the box's own, at which the text fits the rectangle.
-QFont FittingFont(QPainter &painter, const QRectF &rect, int flags, const QString &text, QFont font)
+Frames FramesOf(int page, const Scale &scale)
 {
-    for (;;) {
-        painter.setFont(font);
-        const QRectF needed = painter.boundingRect(rect, flags, text);
-        const bool fits = needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5;
-        if (fits || font.pointSizeF() <= SmallestPointSize)
-            return font;
-        font.setPointSizeF(font.pointSizeF() * 0.92);
-    }
-}
-
-// Each line's characters spread evenly over the whole width, first at the left, last at the right.
-void DrawDistributed(QPainter &painter, const QRectF &rect, const QString &text, QFont font)
-{
-    const QStringList lines = text.split(u'\n');
-    font = FittingFont(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, lines.join(u'\n'), font);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const double lineHeight = metrics.height();
-    double y = rect.top() + (rect.height() - lineHeight * lines.size()) / 2;
-    for (const QString &line : lines) {
-        const QList<uint> characters = line.toUcs4();
-        double used = 0;
-        for (uint c : characters)
-            used += metrics.horizontalAdvance(QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1));
-        const double gap = characters.size() > 1 ? (rect.width() - used) / (characters.size() - 1) : 0;
-        double x = rect.left();
-        for (uint c : characters) {
-            const QString glyph = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-            painter.drawText(QPointF(x, y + metrics.ascent()), glyph);
-            x += metrics.horizontalAdvance(glyph) + qMax(gap, 0.0);
+    const QRectF table = TableRect(page);
+    Frames frames;
+    QSet<std::pair<QPoint, QPoint>> drawn;
+    for (const Box &box : Boxes()) {
+        if (box.page != page || !box.framed)
+            continue;
+        const QRectF &r = box.rect;
+        const struct
+        {
+            QPointF from, to;
+            bool outer;
+        } sides[] = {
+            {r.topLeft(), r.topRight(), Near(r.top(), table.top())},
+            {r.bottomLeft(), r.bottomRight(), Near(r.bottom(), table.bottom())},
+            {r.topLeft(), r.bottomLeft(), Near(r.left(), table.left())},
+            {r.topRight(), r.bottomRight(), Near(r.right(), table.right())},
+        };
+        for (const auto &side : sides) {
+            const std::pair key{(side.from * 100).toPoint(), (side.to * 100).toPoint()};
+            if (drawn.contains(key))
+                continue;
+            drawn.insert(key);
+            const QRectF line = scale.rect(QRectF(side.from, side.to));
+            QPainterPath &path = side.outer ? frames.outer : frames.inner;
+            path.moveTo(line.topLeft());
+            path.lineTo(line.bottomRight());
         }
-        y += lineHeight;
     }
+    return frames;
 }
 
-// Right alignment would drop the blanks at the end of a line, which keep "(盖章)" off the edge.
-QString KeepTrailingBlanks(const QString &text)
+void DrawFrames(QPainter &painter, const Scale &scale, int page)
 {
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        for (qsizetype i = line.size() - 1; i >= 0 && line[i] == u' '; --i)
-            line[i] = QChar::Nbsp;
-    }
-    return lines.join(u'\n');
+    const Frames frames = FramesOf(page, scale);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, scale.length(InnerLine), Qt::SolidLine, Qt::SquareCap));
+    painter.drawPath(frames.inner);
+    painter.setPen(QPen(Qt::black, scale.length(OuterLine), Qt::SolidLine, Qt::SquareCap));
+    painter.drawPath(frames.outer);
 }
 
-void DrawText(QPainter &painter, const Scale &scale, const Box &box, const QString &text)
+TextStyle StyleOf(const Box &box)
 {
-    if (text.isEmpty())
+    TextStyle style;
+    style.font = FormFont(box.face, box.pixelSize, box.bold);
+    style.alignment = box.alignment;
+    style.wraps = box.wraps;
+    style.hangs = box.hangs;
+    style.breaksAtBlanks = box.kind == BoxKind::Value && !box.hangs;
+    style.distributed = box.distributed;
+    // A label's blanks are part of its design: "批  " stays in the left column of 审批机关意见.
+    style.keepsBlanks = box.kind == BoxKind::Label;
+    return style;
+}
+
+QRectF TextRect(const Scale &scale, const Box &box)
+{
+    return scale.rect(box.rect.marginsRemoved(box.margins));
+}
+
+// The labels are the same on every form: each is laid out once per device resolution and run.
+// Painting happens on the GUI thread only.
+const BoxText &LabelText(const Box &box, const Scale &scale, const QPaintDevice *device)
+{
+    using Labels = std::map<std::pair<const Box *, double>, std::unique_ptr<BoxText>>;
+    static Labels labels;
+    // The layouts hold fonts, which must go before the application does.
+    static const bool clearedAtExit = (qAddPostRoutine([] { labels.clear(); }), true);
+    Q_UNUSED(clearedAtExit);
+    std::unique_ptr<BoxText> &text = labels[{&box, scale.perMm}];
+    if (!text)
+        text = std::make_unique<BoxText>(box.text, StyleOf(box), TextRect(scale, box).size(), device);
+    return *text;
+}
+
+void DrawValue(QPainter &painter, const Scale &scale, const Box &box, const QString &value)
+{
+    if (value.isEmpty())
         return;
-    const QRectF inner = scale.rect(box.rect.marginsRemoved(box.margins));
-    const QString lines = QString(text).replace(u"\r\n"_s, u"\n"_s);
-    const QFont font = FormFont(box.face, box.pixelSize, box.bold);
-    painter.setPen(Qt::black);
-    if (box.distributed) {
-        DrawDistributed(painter, inner, lines, font);
-        return;
-    }
-    const int flags = int(box.alignment) | (box.wraps ? Qt::TextWordWrap : 0);
-    const QString shown = box.alignment & Qt::AlignRight ? KeepTrailingBlanks(lines) : lines;
-    painter.setFont(FittingFont(painter, inner, flags, shown, font));
-    painter.drawText(inner, flags, shown);
+    const QRectF rect = TextRect(scale, box);
+    BoxText(value, StyleOf(box), rect.size(), painter.device()).draw(painter, rect.topLeft());
+}
+
+// The PDF engine sets up and frees its compression state for every page, and each photo passes
+// through buffers of a few megabytes. By default glibc hands such memory back to the system at
+// once and takes it again page fault by page fault (53,000 faults for a batch of 200 forms); with
+// fixed thresholds it keeps it for the next page (3,600 faults). Peak memory stays the same.
+void KeepWorkingMemory()
+{
+#ifdef __GLIBC__
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    Q_UNUSED(kept);
+#endif
 }
 
 } // namespace
@@ -132,6 +155,7 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::black);
     for (const Box &box : Boxes()) {
         if (box.page != page)
             continue;
@@ -141,15 +165,14 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
                 painter.drawImage(scale.rect(box.rect), form.photo);
             break;
         case BoxKind::Label:
-            DrawText(painter, scale, box, box.text);
+            LabelText(box, scale, painter.device()).draw(painter, TextRect(scale, box).topLeft());
             break;
         case BoxKind::Value:
-            DrawText(painter, scale, box, form.value(box.name));
+            DrawValue(painter, scale, box, form.value(box.name));
             break;
         }
-        if (box.framed)
-            DrawFrame(painter, scale, box);
     }
+    DrawFrames(painter, scale, page);
     painter.restore();
 }
 
@@ -185,6 +208,7 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
 FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
     : m_file(std::make_unique<QFile>(path))
 {
+    KeepWorkingMemory();
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_error = m_file->errorString();
         return;

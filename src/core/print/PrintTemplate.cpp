@@ -117,7 +117,8 @@ std::vector<Box> Build()
     b.label(0, "Memo15", 57.15, 44.45, 17.46, 10.58, u"参加工\n作时间"_s);
     NoWrap(Tnr(b.value(0, "Memo16", 74.61, 44.45, 21.17, 10.58, WorkTime, Show::Dotted)));
     b.label(0, "Memo17", 95.78, 44.45, 20.11, 10.58, u"健康状况"_s);
-    NoWrap(b.value(0, "Memo18", 115.89, 44.45, 21.43, 10.58, Health));
+    // A longer health text ("良好，有轻度高血压") takes a second line before it shrinks.
+    b.value(0, "Memo18", 115.89, 44.45, 21.43, 10.58, Health);
     b.label(0, "Memo19", 20.64, 55.03, 15.35, 10.58, u"专业技\n术职务"_s);
     b.value(0, "Memo20", 35.98, 55.03, 38.63, 10.58, Prof);
     b.label(0, "Memo21", 74.61, 55.03, 21.17, 10.58, u"熟悉专业\n有何专长"_s);
@@ -142,6 +143,7 @@ std::vector<Box> Build()
     resume.face = FormFace::NewSong;
     resume.alignment = Qt::AlignLeft | Qt::AlignTop;
     resume.margins = QMarginsF(1.588, 1.058, Margin, Margin);
+    resume.hangs = true;
 
     // Page 2.
     b.label(1, "Memo42", 20.64, 23.28, 12.17, 33.87, OnePerLine(u"奖惩情况"_s));
@@ -168,7 +170,9 @@ std::vector<Box> Build()
     b.label(1, "Memo48", 20.64, 187.85, 12.17, 25.93, OnePerLine(u"呈报单位"_s));
     Box &unit = b.value(1, "Memo57", 32.81, 187.85, 138.91, 25.93, Cbdw, Show::RightTrimmed);
     unit.distributed = true;
+    // The spread text keeps the same margin at both borders.
     unit.margins.setLeft(1.058);
+    unit.margins.setRight(1.058);
     Box &fillDate = NoWrap(Tnr(b.value(1, "Memo107", 119.59, 206.38, 46.57, 6.35, FillDate, Show::FillDate)));
     fillDate.alignment = Qt::AlignRight | Qt::AlignVCenter;
     fillDate.framed = false;

@@ -54,6 +54,7 @@ struct Box
     bool distributed; // each line's characters spread evenly over the width
     QMarginsF margins; // inner text margins in millimetres
     bool framed;
+    bool hangs = false; // a continued line starts under the entry's text (the resume)
 };
 
 // Every box of both pages, page 1 first.

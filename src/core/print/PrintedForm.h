@@ -29,7 +29,7 @@ struct PrintedForm
 {
     QString documentName; // the name cell, as typed
     QList<BoxValue> values; // every value box, in template order
-    QImage photo;          // the large photo copy, or null when the form has no photo
+    QImage photo;          // the large photo copy (opaque, 32 bits), or null when the form has no photo
 
     // The text of the box named `box`; empty for a box without a value.
     QString value(QStringView box) const;
