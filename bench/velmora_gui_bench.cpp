@@ -62,9 +62,10 @@ int main(int argc, char *argv[])
     std::printf("start-up to the window shown, 2000 forms in the folder: first %.1f ms, median %.1f ms "
                 "(%zu runs, %lld menu items)\n",
                 startups.front(), Median(startups), startups.size(),
-                static_cast<long long>(window->fileMenu()->actions().size()));
+                static_cast<long long>(window->formFiles().size()));
 
     std::vector<double> loads[2];
+    Q_EMIT window->fileMenu()->aboutToShow();
     const QList<QAction *> items = window->fileMenu()->actions();
     for (int run = 0; run < 200; ++run) {
         QAction *item = items[run % 40];

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "rules/AgeCutoffDialog.h"
+#include "rules/GbkText.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
@@ -189,6 +190,71 @@ private Q_SLOTS:
         QVERIFY(editor.sheet().isEmpty(FieldKey::Name));
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
         QVERIFY(!editor.window->isModified());
+    }
+
+    // The save made by the question rebuilds the file menu; the clicked form still opens, and the
+    // save asks nothing more.
+    void switchingFormsSavesFirst()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.clickMenuItem(2);
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Yes};
+        editor.clickMenuItem(1);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QVERIFY(editor.window->isVisible());
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
+        QCOMPARE(editor.menuChecks(), QList<bool>({false, true, false}));
+        QVERIFY(!editor.window->isModified());
+        QVERIFY(ReadAll(editor.forms() + u"/王秀兰.lrm"_s).contains(Gbk::Encode(u"新职务")));
+    }
+
+    // Every command that replaces the form asks once and, on Yes, saves without the quit question.
+    void savingForAnotherCommandAsksNothingMore_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << u"openButton"_s;
+        QTest::newRow("new") << u"new"_s;
+        QTest::newRow("batch print") << u"batchPrint"_s;
+        QTest::newRow("deck") << u"committeeDeck"_s;
+        QTest::newRow("quit") << u"quitButton"_s;
+    }
+    void savingForAnotherCommandAsksNothingMore()
+    {
+        QFETCH(QString, command);
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Yes};
+        editor.action(command)->trigger();
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QVERIFY(!editor.window->isModified());
+        QCOMPARE(editor.window->isVisible(), command != u"quitButton"_s);
+    }
+
+    // Only a difference in what a save would write counts as a change.
+    void changesAreWhatASaveWouldWrite()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->click();
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(editor.window->saveForm()); // the sample's resume is aligned on the way
+        editor.prompter.messages.clear();
+        editor.window->previewForm();
+        QCOMPARE(editor.prompter.previews.size(), 1);
+        editor.window->alignResume();
+        QVERIFY(!editor.window->isModified());
+        editor.sheet().setText(FieldKey::FillDate, u"20200101"_s);
+        QVERIFY(!editor.window->isModified());
+
+        const QString duty = editor.sheet().text(FieldKey::Duty);
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        QVERIFY(editor.window->isModified());
+        editor.sheet().setText(FieldKey::Duty, duty);
+        QVERIFY(!editor.window->isModified());
+        editor.clickMenuItem(2);
+        QVERIFY(editor.prompter.messages.isEmpty());
     }
 
     void ageCutoffDialogKeepsTheBounds()

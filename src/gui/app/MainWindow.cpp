@@ -5,6 +5,7 @@
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "formfile/FormRecord.h"
 #include "print/FormListDialog.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/DateText.h"
@@ -41,6 +42,7 @@ const QString OpenFilter = u"干部任免表文件(*.lrm)"_s;
 const QString SaveFilter = u"干部任免审批表文件(*.lrm)"_s;
 const QString WorkbookFilter = u"Excel文档(*.xlsx)"_s;
 const QString AgeCutoffPrefix = u"计算年龄截止日期_"_s;
+const QString UnsavedFormText = u"（新建任免表，尚未保存）"_s;
 
 const QStringList UsageItems = {
     u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位月份数字，例：1999年1月，格式为\"199901\"。"_s,
@@ -79,8 +81,7 @@ QString PictureFilter()
 MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
-      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
-      m_ageDialog(new AgeCutoffDialog(this)), m_formListDialog(new FormListDialog(this))
+      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this))
 {
     Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
@@ -111,12 +112,7 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    // The fill-in date is not kept in the form file: changing it changes nothing to save.
-    connect(&m_form.sheet(), &FormSheet::cellChanged, this, [this](CellRef cell) {
-        if (cell != CellOf(FieldKey::FillDate))
-            m_modified = true;
-    });
-    connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_modified = true; });
+    connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_photoChanged = true; });
 
     // A missing or malformed storage folder falls back to the program's own folder.
     const QString path = m_settings.ReadSetting(u"path"_s);
@@ -170,6 +166,7 @@ void MainWindow::buildMenus()
 
     m_fileMenu = menuBar()->addMenu(u"当前路径下的任免表"_s);
     m_fileMenu->setObjectName(u"FileMenu"_s);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::makeFileMenuItems);
     connect(m_fileMenu, &QMenu::triggered, this, &MainWindow::loadFromFileMenu);
 }
 
@@ -321,12 +318,23 @@ void MainWindow::startSession()
     showAgeCutoffDate();
     for (int number = 1; number <= 4; ++number)
         m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
-    m_modified = false;
+    markUnchanged();
+}
+
+bool MainWindow::isModified() const
+{
+    return m_photoChanged || FormFileBytes(m_form.sheet()) != m_unchangedRecord;
+}
+
+void MainWindow::markUnchanged()
+{
+    m_unchangedRecord = FormFileBytes(m_form.sheet());
+    m_photoChanged = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_quitting && !maybeSave() && !m_quitting) {
+    if (!m_quitting && !maybeSave()) {
         event->ignore();
         return;
     }
@@ -343,7 +351,7 @@ bool MainWindow::loadForm(const QString &path)
     }
     refreshCaption();
     setStatusFile(path);
-    m_modified = false;
+    markUnchanged();
     return true;
 }
 
@@ -417,7 +425,16 @@ bool MainWindow::saveFormFile()
     } else if (!writeTo(target)) {
         return false;
     }
-    m_modified = false;
+    markUnchanged();
+    m_form.setTitle(TitleFor(m_form.currentFormFile()));
+    setWindowTitle(FormCaption(TrimText(m_form.sheet().text(FieldKey::Name))));
+    setWindowIconText(m_form.title());
+    setStatusFile(m_form.currentFormFile());
+    return true;
+}
+
+void MainWindow::offerToQuit()
+{
     const auto answer = m_prompter.message(this, Prompter::Icon::Information, CheckCaption,
                                            u"任免表文档已成功保存。 是否退出？"_s + Blanks(25),
                                            QMessageBox::Ok | QMessageBox::Cancel);
@@ -425,17 +442,21 @@ bool MainWindow::saveFormFile()
         m_quitting = true;
         close();
     }
-    m_form.setTitle(TitleFor(m_form.currentFormFile()));
-    setWindowIconText(m_form.title());
+}
+
+bool MainWindow::storeForm()
+{
+    if (!checkBeforeOutput(true) || !saveFormFile())
+        return false;
+    rebuildFileMenu();
     return true;
 }
 
 bool MainWindow::saveForm()
 {
-    if (!checkBeforeOutput(true) || !saveFormFile())
+    if (!storeForm())
         return false;
-    if (!m_quitting)
-        rebuildFileMenu();
+    offerToQuit();
     return true;
 }
 
@@ -453,26 +474,23 @@ bool MainWindow::saveFormAs()
     m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
     if (!saveFormFile())
         return false;
-    if (m_quitting)
-        return true;
     loadForm(target);
-    setStatusFile(target);
     rebuildFileMenu();
+    offerToQuit();
     return true;
 }
 
 bool MainWindow::maybeSave()
 {
-    if (!m_modified)
+    if (!isModified())
         return true;
     const auto answer = m_prompter.message(this, Prompter::Icon::Question, CheckCaption,
                                            u"当前任免表已修改，是否保存？"_s,
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
-    if (answer == QMessageBox::Yes)
-        return saveForm() && !m_quitting;
-    return false;
+    // The save lets the waiting command go on: it asks nothing more.
+    return answer == QMessageBox::Yes && storeForm();
 }
 
 void MainWindow::openForm()
@@ -490,7 +508,8 @@ void MainWindow::newForm()
         return;
     m_form.ClearForm();
     refreshCaption();
-    m_modified = false;
+    setStatusFile(UnsavedFormText);
+    markUnchanged();
 }
 
 void MainWindow::choosePhoto()
@@ -511,18 +530,35 @@ void MainWindow::rebuildFileMenu()
 
 void MainWindow::fillFileMenu(const QString &folder)
 {
+    // Only the listing is taken now; the items are made when the menu opens. A command run from an
+    // item may save and so rebuild the menu: the item it came from must outlive the command.
+    m_formFiles = ListFormFiles(folder);
+    m_checkedFormFile.clear();
+    m_fileMenuStale = true;
+    updateFileMenuCommands();
+}
+
+void MainWindow::makeFileMenuItems()
+{
+    if (!m_fileMenuStale)
+        return;
+    m_fileMenuStale = false;
     m_fileMenu->clear();
-    for (const QString &path : ListFormFiles(folder)) {
-        QAction *item = m_fileMenu->addAction(QString(path).replace(u'&', u"&&"_s));
+    QList<QAction *> items;
+    items.reserve(m_formFiles.size());
+    for (const QString &path : std::as_const(m_formFiles)) {
+        auto *item = new QAction(QString(path).replace(u'&', u"&&"_s), m_fileMenu);
         item->setData(path);
         item->setCheckable(true);
+        item->setChecked(path == m_checkedFormFile);
+        items.append(item);
     }
-    updateFileMenuCommands();
+    m_fileMenu->addActions(items);
 }
 
 void MainWindow::updateFileMenuCommands()
 {
-    const bool hasForms = !m_fileMenu->actions().isEmpty();
+    const bool hasForms = !m_formFiles.isEmpty();
     m_batchPrintButton->setEnabled(hasForms);
     m_deckItem->setEnabled(hasForms);
 }
@@ -539,14 +575,30 @@ void MainWindow::chooseStorageFolder()
 
 void MainWindow::loadFromFileMenu(QAction *item)
 {
-    const bool wasChecked = !item->isChecked(); // the click has already toggled it
-    item->setChecked(wasChecked);
-    if (!maybeSave())
+    // Taken before anything can rebuild the menu, which deletes the item.
+    const QString path = item->data().toString();
+    item->setChecked(path == m_checkedFormFile); // the click has already toggled it
+    if (!maybeSave() || !loadForm(path))
         return;
-    if (!loadForm(item->data().toString()))
-        return;
-    for (QAction *other : m_fileMenu->actions())
-        other->setChecked(other == item);
+    m_checkedFormFile = path;
+    if (!m_fileMenuStale) {
+        for (QAction *other : m_fileMenu->actions())
+            other->setChecked(other->data().toString() == path);
+    }
+}
+
+AgeCutoffDialog &MainWindow::ageCutoffDialog()
+{
+    if (!m_ageDialog)
+        m_ageDialog = new AgeCutoffDialog(this);
+    return *m_ageDialog;
+}
+
+FormListDialog &MainWindow::formListDialog()
+{
+    if (!m_formListDialog)
+        m_formListDialog = new FormListDialog(this);
+    return *m_formListDialog;
 }
 
 void MainWindow::showAgeCutoffDate()
@@ -561,10 +613,11 @@ void MainWindow::chooseAgeCutoffDate()
     const QDate lower(today.year() - 30, 12, 31);
     const QDate upper(today.year() + 1, 12, 31);
     for (;;) {
-        m_ageDialog->setDate(today);
-        if (m_prompter.exec(*m_ageDialog) != QDialog::Accepted)
+        AgeCutoffDialog &dialog = ageCutoffDialog();
+        dialog.setDate(today);
+        if (m_prompter.exec(dialog) != QDialog::Accepted)
             return;
-        const QDate chosen = m_ageDialog->date();
+        const QDate chosen = dialog.date();
         if (chosen.isValid() && chosen >= lower && chosen <= upper) {
             m_ageCutoffDate = IsoDateText(chosen);
             m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
@@ -618,12 +671,9 @@ void MainWindow::showAbout()
 std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
-    if (m_fileMenu->actions().isEmpty() || !maybeSave())
+    if (m_formFiles.isEmpty() || !maybeSave())
         return {};
-    QStringList formFiles;
-    for (QAction *item : m_fileMenu->actions())
-        formFiles.append(item->data().toString());
-    return ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, caption, showHint);
+    return ChooseFormFiles(formListDialog(), m_prompter, m_formFiles, caption, showHint);
 }
 
 void MainWindow::reportLeftOut(const QStringList &names)

@@ -46,8 +46,11 @@ public:
     FormDocument &form() { return m_form; }
     SheetView &sheetView() { return *m_sheetView; }
     QMenu *fileMenu() const { return m_fileMenu; }
+    // The form files the file menu lists; its items are made from them when it opens.
+    const QStringList &formFiles() const { return m_formFiles; }
     QString ageCutoffDate() const { return m_ageCutoffDate; }
-    bool isModified() const { return m_modified; }
+    // Whether a save would write something else than what was loaded or last saved.
+    bool isModified() const;
     QString statusFileText() const;
 
     // Start of the session, run once before the window is first shown.
@@ -75,7 +78,8 @@ public:
     QString documentPath() const { return m_documentPath; }
     void writeCheckReport();
     void buildCommitteeDeck();
-    FormListDialog &formListDialog() { return *m_formListDialog; }
+    FormListDialog &formListDialog();
+    AgeCutoffDialog &ageCutoffDialog();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,11 +101,18 @@ private:
     std::optional<struct ChosenForms> chooseForms(const QString &caption, bool showHint);
     void reportLeftOut(const QStringList &names);
     bool saveFormFile();
+    // Checks and saves the form as the Save command does, but asks nothing after it: commands that
+    // save on the way (the unsaved-changes question) go on at once.
+    bool storeForm();
+    // The Save command's closing question.
+    void offerToQuit();
+    void markUnchanged();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
     bool maybeSave();
     void loadFromFileMenu(QAction *item);
     void fillFileMenu(const QString &folder);
+    void makeFileMenuItems();
     void updateFileMenuCommands();
     void showAgeCutoffDate();
     void setStatusFile(const QString &path);
@@ -116,10 +127,12 @@ private:
     QStringList m_arguments;
     FormDocument m_form;
     SheetView *m_sheetView;
-    AgeCutoffDialog *m_ageDialog;
-    FormListDialog *m_formListDialog;
+    AgeCutoffDialog *m_ageDialog = nullptr;       // made on first use
+    FormListDialog *m_formListDialog = nullptr;
     QMenu *m_fileMenu = nullptr;
-    QActionGroup *m_fileMenuChecks = nullptr;
+    QStringList m_formFiles;     // the storage folder's forms as last listed
+    QString m_checkedFormFile;   // the form last loaded from the file menu
+    bool m_fileMenuStale = false; // the menu's items are made again when it opens
     QAction *m_ageCutoffItem = nullptr;
     QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
     QAction *m_batchPrintButton = nullptr;
@@ -130,7 +143,8 @@ private:
     QString m_ageCutoffDate;
     QString m_documentPath; // the last Word document made
     bool m_shown = false;
-    bool m_modified = false;
+    QByteArray m_unchangedRecord; // the record as loaded or last saved
+    bool m_photoChanged = false;
     bool m_quitting = false;
     bool m_printWithoutDialog = false; // after a batch, printing goes straight to the printer
 };

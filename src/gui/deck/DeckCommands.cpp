@@ -33,7 +33,7 @@ void MainWindow::writeCheckReport()
         m_form, chosen->folder, chosen->names, AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
     refreshCaption();
     setStatusFile(m_form.currentFormFile());
-    m_modified = false;
+    markUnchanged();
     m_progress->setVisible(false);
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
     QSaveFile file(path);
@@ -77,7 +77,7 @@ void MainWindow::buildCommitteeDeck()
     m_progress->setVisible(false);
     refreshCaption();
     setStatusFile(m_form.currentFormFile());
-    m_modified = false;
+    markUnchanged();
     if (!made) {
         m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
         return;

@@ -62,7 +62,7 @@ void MainWindow::batchPrint()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     m_progress->setVisible(false);
-    m_modified = false;
+    markUnchanged();
     reportLeftOut(leftOut);
     if (!forms.isEmpty())
         m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
