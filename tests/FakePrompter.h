@@ -31,6 +31,7 @@ public:
     };
     QList<Output> previews;
     QList<Output> prints;
+    PrintOutcome printOutcome = PrintOutcome::Printed; // how every print ends
     QStringList openedDocuments;
 
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &caption, const QString &text,
@@ -67,9 +68,11 @@ public:
     {
         previews.append({forms, documentName});
     }
-    void print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst) override
+    PrintOutcome print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
+                       bool askFirst) override
     {
         prints.append({forms, documentName, askFirst});
+        return printOutcome;
     }
     void openDocument(const QString &path) override { openedDocuments.append(path); }
 

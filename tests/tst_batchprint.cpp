@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -134,6 +135,39 @@ private Q_SLOTS:
         editor.window->printCurrentForm();
         QCOMPARE(editor.prompter.prints.size(), 1);
         QVERIFY(!editor.prompter.prints.first().askFirst);
+    }
+
+    // A print that ends without paper says why; a cancelled print dialog says nothing.
+    void printFailuresAreTold_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("no printer") << int(PrintOutcome::NoPrinter) << u"没有找到可用的打印机，任免表未打印。"_s;
+        QTest::newRow("printer fails") << int(PrintOutcome::Failed) << u"打印机无法开始打印，任免表未打印。"_s;
+        QTest::newRow("cancelled") << int(PrintOutcome::Cancelled) << QString();
+    }
+    void printFailuresAreTold()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, start);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.prompter.printOutcome = PrintOutcome(outcome);
+        editor.window->printCurrentForm();
+        QCOMPARE(editor.prompter.prints.size(), 1);
+        if (start.isEmpty()) {
+            QVERIFY(editor.prompter.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.messages.first().caption, u"警告"_s);
+        QVERIFY(editor.prompter.lastText().startsWith(start));
+    }
+
+    void printingWithoutAPrinterGoesNowhere()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer");
+        QCOMPARE(PrintForms(nullptr, {}, u"无打印机"_s, false), PrintOutcome::NoPrinter);
     }
 
     void batchAsksAboutUnsavedChanges()

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -79,6 +81,21 @@ private Q_SLOTS:
         QVERIFY(!editor.action(u"batchPrintButton"_s)->isEnabled());
         QVERIFY(editor.action(u"batchPrint"_s)->isEnabled());
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
+    }
+
+    void aFifoNamedLikeAFormIsNeitherListedNorRead()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        const QString fifo = editor.forms() + u"/管道.lrm"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        editor.window->rebuildFileMenu();
+        QVERIFY(!editor.menuItems().contains(u"管道.lrm"_s));
+        QCOMPARE(editor.menuItems().size(), 3);
+
+        editor.prompter.files = {fifo};
+        editor.window->openForm();
+        QCOMPARE(editor.prompter.lastText(), u"系统发现载入的文件中存在错误！！！     "_s);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
     }
 
     void savingALoadedFormWritesWithoutAsking()

@@ -32,9 +32,14 @@ QStringList ListFormFiles(const QString &folder, const QString &pattern)
     const QString base = WithTrailingSeparator(TrimText(folder));
     if (base.isEmpty())
         return {};
-    QDir dir(base);
-    QStringList names =
-        dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Only regular files (and links to them): reading a FIFO or a device named like a form would
+    // block the editor.
+    QStringList names;
+    for (const QFileInfo &entry :
+         QDir(base).entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        if (entry.isFile())
+            names.append(entry.fileName());
+    }
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     collator.setNumericMode(true);
     std::sort(names.begin(), names.end(),

@@ -344,7 +344,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::loadForm(const QString &path)
 {
-    const FormFileError error = m_form.LoadFormFile(path);
+    // A FIFO or a device would block the read for ever: only regular files are read.
+    const QFileInfo file(path);
+    const FormFileError error = file.exists() && !file.isFile()
+                                    ? FormFileError{FormFileError::Unreadable, path, {}}
+                                    : m_form.LoadFormFile(path);
     if (error) {
         showLoadError(error);
         return false;

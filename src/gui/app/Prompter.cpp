@@ -58,10 +58,10 @@ void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, c
     dialog.exec();
 }
 
-void WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-                           bool askFirst)
+PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                                   bool askFirst)
 {
-    PrintForms(parent, forms, documentName, askFirst);
+    return PrintForms(parent, forms, documentName, askFirst);
 }
 
 void WidgetPrompter::openDocument(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PreviewDialog.h"
 #include "print/PrintedForm.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ public:
     // Shows printed forms in the preview window, from which the user prints or exports them.
     virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) = 0;
     // Prints the forms, asking with the print dialog first when `askFirst`.
-    virtual void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+    virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
     // Opens a finished document with the desktop's application for it.
     virtual void openDocument(const QString &path) = 0;
@@ -52,7 +53,7 @@ public:
                          const QString &folder) override;
     int exec(QDialog &dialog) override;
     void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) override;
-    void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-               bool askFirst) override;
+    PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                       bool askFirst) override;
     void openDocument(const QString &path) override;
 };

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,17 +26,36 @@ void PreparePrinter(QPrinter &printer, const QString &documentName)
 
 } // namespace
 
-bool PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst)
+PrintOutcome PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                        bool askFirst)
 {
+    // Without the dialog the pages go to the default printer; the dialog itself also offers a file.
+    if (!askFirst && QPrinterInfo::defaultPrinter().isNull())
+        return PrintOutcome::NoPrinter;
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, documentName);
     if (askFirst) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
         if (dialog.exec() != QDialog::Accepted)
-            return false;
+            return PrintOutcome::Cancelled;
     }
-    return PaintForms(printer, forms);
+    return PaintForms(printer, forms) ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
+
+QString PrintFailureText(PrintOutcome outcome)
+{
+    switch (outcome) {
+    case PrintOutcome::NoPrinter:
+        return u"没有找到可用的打印机，任免表未打印。\n请先在系统中添加打印机并设为默认打印机，"
+               u"或在“任免表预览”中导出PDF文件。"_s;
+    case PrintOutcome::Failed:
+        return u"打印机无法开始打印，任免表未打印。\n请检查打印机是否已连接并处于就绪状态。"_s;
+    case PrintOutcome::Printed:
+    case PrintOutcome::Cancelled:
+        break;
+    }
+    return {};
 }
 
 PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, Prompter &prompter,
@@ -90,7 +110,9 @@ void PreviewDialog::paintPages(QPrinter *printer)
 
 void PreviewDialog::print()
 {
-    PrintForms(this, m_forms, m_documentName, true);
+    const QString failure = PrintFailureText(PrintForms(this, m_forms, m_documentName, true));
+    if (!failure.isEmpty())
+        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, failure, QMessageBox::Ok);
 }
 
 void PreviewDialog::exportPdf()

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +35,13 @@ void MainWindow::printCurrentForm()
     if (!checkBeforeOutput(false))
         return;
     const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+    const PrintOutcome outcome =
+        m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+    if (outcome == PrintOutcome::Printed)
+        statusBar()->showMessage(u"任免表已送往打印机。"_s, 5000);
+    const QString failure = PrintFailureText(outcome);
+    if (!failure.isEmpty())
+        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, failure, QMessageBox::Ok);
 }
 
 void MainWindow::batchPrint()
