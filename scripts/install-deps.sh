@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-image-formats-plugins libqt6svg6
+  qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libimagequant-dev libgif-dev
   libxlsxwriter-dev
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
   libreoffice-writer-nogui libreoffice-impress-nogui
   shared-mime-info desktop-file-utils unzip poppler-utils
-  fonts-arphic-uming fonts-liberation
+  fonts-arphic-uming fonts-liberation fonts-wqy-microhei
 )
 
 missing=()

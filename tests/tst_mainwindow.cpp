@@ -1,11 +1,15 @@
 #include "EditorFixture.h"
 
+#include "app/ChineseDesktop.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/GbkText.h"
 #include "sheet/SheetView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -322,6 +326,22 @@ private Q_SLOTS:
         editor.action(u"alignButton"_s)->trigger();
         QCOMPARE(editor.sheet().text(FieldKey::Resume), u"1990.03-2001.05  某局\r\n"_s);
         QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey::DutyOff));
+    }
+
+    // Last: it changes the whole application.
+    void standardDialogsSpeakChinese()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MakeApplicationChinese(*qApp);
+        QMessageBox box(QMessageBox::Question, u"提示"_s, u"?"_s,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        const QStringList english = {u"&Yes"_s, u"&No"_s, u"OK"_s, u"Cancel"_s};
+        for (QAbstractButton *button : box.buttons()) {
+            QVERIFY2(!english.contains(button->text()), qPrintable(button->text()));
+            QVERIFY(button->text().contains(QRegularExpression(u"\\p{Han}"_s)));
+        }
+        QVERIFY(QApplication::font().families().first().contains(u"WenQuanYi"_s));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 };
 

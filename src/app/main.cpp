@@ -1,3 +1,4 @@
+#include "app/ChineseDesktop.h"
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainWindow.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    MakeApplicationChinese(app);
     RegisterFileType(QApplication::applicationFilePath());
 
     SettingsStore settings;
