@@ -166,6 +166,17 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.lastText(), u"该文件已经存在，是否覆盖？"_s + QString(32, u' '));
     }
 
+    void aFailedSaveSaysWhyInChinese()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        const QString target = editor.dir.filePath(u"无此文件夹/王秀兰.lrm"_s);
+        editor.prompter.files = {target};
+        QVERIFY(!editor.window->saveFormAs());
+        QCOMPARE(editor.prompter.lastText(), u"任免表文件无法保存：\n"_s + target + u"\n文件夹“"_s +
+                                                 QDir::toNativeSeparators(editor.dir.filePath(u"无此文件夹"_s)) +
+                                                 u"”不存在。"_s);
+    }
+
     void checksStopTheSave_data()
     {
         QTest::addColumn<int>("field");

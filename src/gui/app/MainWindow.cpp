@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Clock.h"
+#include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
@@ -409,9 +410,7 @@ bool MainWindow::writeTo(const QString &path)
     const FormFileError error = m_form.WriteFormFile(path);
     if (!error)
         return true;
-    QString text = u"任免表文件无法保存：\n"_s + error.path;
-    if (!error.detail.isEmpty())
-        text += u"\n"_s + error.detail;
+    const QString text = u"任免表文件无法保存：\n"_s + error.path + u'\n' + WriteFailureReason(error.path);
     m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, text, QMessageBox::Ok);
     return false;
 }
@@ -659,10 +658,9 @@ void MainWindow::exportWorkbook()
     const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
     if (target.isEmpty())
         return;
-    QString reason;
-    if (!ExportSheetWorkbook(m_form.sheet(), target, &reason))
+    if (!ExportSheetWorkbook(m_form.sheet(), target))
         m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,
-                           u"无法写入文件：\n"_s + target + u"\n"_s + reason, QMessageBox::Ok);
+                           u"无法写入文件：\n"_s + target + u'\n' + WriteFailureReason(target), QMessageBox::Ok);
 }
 
 void MainWindow::showAbout()

@@ -1,9 +1,11 @@
 // The main window's commands for the standing committee: the deck and the content check report.
 #include "app/MainWindow.h"
 
+#include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
+#include "deck/BasicSummary.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "print/FormListDialog.h"
@@ -19,6 +21,25 @@
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Why the deck at `path` was not made: a person's material that cannot be read, or else the file.
+QString DeckFailureReason(const QString &path, const QStringList &lines, const QString &storageFolder)
+{
+    for (const QString &line : lines) {
+        const SelectionLine chosen = ParseSelectionLine(line);
+        const QString material = chosen.hasMaterial ? MaterialPath(storageFolder, chosen.name) : QString();
+        QString reason;
+        if (!material.isEmpty())
+            ReadInvestigationMaterial(material, &reason);
+        if (!reason.isEmpty())
+            return chosen.name + u"的考察材料无法读取："_s + material + u'\n' + MaterialFailureReason(material);
+    }
+    return WriteFailureReason(path);
+}
+
+} // namespace
 
 void MainWindow::writeCheckReport()
 {
@@ -39,7 +60,7 @@ void MainWindow::writeCheckReport()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
         m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
-                           u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
+                           u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
     reportLeftOut(leftOut);
 }
 
@@ -69,8 +90,7 @@ void MainWindow::buildCommitteeDeck()
     const DeckRequest request{chosen->names, chosen->folder, storageFolder(),
                               AgeCutoffAsDate(m_ageCutoffDate, today), today};
     QStringList leftOut;
-    QString error;
-    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &error, [this] {
+    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, nullptr, [this] {
         m_progress->setValue(m_progress->value() + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
@@ -79,7 +99,9 @@ void MainWindow::buildCommitteeDeck()
     setStatusFile(m_form.currentFormFile());
     markUnchanged();
     if (!made) {
-        m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
+        m_prompter.message(this, Prompter::Icon::Error, caption,
+                           u"无法创建演示文稿：\n"_s + path + u'\n' + DeckFailureReason(path, chosen->names, storageFolder()),
+                           QMessageBox::Ok);
         return;
     }
     reportLeftOut(leftOut);

@@ -1,5 +1,6 @@
 #include "print/PreviewDialog.h"
 
+#include "app/FileProblems.h"
 #include "app/Prompter.h"
 #include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
@@ -120,10 +121,9 @@ void PreviewDialog::exportPdf()
     const QString path = m_prompter.saveFile(this, m_documentName + u".pdf"_s, u"PDF文件(*.pdf)"_s);
     if (path.isEmpty())
         return;
-    QString reason;
-    if (!WriteFormsPdf(m_forms, path, m_documentName, &reason))
-        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, u"无法写入文件：\n"_s + path + u'\n' + reason,
-                           QMessageBox::Ok);
+    if (!WriteFormsPdf(m_forms, path, m_documentName))
+        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
+                           u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
 }
 
 void PreviewDialog::exportImages()
@@ -141,8 +141,8 @@ void PreviewDialog::exportImages()
         for (int page = 0; page < PrintTemplate::PageCount; ++page, ++number) {
             const QString file = stem + QString::number(number) + u'.' + suffix;
             if (!RenderFormPage(form, page, 150).save(file)) {
-                m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, u"无法写入文件：\n"_s + file,
-                                   QMessageBox::Ok);
+                m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
+                                   u"无法写入文件：\n"_s + file + u'\n' + WriteFailureReason(file), QMessageBox::Ok);
                 return;
             }
         }

@@ -1,6 +1,7 @@
 // The main window's Word document commands.
 #include "app/MainWindow.h"
 
+#include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
@@ -72,17 +73,19 @@ void MainWindow::makeWordDocument(WordDocumentKind kind)
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
             m_prompter.message(this, Prompter::Icon::Error, spec.caption,
-                               u"无法读取考察材料：\n"_s + material + u"\n"_s + error, QMessageBox::Ok);
+                               u"无法读取考察材料：\n"_s + material + u'\n' + MaterialFailureReason(material),
+                               QMessageBox::Ok);
             return;
         }
         fill = ReviewFill(sheet, extracts.recommendation);
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, m_form.photos().medium(), &error)) {
+    if (!GenerateWordDocument(spec, fill, path, m_form.photos().medium())) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
-            m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
+            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
+                               u"无法创建Word文档：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
         return;
     }
     const QString done =
