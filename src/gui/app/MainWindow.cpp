@@ -7,6 +7,7 @@
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "formfile/FormRecord.h"
+#include "rules/GbkText.h"
 #include "print/FormListDialog.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/DateText.h"
@@ -30,7 +31,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -181,32 +181,30 @@ void MainWindow::buildToolBar()
     bar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    const auto button = [&](const QString &name, const QString &caption, const QIcon &icon,
+    // The program's own icons: no look-up in the desktop's icon theme at start.
+    const auto button = [&](const QString &name, const QString &caption, const QString &icon,
                             const std::function<void()> &command) {
         QAction *action = addCommand(bar, name, caption, command);
-        action->setIcon(icon);
+        action->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
         return action;
     };
-    const auto standard = [](QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); };
-    button(u"alignButton"_s, u"简历内容对齐"_s, standard(QStyle::SP_FileDialogDetailedView), [this] { alignResume(); });
+    button(u"alignButton"_s, u"简历内容对齐"_s, u"align"_s, [this] { alignResume(); });
     bar->addSeparator();
-    button(u"openButton"_s, u"任免表调入"_s, standard(QStyle::SP_DialogOpenButton), [this] { openForm(); });
+    button(u"openButton"_s, u"任免表调入"_s, u"open"_s, [this] { openForm(); });
     bar->addSeparator();
-    button(u"photoButton"_s, u"选取照片"_s, QIcon(u":/icons/photo.svg"_s), [this] { choosePhoto(); });
+    button(u"photoButton"_s, u"选取照片"_s, u"photo"_s, [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"submissionReportButton"_s, u"任免呈报表"_s, standard(QStyle::SP_FileIcon), [this] { writeSubmissionReport(); });
-    button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, standard(QStyle::SP_FileDialogInfoView),
+    button(u"submissionReportButton"_s, u"任免呈报表"_s, u"submission-report"_s, [this] { writeSubmissionReport(); });
+    button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, u"qualification-review"_s,
            [this] { writeQualificationReview(); });
     bar->addSeparator();
-    button(u"saveAsButton"_s, u"另存为"_s, QIcon(u":/icons/save-as.svg"_s), [this] { saveFormAs(); });
-    button(u"saveButton"_s, u"  保存  "_s, standard(QStyle::SP_DialogSaveButton), [this] { saveForm(); });
+    button(u"saveAsButton"_s, u"另存为"_s, u"save-as"_s, [this] { saveFormAs(); });
+    button(u"saveButton"_s, u"  保存  "_s, u"save"_s, [this] { saveForm(); });
     bar->addSeparator();
-    m_batchPrintButton =
-        button(u"batchPrintButton"_s, u"批量打印"_s, standard(QStyle::SP_FileDialogListView), [this] { batchPrint(); });
-    button(u"previewButton"_s, u"任免表预览"_s, standard(QStyle::SP_FileDialogContentsView),
-           [this] { previewForm(); });
+    m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, u"batch-print"_s, [this] { batchPrint(); });
+    button(u"previewButton"_s, u"任免表预览"_s, u"preview"_s, [this] { previewForm(); });
     bar->addSeparator();
-    button(u"quitButton"_s, u" 退出 "_s, standard(QStyle::SP_DialogCloseButton), [this] { close(); });
+    button(u"quitButton"_s, u" 退出 "_s, u"quit"_s, [this] { close(); });
 }
 
 QWidget *MainWindow::buildSidePanel()
@@ -324,12 +322,17 @@ void MainWindow::startSession()
 
 bool MainWindow::isModified() const
 {
-    return m_photoChanged || FormFileBytes(m_form.sheet()) != m_unchangedRecord;
+    if (m_photoChanged)
+        return true;
+    // Equal texts write equal bytes; only different texts need the GBK bytes compared, since
+    // characters without a GBK form all become "?".
+    const QString record = WriteRecord(m_form.sheet());
+    return record != m_unchangedRecord && Gbk::Encode(record) != Gbk::Encode(m_unchangedRecord);
 }
 
 void MainWindow::markUnchanged()
 {
-    m_unchangedRecord = FormFileBytes(m_form.sheet());
+    m_unchangedRecord = WriteRecord(m_form.sheet());
     m_photoChanged = false;
 }
 

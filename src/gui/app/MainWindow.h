@@ -143,7 +143,7 @@ private:
     QString m_ageCutoffDate;
     QString m_documentPath; // the last Word document made
     bool m_shown = false;
-    QByteArray m_unchangedRecord; // the record as loaded or last saved
+    QString m_unchangedRecord; // the record as loaded or last saved
     bool m_photoChanged = false;
     bool m_quitting = false;
     bool m_printWithoutDialog = false; // after a batch, printing goes straight to the printer
