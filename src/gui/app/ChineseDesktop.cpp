@@ -27,5 +27,6 @@ void MakeApplicationChinese(QApplication &app)
     QStringList families = UiFontFamilies;
     families.append(font.families());
     font.setFamilies(families);
+    font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }

@@ -156,6 +156,7 @@ QFont SheetFont(int pixelSize)
     Q_UNUSED(substituted);
     QFont font(u"宋体"_s);
     font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
