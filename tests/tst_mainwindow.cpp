@@ -297,6 +297,10 @@ private Q_SLOTS:
         editor.prompter.onDialog = [&](QDialog &dialog) {
             auto &ages = static_cast<AgeCutoffDialog &>(dialog);
             shown.append(ages.date());
+            auto *dateField = dialog.findChild<QWidget *>(u"dateEdit"_s);
+            if (dialog.focusWidget() != dateField && !dateField->isAncestorOf(dialog.focusWidget()))
+                shown.append(QDate()); // the date field lost the focus
+            dialog.findChild<QWidget *>(u"okButton"_s)->setFocus(); // as a click on 确定 leaves it
             ages.setDate(picks.takeFirst());
             return int(QDialog::Accepted);
         };

@@ -86,13 +86,7 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
 {
     Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
-    resize(1115, 761);
-    setFixedWidth(1115); // only the height follows the user's drag
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    placeOnScreen();
 
     buildMenus();
     buildToolBar();
@@ -122,6 +116,22 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::placeOnScreen()
+{
+    // The design's 761 pixels are the outer height, title bar included, and a screen with a desktop
+    // panel has less: the window takes what is there and the sheet scrolls.
+    constexpr int OuterHeight = 761;
+    constexpr int TitleBarAllowance = 38; // the frame's real size is known only once it is shown
+    setFixedWidth(1115);                  // only the height follows the user's drag
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1115, OuterHeight);
+    const int outer = qMin(OuterHeight, available.height());
+    resize(width(), outer - TitleBarAllowance);
+    QRect frame(QPoint(), QSize(width(), outer));
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+}
 
 QAction *MainWindow::addCommand(QWidget *menu, const QString &name, const QString &caption,
                               const std::function<void()> &command)

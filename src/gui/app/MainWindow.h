@@ -86,6 +86,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeOnScreen();
     void buildMenus();
     void buildToolBar();
     QWidget *buildSidePanel();
