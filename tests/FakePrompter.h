@@ -28,6 +28,7 @@ public:
         QList<PrintedForm> forms;
         QString documentName;
         bool askFirst = false;
+        QString folder; // where a preview's exports start
     };
     QList<Output> previews;
     QList<Output> prints;
@@ -64,9 +65,10 @@ public:
         dialog.hide();
         return result;
     }
-    void preview(QWidget *, const QList<PrintedForm> &forms, const QString &documentName) override
+    void preview(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
+                 const QString &folder) override
     {
-        previews.append({forms, documentName});
+        previews.append({forms, documentName, false, folder});
     }
     PrintOutcome print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) override

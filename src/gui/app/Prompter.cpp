@@ -52,9 +52,10 @@ int WidgetPrompter::exec(QDialog &dialog)
     return dialog.exec();
 }
 
-void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName)
+void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                             const QString &folder)
 {
-    PreviewDialog dialog(forms, documentName, *this, parent);
+    PreviewDialog dialog(forms, documentName, folder, *this, parent);
     dialog.exec();
 }
 

@@ -31,8 +31,10 @@ public:
                                  const QString &folder) = 0;
     // Shows one of the program's own dialogs modally and answers its result.
     virtual int exec(QDialog &dialog) = 0;
-    // Shows printed forms in the preview window, from which the user prints or exports them.
-    virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) = 0;
+    // Shows printed forms in the preview window, from which the user prints or exports them; the
+    // export dialogs start in `folder`.
+    virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                         const QString &folder) = 0;
     // Prints the forms, asking with the print dialog first when `askFirst`.
     virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
@@ -52,7 +54,8 @@ public:
     QString chooseFolder(QWidget *parent, const QString &title, const QString &label,
                          const QString &folder) override;
     int exec(QDialog &dialog) override;
-    void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) override;
+    void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                 const QString &folder) override;
     PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) override;
     void openDocument(const QString &path) override;

@@ -6,6 +6,7 @@
 #include "print/PrintTemplate.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -59,25 +60,34 @@ QString PrintFailureText(PrintOutcome outcome)
     return {};
 }
 
-PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, Prompter &prompter,
-                             QWidget *parent)
-    : QDialog(parent), m_forms(forms), m_documentName(documentName), m_prompter(prompter),
+PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, const QString &folder,
+                             Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_forms(forms), m_documentName(documentName), m_folder(folder), m_prompter(prompter),
       m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
     setWindowTitle(u"预览 - "_s + documentName);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1100, 800);
+    // As large as the screen allows: on 1366 × 768 the text must read.
+    setWindowState(Qt::WindowMaximized);
 
     PreparePrinter(*m_printer, documentName);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
-    m_view->setViewMode(QPrintPreviewWidget::AllPagesView);
-    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+    // One form: its two pages side by side across the width. A batch: page after page, each at its
+    // printed size, instead of a grid of thumbnails.
+    if (forms.size() == 1) {
+        m_view->setViewMode(QPrintPreviewWidget::AllPagesView);
+        m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    } else {
+        m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_view->setZoomFactor(1.0);
+    }
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PreviewDialog::paintPages);
 
     auto *bar = new QToolBar(this);
     bar->addAction(u"放大"_s, m_view, [this] { m_view->zoomIn(); });
     bar->addAction(u"缩小"_s, m_view, [this] { m_view->zoomOut(); });
-    bar->addAction(u"适合页宽"_s, m_view, [this] { m_view->fitToWidth(); });
+    bar->addAction(u"适合页宽"_s, this, &PreviewDialog::fitPageWidth);
     bar->addAction(u"整页"_s, m_view, [this] { m_view->fitInView(); });
     bar->addSeparator();
     bar->addAction(u"首页"_s, m_view, [this] { m_view->setCurrentPage(1); });
@@ -109,6 +119,17 @@ void PreviewDialog::paintPages(QPrinter *printer)
     PaintForms(*printer, m_forms);
 }
 
+void PreviewDialog::fitPageWidth()
+{
+    m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_view->fitToWidth();
+}
+
+QString PreviewDialog::exportProposal(const QString &suffix) const
+{
+    return QDir(m_folder).filePath(m_documentName + suffix);
+}
+
 void PreviewDialog::print()
 {
     const QString failure = PrintFailureText(PrintForms(this, m_forms, m_documentName, true));
@@ -118,7 +139,7 @@ void PreviewDialog::print()
 
 void PreviewDialog::exportPdf()
 {
-    const QString path = m_prompter.saveFile(this, m_documentName + u".pdf"_s, u"PDF文件(*.pdf)"_s);
+    const QString path = m_prompter.saveFile(this, exportProposal(u".pdf"_s), u"PDF文件(*.pdf)"_s);
     if (path.isEmpty())
         return;
     if (!WriteFormsPdf(m_forms, path, m_documentName))
@@ -129,7 +150,7 @@ void PreviewDialog::exportPdf()
 void PreviewDialog::exportImages()
 {
     const QString path =
-        m_prompter.saveFile(this, m_documentName + u".png"_s, u"PNG图片(*.png);;JPEG图片(*.jpg)"_s);
+        m_prompter.saveFile(this, exportProposal(u".png"_s), u"PNG图片(*.png);;JPEG图片(*.jpg)"_s);
     if (path.isEmpty())
         return;
     // One image per page: name_1.png, name_2.png, ...

@@ -27,7 +27,9 @@ void MainWindow::previewForm()
     if (!checkBeforeOutput(true))
         return;
     const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
+    const QString current = TrimText(m_form.currentFormFile());
+    const QString folder = current.isEmpty() ? storageFolder() : QFileInfo(current).absolutePath();
+    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name), folder);
 }
 
 void MainWindow::printCurrentForm()
@@ -72,5 +74,5 @@ void MainWindow::batchPrint()
     markUnchanged();
     reportLeftOut(leftOut);
     if (!forms.isEmpty())
-        m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
+        m_prompter.preview(this, forms, u"干部任免表批量打印"_s, chosen->folder);
 }
