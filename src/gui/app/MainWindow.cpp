@@ -691,6 +691,18 @@ std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool 
     return ChooseFormFiles(formListDialog(), m_prompter, m_formFiles, caption, showHint);
 }
 
+void MainWindow::showLoadedForm()
+{
+    refreshCaption();
+    setStatusFile(m_form.currentFormFile());
+    markUnchanged();
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text, 5000);
+}
+
 void MainWindow::reportLeftOut(const QStringList &names)
 {
     if (!names.isEmpty())
