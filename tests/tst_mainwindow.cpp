@@ -144,6 +144,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(fresh));
         QCOMPARE(editor.window->form().currentFormFile(), fresh);
         QCOMPARE(editor.window->windowIconText(), u"赵六"_s);
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>赵六"_s);
+        QCOMPARE(editor.window->statusFileText(), fresh);
         QVERIFY(editor.menuItems().contains(u"赵六.lrm"_s));
     }
 
@@ -221,6 +223,7 @@ private Q_SLOTS:
         editor.window->newForm();
         QVERIFY(editor.sheet().isEmpty(FieldKey::Name));
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
+        QCOMPARE(editor.window->statusFileText(), u"（新建任免表，尚未保存）"_s);
         QVERIFY(!editor.window->isModified());
     }
 
@@ -250,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("new") << u"new"_s;
         QTest::newRow("batch print") << u"batchPrint"_s;
         QTest::newRow("deck") << u"committeeDeck"_s;
+        QTest::newRow("check report") << u"checkReport"_s;
         QTest::newRow("quit") << u"quitButton"_s;
     }
     void savingForAnotherCommandAsksNothingMore()
