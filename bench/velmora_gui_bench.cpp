@@ -1,6 +1,10 @@
 // Times the editor's start-up with a large storage folder and a load from the file menu.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/velmora-gui-bench
+// With --startup (on a display, e.g. under xvfb-run): start-up to the first painted window of the
+// editor with 2,000 forms, process start to exit, against a trivial Qt window with a menu bar.
+#include "app/ChineseDesktop.h"
 #include "app/Clock.h"
+#include "app/FileTypeRegistration.h"
 #include "app/MainWindow.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
@@ -11,10 +15,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,13 +35,8 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void FillFormFolder(const QString &forms)
 {
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString forms = dir.filePath(u"forms"_s);
     QDir().mkpath(forms);
     const QString sample = QStringLiteral(VELMORA_SAMPLES_DIR "/李明远");
     for (int i = 0; i < 2000; ++i) {
@@ -42,6 +45,115 @@ int main(int argc, char *argv[])
         if (i % 2 == 0)
             QFile::copy(sample + u".pic"_s, base + u".pic"_s);
     }
+}
+
+// Quits once the window has painted itself for the first time.
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// One child run: the editor as its main() starts it, or the trivial window.
+int ShowUntilFirstPaint(int argc, char *argv[], bool editor, const QString &folder)
+{
+    QApplication app(argc, argv);
+    FirstPaint firstPaint;
+    if (!editor) {
+        QMainWindow window;
+        window.menuBar()->addMenu(u"文件"_s)->addAction(u"退出"_s);
+        window.resize(1115, 761);
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return app.exec();
+    }
+    QApplication::setApplicationName(u"Velmora"_s);
+    QApplication::setDesktopFileName(u"velmora"_s);
+    MakeApplicationChinese(app);
+    RegisterFileType(QApplication::applicationFilePath());
+    SettingsStore settings(folder + u"/vek.ini"_s);
+    WidgetPrompter prompter;
+    SystemClock clock;
+    MainWindow window({settings, prompter, clock, folder, {}, folder + u"/temp_pic"_s});
+    QApplication::setWindowIcon(QIcon(u":/icons/velmora.svg"_s));
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return app.exec();
+}
+
+struct ChildTimes
+{
+    std::vector<double> wall; // ms, process start to exit
+    std::vector<double> cpu;  // ms of user and system time of the child
+};
+
+// Runs this program once in a child mode and adds its times.
+void RunChild(const QStringList &arguments, ChildTimes &times)
+{
+    rusage before{};
+    ::getrusage(RUSAGE_CHILDREN, &before);
+    QElapsedTimer timer;
+    timer.start();
+    QProcess::execute(QCoreApplication::applicationFilePath(), arguments);
+    times.wall.push_back(timer.nsecsElapsed() / 1e6);
+    rusage after{};
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    times.cpu.push_back(ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime));
+}
+
+int CompareStartUps(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    FillFormFolder(dir.filePath(u"forms"_s));
+    SettingsStore(dir.filePath(u"vek.ini"_s)).WriteSetting(u"path"_s, dir.filePath(u"forms"_s) + u'/');
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s)));
+    const QStringList trivialRun = {u"--first-paint"_s, u"trivial"_s};
+    const QStringList editorRun = {u"--first-paint"_s, u"editor"_s, dir.path()};
+    ChildTimes warmUp;
+    RunChild(trivialRun, warmUp);
+    RunChild(editorRun, warmUp); // registers the file type once
+    // Taken in turns, so a busy machine weighs on both alike.
+    constexpr int Runs = 21;
+    ChildTimes trivial;
+    ChildTimes editor;
+    for (int run = 0; run < Runs; ++run) {
+        RunChild(trivialRun, trivial);
+        RunChild(editorRun, editor);
+    }
+    const double trivialWall = Median(trivial.wall);
+    const double editorWall = Median(editor.wall);
+    const double trivialCpu = Median(trivial.cpu);
+    const double editorCpu = Median(editor.cpu);
+    std::printf("start-up to the first painted window, process start to exit, median of %d runs:\n"
+                "  trivial Qt window with a menu bar:     wall %6.1f ms, cpu %6.1f ms\n"
+                "  editor, 2000 forms in the folder:      wall %6.1f ms, cpu %6.1f ms\n"
+                "  ratio editor / trivial:                wall %6.2f,    cpu %6.2f\n",
+                Runs, trivialWall, trivialCpu, editorWall, editorCpu, editorWall / trivialWall, editorCpu / trivialCpu);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--first-paint") == 0) {
+        const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        return ShowUntilFirstPaint(argc, argv, qstrcmp(argv[2], "editor") == 0, folder);
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "--startup") == 0)
+        return CompareStartUps(argc, argv);
+
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString forms = dir.filePath(u"forms"_s);
+    FillFormFolder(forms);
     SettingsStore settings(dir.filePath(u"vek.ini"_s));
     settings.WriteSetting(u"path"_s, forms + u'/');
     WidgetPrompter prompter;
@@ -62,9 +174,10 @@ int main(int argc, char *argv[])
     std::printf("start-up to the window shown, 2000 forms in the folder: first %.1f ms, median %.1f ms "
                 "(%zu runs, %lld menu items)\n",
                 startups.front(), Median(startups), startups.size(),
-                static_cast<long long>(window->fileMenu()->actions().size()));
+                static_cast<long long>(window->formFiles().size()));
 
     std::vector<double> loads[2];
+    Q_EMIT window->fileMenu()->aboutToShow();
     const QList<QAction *> items = window->fileMenu()->actions();
     for (int run = 0; run < 200; ++run) {
         QAction *item = items[run % 40];

@@ -49,19 +49,25 @@ struct Editor
 
     FormSheet &sheet() { return window->form().sheet(); }
     QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
+    // The file menu's items, made as when the user opens the menu.
+    QList<QAction *> menuActions() const
+    {
+        Q_EMIT window->fileMenu()->aboutToShow();
+        return window->fileMenu()->actions();
+    }
     QStringList menuItems() const
     {
         QStringList items;
-        for (QAction *item : window->fileMenu()->actions())
+        for (QAction *item : menuActions())
             items.append(QFileInfo(item->data().toString()).fileName());
         return items;
     }
     QList<bool> menuChecks() const
     {
         QList<bool> checks;
-        for (QAction *item : window->fileMenu()->actions())
+        for (QAction *item : menuActions())
             checks.append(item->isChecked());
         return checks;
     }
-    void clickMenuItem(int index) { window->fileMenu()->actions()[index]->trigger(); }
+    void clickMenuItem(int index) { menuActions()[index]->trigger(); }
 };

@@ -28,9 +28,11 @@ public:
         QList<PrintedForm> forms;
         QString documentName;
         bool askFirst = false;
+        QString folder; // where a preview's exports start
     };
     QList<Output> previews;
     QList<Output> prints;
+    PrintOutcome printOutcome = PrintOutcome::Printed; // how every print ends
     QStringList openedDocuments;
 
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &caption, const QString &text,
@@ -63,13 +65,16 @@ public:
         dialog.hide();
         return result;
     }
-    void preview(QWidget *, const QList<PrintedForm> &forms, const QString &documentName) override
+    void preview(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
+                 const QString &folder) override
     {
-        previews.append({forms, documentName});
+        previews.append({forms, documentName, false, folder});
     }
-    void print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst) override
+    PrintOutcome print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
+                       bool askFirst) override
     {
         prints.append({forms, documentName, askFirst});
+        return printOutcome;
     }
     void openDocument(const QString &path) override { openedDocuments.append(path); }
 

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -63,6 +66,22 @@ private Q_SLOTS:
         dialog.selectNone();
         QVERIFY(dialog.selectionEdit->toPlainText().isEmpty());
         QCOMPARE(dialog.formList->item(0)->checkState(), Qt::Unchecked);
+    }
+
+    void longNamesShowWhole()
+    {
+        FormListDialog dialog;
+        const QString longName = u"阿依古丽·买买提·艾合买提江"_s;
+        dialog.setNames({u"王秀兰"_s, longName});
+        dialog.show();
+        QListWidgetItem *item = ItemNamed(dialog, longName);
+        QCOMPARE(item->toolTip(), longName);
+        const QRect shown = dialog.formList->visualItemRect(item);
+        QVERIFY(shown.width() > QFontMetrics(dialog.formList->font()).horizontalAdvance(longName));
+
+        dialog.selectionEdit->setPlainText(longName + u'K');
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.selectionEdit->document()->firstBlock().layout()->lineCount(), 1);
     }
 
     void chooseFormFilesKeepsTheTypedOrder_data()
@@ -121,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.previews.size(), 1);
         const auto &preview = editor.prompter.previews.first();
         QCOMPARE(preview.documentName, u"干部任免表批量打印"_s);
+        QCOMPARE(preview.folder, editor.forms());
         QCOMPARE(Names(preview.forms), QStringList({u"王秀兰"_s, u"李明远"_s}));
         QVERIFY(preview.forms[0].photo.isNull());
         QVERIFY(!preview.forms[1].photo.isNull());
@@ -134,6 +154,39 @@ private Q_SLOTS:
         editor.window->printCurrentForm();
         QCOMPARE(editor.prompter.prints.size(), 1);
         QVERIFY(!editor.prompter.prints.first().askFirst);
+    }
+
+    // A print that ends without paper says why; a cancelled print dialog says nothing.
+    void printFailuresAreTold_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("no printer") << int(PrintOutcome::NoPrinter) << u"没有找到可用的打印机，任免表未打印。"_s;
+        QTest::newRow("printer fails") << int(PrintOutcome::Failed) << u"打印机无法开始打印，任免表未打印。"_s;
+        QTest::newRow("cancelled") << int(PrintOutcome::Cancelled) << QString();
+    }
+    void printFailuresAreTold()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, start);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.prompter.printOutcome = PrintOutcome(outcome);
+        editor.window->printCurrentForm();
+        QCOMPARE(editor.prompter.prints.size(), 1);
+        if (start.isEmpty()) {
+            QVERIFY(editor.prompter.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.messages.first().caption, u"警告"_s);
+        QVERIFY(editor.prompter.lastText().startsWith(start));
+    }
+
+    void printingWithoutAPrinterGoesNowhere()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer");
+        QCOMPARE(PrintForms(nullptr, {}, u"无打印机"_s, false), PrintOutcome::NoPrinter);
     }
 
     void batchAsksAboutUnsavedChanges()
@@ -170,7 +223,7 @@ private Q_SLOTS:
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
         const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
-        PreviewDialog preview({form, form}, u"李明远"_s, editor.prompter);
+        PreviewDialog preview({form, form}, u"李明远"_s, editor.forms(), editor.prompter);
         QCOMPARE(preview.pageCount(), 4);
         QVERIFY(preview.windowTitle().endsWith(u" - 李明远"_s));
         const auto trigger = [&](const QString &text) {
@@ -185,6 +238,8 @@ private Q_SLOTS:
             QCOMPARE(QImage(editor.dir.filePath(u"pages_%1.jpg"_s.arg(page))).size(), QSize(1240, 1754));
         trigger(u"导出PDF"_s);
         QVERIFY(QFileInfo(editor.dir.filePath(u"pages.pdf"_s)).size() > 10000);
+        QCOMPARE(editor.prompter.proposals,
+                 QStringList({editor.forms() + u"/李明远.png"_s, editor.forms() + u"/李明远.pdf"_s}));
         QVERIFY(editor.prompter.messages.isEmpty());
     }
 

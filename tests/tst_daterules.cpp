@@ -131,6 +131,8 @@ private Q_SLOTS:
         QTest::newRow("month zero") << u"199900"_s << u"1999年0月"_s;
         QTest::newRow("year") << u"1999"_s << u"1999"_s;
         QTest::newRow("with a blank") << u"199901 "_s << u"199901 "_s;
+        QTest::newRow("blank in the month") << u"19990 "_s << u"19990 "_s;
+        QTest::newRow("blank in front") << u" 19990"_s << u" 19990"_s;
     }
     void chineseYearMonth()
     {

@@ -1,11 +1,18 @@
 #include "EditorFixture.h"
 
+#include "app/ChineseDesktop.h"
 #include "rules/AgeCutoffDialog.h"
+#include "rules/GbkText.h"
 #include "sheet/SheetView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestMainWindow : public QObject
 {
@@ -80,6 +87,21 @@ private Q_SLOTS:
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
     }
 
+    void aFifoNamedLikeAFormIsNeitherListedNorRead()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        const QString fifo = editor.forms() + u"/管道.lrm"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        editor.window->rebuildFileMenu();
+        QVERIFY(!editor.menuItems().contains(u"管道.lrm"_s));
+        QCOMPARE(editor.menuItems().size(), 3);
+
+        editor.prompter.files = {fifo};
+        editor.window->openForm();
+        QCOMPARE(editor.prompter.lastText(), u"系统发现载入的文件中存在错误！！！     "_s);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+    }
+
     void savingALoadedFormWritesWithoutAsking()
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
@@ -122,6 +144,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(fresh));
         QCOMPARE(editor.window->form().currentFormFile(), fresh);
         QCOMPARE(editor.window->windowIconText(), u"赵六"_s);
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>赵六"_s);
+        QCOMPARE(editor.window->statusFileText(), fresh);
         QVERIFY(editor.menuItems().contains(u"赵六.lrm"_s));
     }
 
@@ -142,6 +166,17 @@ private Q_SLOTS:
         editor.prompter.answers = {QMessageBox::Cancel};
         QVERIFY(!editor.window->saveFormAs());
         QCOMPARE(editor.prompter.lastText(), u"该文件已经存在，是否覆盖？"_s + QString(32, u' '));
+    }
+
+    void aFailedSaveSaysWhyInChinese()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        const QString target = editor.dir.filePath(u"无此文件夹/王秀兰.lrm"_s);
+        editor.prompter.files = {target};
+        QVERIFY(!editor.window->saveFormAs());
+        QCOMPARE(editor.prompter.lastText(), u"任免表文件无法保存：\n"_s + target + u"\n文件夹“"_s +
+                                                 QDir::toNativeSeparators(editor.dir.filePath(u"无此文件夹"_s)) +
+                                                 u"”不存在。"_s);
     }
 
     void checksStopTheSave_data()
@@ -188,7 +223,74 @@ private Q_SLOTS:
         editor.window->newForm();
         QVERIFY(editor.sheet().isEmpty(FieldKey::Name));
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
+        QCOMPARE(editor.window->statusFileText(), u"（新建任免表，尚未保存）"_s);
         QVERIFY(!editor.window->isModified());
+    }
+
+    // The save made by the question rebuilds the file menu; the clicked form still opens, and the
+    // save asks nothing more.
+    void switchingFormsSavesFirst()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.clickMenuItem(2);
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Yes};
+        editor.clickMenuItem(1);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QVERIFY(editor.window->isVisible());
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
+        QCOMPARE(editor.menuChecks(), QList<bool>({false, true, false}));
+        QVERIFY(!editor.window->isModified());
+        QVERIFY(ReadAll(editor.forms() + u"/王秀兰.lrm"_s).contains(Gbk::Encode(u"新职务")));
+    }
+
+    // Every command that replaces the form asks once and, on Yes, saves without the quit question.
+    void savingForAnotherCommandAsksNothingMore_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << u"openButton"_s;
+        QTest::newRow("new") << u"new"_s;
+        QTest::newRow("batch print") << u"batchPrint"_s;
+        QTest::newRow("deck") << u"committeeDeck"_s;
+        QTest::newRow("check report") << u"checkReport"_s;
+        QTest::newRow("quit") << u"quitButton"_s;
+    }
+    void savingForAnotherCommandAsksNothingMore()
+    {
+        QFETCH(QString, command);
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::Yes};
+        editor.action(command)->trigger();
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        QVERIFY(!editor.window->isModified());
+        QCOMPARE(editor.window->isVisible(), command != u"quitButton"_s);
+    }
+
+    // Only a difference in what a save would write counts as a change.
+    void changesAreWhatASaveWouldWrite()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->click();
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(editor.window->saveForm()); // the sample's resume is aligned on the way
+        editor.prompter.messages.clear();
+        editor.window->previewForm();
+        QCOMPARE(editor.prompter.previews.size(), 1);
+        editor.window->alignResume();
+        QVERIFY(!editor.window->isModified());
+        editor.sheet().setText(FieldKey::FillDate, u"20200101"_s);
+        QVERIFY(!editor.window->isModified());
+
+        const QString duty = editor.sheet().text(FieldKey::Duty);
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        QVERIFY(editor.window->isModified());
+        editor.sheet().setText(FieldKey::Duty, duty);
+        QVERIFY(!editor.window->isModified());
+        editor.clickMenuItem(2);
+        QVERIFY(editor.prompter.messages.isEmpty());
     }
 
     void ageCutoffDialogKeepsTheBounds()
@@ -199,6 +301,10 @@ private Q_SLOTS:
         editor.prompter.onDialog = [&](QDialog &dialog) {
             auto &ages = static_cast<AgeCutoffDialog &>(dialog);
             shown.append(ages.date());
+            auto *dateField = dialog.findChild<QWidget *>(u"dateEdit"_s);
+            if (dialog.focusWidget() != dateField && !dateField->isAncestorOf(dialog.focusWidget()))
+                shown.append(QDate()); // the date field lost the focus
+            dialog.findChild<QWidget *>(u"okButton"_s)->setFocus(); // as a click on 确定 leaves it
             ages.setDate(picks.takeFirst());
             return int(QDialog::Accepted);
         };
@@ -239,6 +345,22 @@ private Q_SLOTS:
         editor.action(u"alignButton"_s)->trigger();
         QCOMPARE(editor.sheet().text(FieldKey::Resume), u"1990.03-2001.05  某局\r\n"_s);
         QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey::DutyOff));
+    }
+
+    // Last: it changes the whole application.
+    void standardDialogsSpeakChinese()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MakeApplicationChinese(*qApp);
+        QMessageBox box(QMessageBox::Question, u"提示"_s, u"?"_s,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        const QStringList english = {u"&Yes"_s, u"&No"_s, u"OK"_s, u"Cancel"_s};
+        for (QAbstractButton *button : box.buttons()) {
+            QVERIFY2(!english.contains(button->text()), qPrintable(button->text()));
+            QVERIFY(button->text().contains(QRegularExpression(u"\\p{Han}"_s)));
+        }
+        QVERIFY(QApplication::font().families().first().contains(u"WenQuanYi"_s));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
     }
 };
 

@@ -1,6 +1,13 @@
 #include "sheet/SheetView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -8,6 +15,38 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(CellRef)
+
+namespace {
+
+// The number of separate bands of dark pixel rows in the rectangle: the lines of text drawn there.
+int InkLines(const QImage &image, const QRect &area)
+{
+    int bands = 0;
+    bool inInk = false;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        bool ink = false;
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 128;
+        bands += ink && !inInk;
+        inInk = ink;
+    }
+    return bands;
+}
+
+// Whether a context menu is up; it is closed.
+bool CloseShownMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible()) {
+            menu->close();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 class TestSheetView : public QObject
 {
@@ -99,6 +138,68 @@ private Q_SLOTS:
         nation->setEditText(u"土家族"_s);
         QCOMPARE(f.sheet.text(FieldKey::Nation), u"土家族"_s);
         QCOMPARE(nation->count(), 8);
+    }
+
+    // Long text wraps in the cell as drawn and as edited, never running out sideways.
+    void longTextWraps_data()
+    {
+        QTest::addColumn<CellRef>("cell");
+        QTest::newRow("rewards") << CellOf(FieldKey::Jcqk);
+        QTest::newRow("assessment") << CellOf(FieldKey::Ndkh);
+        QTest::newRow("reason") << CellOf(FieldKey::Rmly);
+        QTest::newRow("proposed post") << CellOf(FieldKey::DutyTo);
+        QTest::newRow("school") << CellRef{6, 6};
+        QTest::newRow("family work unit") << FamilyCell(FieldKey::FamWork, 2);
+    }
+    void longTextWraps()
+    {
+        QFETCH(CellRef, cell);
+        Fixture f;
+        f.view.resize(776, 2000);
+        const QString text = QString(u"某市工业和信息化局装备工业科科长、党支部书记，"_s).repeated(6);
+        f.sheet.setText(cell, text);
+
+        const QRect rect = f.view.cellRect(cell);
+        const QImage drawn = f.view.viewport()->grab().toImage();
+        QVERIFY2(InkLines(drawn, rect.adjusted(3, 3, -3, -3)) >= 2, "drawn on one line");
+        QCOMPARE(InkLines(drawn, QRect(rect.right() + 2, rect.top() + 3, 40, rect.height() - 6)), 0);
+
+        f.sheet.setCurrentCell(cell);
+        auto *editor = qobject_cast<QTextEdit *>(f.view.currentEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(editor->document()->firstBlock().layout()->lineCount() >= 2);
+    }
+
+    void aLongNameEditsAsDrawn()
+    {
+        Fixture f;
+        f.sheet.setText(FieldKey::Name, u"阿依古丽·买买提"_s);
+        f.sheet.setCurrentCell(CellOf(FieldKey::Name));
+        auto *editor = qobject_cast<QTextEdit *>(f.view.currentEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->document()->firstBlock().layout()->lineCount(), 2);
+        QVERIFY(!editor->verticalScrollBar()->isVisible());
+        // Both lines show: the hidden part is at most the cell's inset, split above and below.
+        const int hidden = int(editor->document()->size().height()) - editor->viewport()->height();
+        QVERIFY(hidden <= 4);
+        QCOMPARE(editor->verticalScrollBar()->value(), qMax(0, hidden / 2));
+    }
+
+    void familyHeadingsOfferTheMoveCommands()
+    {
+        Fixture f;
+        const QRect heading = f.view.cellRect({3, 15});
+        QCOMPARE(f.view.cellRect({3, 14}).bottom() + 1, heading.top());
+        // The first and the last pixel row of the band belong to row 15.
+        for (int y : {heading.top(), heading.bottom()}) {
+            bool shown = false;
+            QTimer::singleShot(0, &f.view, [&] { shown = CloseShownMenu(); }); // the menu runs its own loop
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(heading.center().x(), y));
+            QCoreApplication::sendEvent(f.view.viewport(), &event);
+            QCoreApplication::processEvents();
+            QVERIFY2(shown, qPrintable(QString::number(y)));
+        }
     }
 
     void moveFamilyRow_data()

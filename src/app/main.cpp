@@ -1,3 +1,4 @@
+#include "app/ChineseDesktop.h"
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/FontAliases.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    MakeApplicationChinese(app);
     RegisterFileType(QApplication::applicationFilePath());
     InstallFontAliases();
 

@@ -4,9 +4,61 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Only regular files (and links to them) count: reading a FIFO or a device named like a form would
+// block the editor.
+#ifdef Q_OS_UNIX
+// The folder's entries as the system lists them: their types spare a stat of every file, which
+// counts in a folder of thousands of forms read at every start.
+QStringList FormFileNames(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return {};
+    QStringList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() < 4 || qstrnicmp(name.last(4).data(), ".lrm", 4) != 0)
+            continue;
+        const QString decoded = QFile::decodeName(entry->d_name);
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                              QFileInfo(folder + decoded).isFile());
+        if (regular)
+            names.append(decoded);
+    }
+    ::closedir(dir);
+    return names;
+}
+#else
+QStringList FormFileNames(const QString &folder)
+{
+    QStringList names;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({u"*.lrm"_s}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile())
+            names.append(entry.fileName());
+    }
+    return names;
+}
+#endif
+
+} // namespace
 
 QChar FolderSeparator()
 {
@@ -27,18 +79,22 @@ QString DesktopFolder()
     return WithTrailingSeparator(desktop);
 }
 
-QStringList ListFormFiles(const QString &folder, const QString &pattern)
+QStringList ListFormFiles(const QString &folder)
 {
     const QString base = WithTrailingSeparator(TrimText(folder));
     if (base.isEmpty())
         return {};
-    QDir dir(base);
-    QStringList names =
-        dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names = FormFileNames(base);
+    // One sort key per name instead of a collation of every pair the sort compares.
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(),
-              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString &name : names)
+        keyed.emplace_back(collator.sortKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[size_t(i)].second);
     for (QString &name : names)
         name.prepend(base);
     return names;

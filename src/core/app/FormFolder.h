@@ -9,9 +9,10 @@ QChar FolderSeparator();
 QString WithTrailingSeparator(const QString &folder);
 // The user's desktop folder with its trailing separator, made when missing; reports and decks go there.
 QString DesktopFolder();
-// The form files of a folder matching `pattern` (any case), as full paths, in the order of their file
-// names under Chinese collation (pinyin order); folders are left out. A missing folder gives none.
-QStringList ListFormFiles(const QString &folder, const QString &pattern = QStringLiteral("*.lrm"));
+// The form files (*.lrm, any case) of a folder as full paths, in the order of their file names under
+// Chinese collation (pinyin order); only regular files (or links to them) are listed. A missing
+// folder gives none.
+QStringList ListFormFiles(const QString &folder);
 // The form files named on a command line: a folder stands for its form files in the order above,
 // anything else for itself.
 QStringList FormFilesOf(const QStringList &paths);

@@ -3,6 +3,8 @@
 #include "rules/GbkText.h"
 #include "rules/TextRules.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -102,7 +104,10 @@ QString DottedYearMonth(QStringView text)
 
 QString ChineseYearMonth(QStringView text)
 {
-    if (!IsDigitText(text) || text.size() != 6)
+    // Six digits exactly: IsDigitText would pass a blank at either end ("19990 ").
+    const bool sixDigits =
+        text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!sixDigits)
         return text.toString();
     return text.first(4).toString() + u"年"_s + QString::number(DigitsValue(text.sliced(4, 2))) + u"月"_s;
 }

@@ -1,18 +1,21 @@
 #include "app/MainWindow.h"
 
 #include "app/Clock.h"
+#include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "audit/AuditPanel.h"
 #include "audit/FolderAuditDialog.h"
+#include "formfile/FormRecord.h"
 #include "print/FormListDialog.h"
 #include "roster/RosterExport.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/FormChecks.h"
+#include "rules/GbkText.h"
 #include "rules/ResumeAlignment.h"
 #include "rules/StandardPhrases.h"
 #include "sheet/SheetExport.h"
@@ -32,7 +35,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -45,6 +47,7 @@ const QString OpenFilter = u"干部任免表文件(*.lrm)"_s;
 const QString SaveFilter = u"干部任免审批表文件(*.lrm)"_s;
 const QString WorkbookFilter = u"Excel文档(*.xlsx)"_s;
 const QString AgeCutoffPrefix = u"计算年龄截止日期_"_s;
+const QString UnsavedFormText = u"（新建任免表，尚未保存）"_s;
 
 const QStringList UsageItems = {
     u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位月份数字，例：1999年1月，格式为\"199901\"。"_s,
@@ -83,18 +86,11 @@ QString PictureFilter()
 MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
-      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this)),
-      m_ageDialog(new AgeCutoffDialog(this)), m_formListDialog(new FormListDialog(this))
+      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this))
 {
     Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
-    resize(1115, 761);
-    setFixedWidth(1115); // only the height follows the user's drag
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    placeOnScreen();
 
     buildMenus();
     buildToolBar();
@@ -115,12 +111,7 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    // The fill-in date is not kept in the form file: changing it changes nothing to save.
-    connect(&m_form.sheet(), &FormSheet::cellChanged, this, [this](CellRef cell) {
-        if (cell != CellOf(FieldKey::FillDate))
-            m_modified = true;
-    });
-    connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_modified = true; });
+    connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_photoChanged = true; });
 
     // A missing or malformed storage folder falls back to the program's own folder.
     const QString path = m_settings.ReadSetting(u"path"_s);
@@ -129,6 +120,22 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::placeOnScreen()
+{
+    // The design's 761 pixels are the outer height, title bar included, and a screen with a desktop
+    // panel has less: the window takes what is there and the sheet scrolls.
+    constexpr int OuterHeight = 761;
+    constexpr int TitleBarAllowance = 38; // the frame's real size is known only once it is shown
+    setFixedWidth(1115);                  // only the height follows the user's drag
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1115, OuterHeight);
+    const int outer = qMin(OuterHeight, available.height());
+    resize(width(), outer - TitleBarAllowance);
+    QRect frame(QPoint(), QSize(width(), outer));
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+}
 
 QAction *MainWindow::addCommand(QWidget *menu, const QString &name, const QString &caption,
                               const std::function<void()> &command)
@@ -171,7 +178,7 @@ void MainWindow::buildMenus()
     // The roster and the audit take the forms and the date they need; the form on screen stays as it is.
     const auto cutoff = [this] { return AgeCutoffAsDate(m_ageCutoffDate, m_clock.today()); };
     addCommand(file, u"exportRoster"_s, u"导出干部名册"_s, [this, cutoff] {
-        ExportRoster(*m_formListDialog, m_prompter, this, ListFormFiles(storageFolder()), cutoff(),
+        ExportRoster(formListDialog(), m_prompter, this, ListFormFiles(storageFolder()), cutoff(),
                      m_clock.today());
     });
     addCommand(file, u"auditForm"_s, u"任免表审核"_s,
@@ -180,10 +187,7 @@ void MainWindow::buildMenus()
         const std::optional<FindingLocation> chosen =
             AuditFormFolder(ListFormFiles(storageFolder()), cutoff(), m_prompter, this);
         // A double-clicked finding opens its form as the file menu does.
-        for (QAction *item : m_fileMenu->actions())
-            if (chosen && item->data().toString() == chosen->file)
-                item->trigger();
-        if (chosen && m_form.currentFormFile() == chosen->file)
+        if (chosen && openFolderForm(chosen->file))
             ShowFormAudit(*this, m_form.sheet(), *m_sheetView, cutoff()).showCell(chosen->cell);
     });
     file->addSeparator();
@@ -193,6 +197,7 @@ void MainWindow::buildMenus()
 
     m_fileMenu = menuBar()->addMenu(u"当前路径下的任免表"_s);
     m_fileMenu->setObjectName(u"FileMenu"_s);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::makeFileMenuItems);
     connect(m_fileMenu, &QMenu::triggered, this, &MainWindow::loadFromFileMenu);
 }
 
@@ -206,32 +211,30 @@ void MainWindow::buildToolBar()
     bar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    const auto button = [&](const QString &name, const QString &caption, const QIcon &icon,
+    // The program's own icons: no look-up in the desktop's icon theme at start.
+    const auto button = [&](const QString &name, const QString &caption, const QString &icon,
                             const std::function<void()> &command) {
         QAction *action = addCommand(bar, name, caption, command);
-        action->setIcon(icon);
+        action->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
         return action;
     };
-    const auto standard = [](QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); };
-    button(u"alignButton"_s, u"简历内容对齐"_s, standard(QStyle::SP_FileDialogDetailedView), [this] { alignResume(); });
+    button(u"alignButton"_s, u"简历内容对齐"_s, u"align"_s, [this] { alignResume(); });
     bar->addSeparator();
-    button(u"openButton"_s, u"任免表调入"_s, standard(QStyle::SP_DialogOpenButton), [this] { openForm(); });
+    button(u"openButton"_s, u"任免表调入"_s, u"open"_s, [this] { openForm(); });
     bar->addSeparator();
-    button(u"photoButton"_s, u"选取照片"_s, QIcon(u":/icons/photo.svg"_s), [this] { choosePhoto(); });
+    button(u"photoButton"_s, u"选取照片"_s, u"photo"_s, [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"submissionReportButton"_s, u"任免呈报表"_s, standard(QStyle::SP_FileIcon), [this] { writeSubmissionReport(); });
-    button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, standard(QStyle::SP_FileDialogInfoView),
+    button(u"submissionReportButton"_s, u"任免呈报表"_s, u"submission-report"_s, [this] { writeSubmissionReport(); });
+    button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, u"qualification-review"_s,
            [this] { writeQualificationReview(); });
     bar->addSeparator();
-    button(u"saveAsButton"_s, u"另存为"_s, QIcon(u":/icons/save-as.svg"_s), [this] { saveFormAs(); });
-    button(u"saveButton"_s, u"  保存  "_s, standard(QStyle::SP_DialogSaveButton), [this] { saveForm(); });
+    button(u"saveAsButton"_s, u"另存为"_s, u"save-as"_s, [this] { saveFormAs(); });
+    button(u"saveButton"_s, u"  保存  "_s, u"save"_s, [this] { saveForm(); });
     bar->addSeparator();
-    m_batchPrintButton =
-        button(u"batchPrintButton"_s, u"批量打印"_s, standard(QStyle::SP_FileDialogListView), [this] { batchPrint(); });
-    button(u"previewButton"_s, u"任免表预览"_s, standard(QStyle::SP_FileDialogContentsView),
-           [this] { previewForm(); });
+    m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, u"batch-print"_s, [this] { batchPrint(); });
+    button(u"previewButton"_s, u"任免表预览"_s, u"preview"_s, [this] { previewForm(); });
     bar->addSeparator();
-    button(u"quitButton"_s, u" 退出 "_s, standard(QStyle::SP_DialogCloseButton), [this] { close(); });
+    button(u"quitButton"_s, u" 退出 "_s, u"quit"_s, [this] { close(); });
 }
 
 QWidget *MainWindow::buildSidePanel()
@@ -344,12 +347,28 @@ void MainWindow::startSession()
     showAgeCutoffDate();
     for (int number = 1; number <= 4; ++number)
         m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
-    m_modified = false;
+    markUnchanged();
+}
+
+bool MainWindow::isModified() const
+{
+    if (m_photoChanged)
+        return true;
+    // Equal texts write equal bytes; only different texts need the GBK bytes compared, since
+    // characters without a GBK form all become "?".
+    const QString record = WriteRecord(m_form.sheet());
+    return record != m_unchangedRecord && Gbk::Encode(record) != Gbk::Encode(m_unchangedRecord);
+}
+
+void MainWindow::markUnchanged()
+{
+    m_unchangedRecord = WriteRecord(m_form.sheet());
+    m_photoChanged = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_quitting && !maybeSave() && !m_quitting) {
+    if (!m_quitting && !maybeSave()) {
         event->ignore();
         return;
     }
@@ -359,14 +378,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::loadForm(const QString &path)
 {
-    const FormFileError error = m_form.LoadFormFile(path);
+    // A FIFO or a device would block the read for ever: only regular files are read.
+    const QFileInfo file(path);
+    const FormFileError error = file.exists() && !file.isFile()
+                                    ? FormFileError{FormFileError::Unreadable, path, {}}
+                                    : m_form.LoadFormFile(path);
     if (error) {
         showLoadError(error);
         return false;
     }
     refreshCaption();
     setStatusFile(path);
-    m_modified = false;
+    markUnchanged();
     return true;
 }
 
@@ -420,9 +443,7 @@ bool MainWindow::writeTo(const QString &path)
     const FormFileError error = m_form.WriteFormFile(path);
     if (!error)
         return true;
-    QString text = u"任免表文件无法保存：\n"_s + error.path;
-    if (!error.detail.isEmpty())
-        text += u"\n"_s + error.detail;
+    const QString text = u"任免表文件无法保存：\n"_s + error.path + u'\n' + WriteFailureReason(error.path);
     m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, text, QMessageBox::Ok);
     return false;
 }
@@ -440,7 +461,16 @@ bool MainWindow::saveFormFile()
     } else if (!writeTo(target)) {
         return false;
     }
-    m_modified = false;
+    markUnchanged();
+    m_form.setTitle(TitleFor(m_form.currentFormFile()));
+    setWindowTitle(FormCaption(TrimText(m_form.sheet().text(FieldKey::Name))));
+    setWindowIconText(m_form.title());
+    setStatusFile(m_form.currentFormFile());
+    return true;
+}
+
+void MainWindow::offerToQuit()
+{
     const auto answer = m_prompter.message(this, Prompter::Icon::Information, CheckCaption,
                                            u"任免表文档已成功保存。 是否退出？"_s + Blanks(25),
                                            QMessageBox::Ok | QMessageBox::Cancel);
@@ -448,17 +478,21 @@ bool MainWindow::saveFormFile()
         m_quitting = true;
         close();
     }
-    m_form.setTitle(TitleFor(m_form.currentFormFile()));
-    setWindowIconText(m_form.title());
+}
+
+bool MainWindow::storeForm()
+{
+    if (!checkBeforeOutput(true) || !saveFormFile())
+        return false;
+    rebuildFileMenu();
     return true;
 }
 
 bool MainWindow::saveForm()
 {
-    if (!checkBeforeOutput(true) || !saveFormFile())
+    if (!storeForm())
         return false;
-    if (!m_quitting)
-        rebuildFileMenu();
+    offerToQuit();
     return true;
 }
 
@@ -476,26 +510,23 @@ bool MainWindow::saveFormAs()
     m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
     if (!saveFormFile())
         return false;
-    if (m_quitting)
-        return true;
     loadForm(target);
-    setStatusFile(target);
     rebuildFileMenu();
+    offerToQuit();
     return true;
 }
 
 bool MainWindow::maybeSave()
 {
-    if (!m_modified)
+    if (!isModified())
         return true;
     const auto answer = m_prompter.message(this, Prompter::Icon::Question, CheckCaption,
                                            u"当前任免表已修改，是否保存？"_s,
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
-    if (answer == QMessageBox::Yes)
-        return saveForm() && !m_quitting;
-    return false;
+    // The save lets the waiting command go on: it asks nothing more.
+    return answer == QMessageBox::Yes && storeForm();
 }
 
 void MainWindow::openForm()
@@ -513,7 +544,8 @@ void MainWindow::newForm()
         return;
     m_form.ClearForm();
     refreshCaption();
-    m_modified = false;
+    setStatusFile(UnsavedFormText);
+    markUnchanged();
 }
 
 void MainWindow::choosePhoto()
@@ -534,18 +566,35 @@ void MainWindow::rebuildFileMenu()
 
 void MainWindow::fillFileMenu(const QString &folder)
 {
+    // Only the listing is taken now; the items are made when the menu opens. A command run from an
+    // item may save and so rebuild the menu: the item it came from must outlive the command.
+    m_formFiles = ListFormFiles(folder);
+    m_checkedFormFile.clear();
+    m_fileMenuStale = true;
+    updateFileMenuCommands();
+}
+
+void MainWindow::makeFileMenuItems()
+{
+    if (!m_fileMenuStale)
+        return;
+    m_fileMenuStale = false;
     m_fileMenu->clear();
-    for (const QString &path : ListFormFiles(folder)) {
-        QAction *item = m_fileMenu->addAction(QString(path).replace(u'&', u"&&"_s));
+    QList<QAction *> items;
+    items.reserve(m_formFiles.size());
+    for (const QString &path : std::as_const(m_formFiles)) {
+        auto *item = new QAction(QString(path).replace(u'&', u"&&"_s), m_fileMenu);
         item->setData(path);
         item->setCheckable(true);
+        item->setChecked(path == m_checkedFormFile);
+        items.append(item);
     }
-    updateFileMenuCommands();
+    m_fileMenu->addActions(items);
 }
 
 void MainWindow::updateFileMenuCommands()
 {
-    const bool hasForms = !m_fileMenu->actions().isEmpty();
+    const bool hasForms = !m_formFiles.isEmpty();
     m_batchPrintButton->setEnabled(hasForms);
     m_deckItem->setEnabled(hasForms);
 }
@@ -562,14 +611,36 @@ void MainWindow::chooseStorageFolder()
 
 void MainWindow::loadFromFileMenu(QAction *item)
 {
-    const bool wasChecked = !item->isChecked(); // the click has already toggled it
-    item->setChecked(wasChecked);
-    if (!maybeSave())
-        return;
-    if (!loadForm(item->data().toString()))
-        return;
-    for (QAction *other : m_fileMenu->actions())
-        other->setChecked(other == item);
+    // Taken before anything can rebuild the menu, which deletes the item.
+    const QString path = item->data().toString();
+    item->setChecked(path == m_checkedFormFile); // the click has already toggled it
+    openFolderForm(path);
+}
+
+bool MainWindow::openFolderForm(const QString &path)
+{
+    if (!maybeSave() || !loadForm(path))
+        return false;
+    m_checkedFormFile = path;
+    if (!m_fileMenuStale) {
+        for (QAction *other : m_fileMenu->actions())
+            other->setChecked(other->data().toString() == path);
+    }
+    return true;
+}
+
+AgeCutoffDialog &MainWindow::ageCutoffDialog()
+{
+    if (!m_ageDialog)
+        m_ageDialog = new AgeCutoffDialog(this);
+    return *m_ageDialog;
+}
+
+FormListDialog &MainWindow::formListDialog()
+{
+    if (!m_formListDialog)
+        m_formListDialog = new FormListDialog(this);
+    return *m_formListDialog;
 }
 
 void MainWindow::showAgeCutoffDate()
@@ -584,10 +655,11 @@ void MainWindow::chooseAgeCutoffDate()
     const QDate lower(today.year() - 30, 12, 31);
     const QDate upper(today.year() + 1, 12, 31);
     for (;;) {
-        m_ageDialog->setDate(today);
-        if (m_prompter.exec(*m_ageDialog) != QDialog::Accepted)
+        AgeCutoffDialog &dialog = ageCutoffDialog();
+        dialog.setDate(today);
+        if (m_prompter.exec(dialog) != QDialog::Accepted)
             return;
-        const QDate chosen = m_ageDialog->date();
+        const QDate chosen = dialog.date();
         if (chosen.isValid() && chosen >= lower && chosen <= upper) {
             m_ageCutoffDate = IsoDateText(chosen);
             m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
@@ -625,10 +697,9 @@ void MainWindow::exportWorkbook()
     const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
     if (target.isEmpty())
         return;
-    QString reason;
-    if (!ExportSheetWorkbook(m_form.sheet(), target, &reason))
+    if (!ExportSheetWorkbook(m_form.sheet(), target))
         m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,
-                           u"无法写入文件：\n"_s + target + u"\n"_s + reason, QMessageBox::Ok);
+                           u"无法写入文件：\n"_s + target + u'\n' + WriteFailureReason(target), QMessageBox::Ok);
 }
 
 void MainWindow::showAbout()
@@ -641,12 +712,21 @@ void MainWindow::showAbout()
 std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
-    if (m_fileMenu->actions().isEmpty() || !maybeSave())
+    if (m_formFiles.isEmpty() || !maybeSave())
         return {};
-    QStringList formFiles;
-    for (QAction *item : m_fileMenu->actions())
-        formFiles.append(item->data().toString());
-    return ChooseFormFiles(*m_formListDialog, m_prompter, formFiles, caption, showHint);
+    return ChooseFormFiles(formListDialog(), m_prompter, m_formFiles, caption, showHint);
+}
+
+void MainWindow::showLoadedForm()
+{
+    refreshCaption();
+    setStatusFile(m_form.currentFormFile());
+    markUnchanged();
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text, 5000);
 }
 
 void MainWindow::reportLeftOut(const QStringList &names)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/EditorContext.h"
+#include "deck/DeckCommands.h"
 #include "formfile/FormDocument.h"
+#include "print/PrintCommands.h"
+#include "word/WordCommands.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -18,9 +22,6 @@ class QProgressBar;
 class SettingsStore;
 class SheetView;
 class AgeCutoffDialog;
-class FormListDialog;
-struct PrintOptions;
-enum class WordDocumentKind;
 
 // What the main window is given from outside: where settings live, who answers questions, the clock,
 // the program's folder and the command line (without the program name).
@@ -34,8 +35,9 @@ struct EditorEnvironment
     QString photoFolder = DefaultPhotoFolder();
 };
 
-// The editor's one window: the form sheet with its menus, toolbar, options and status bar.
-class MainWindow : public QMainWindow
+// The editor's one window: the form sheet with its menus, toolbar, options and status bar. The
+// print, Word and deck commands reach it only as their EditorContext.
+class MainWindow : public QMainWindow, private EditorContext
 {
     Q_OBJECT
 
@@ -43,11 +45,14 @@ public:
     explicit MainWindow(const EditorEnvironment &environment, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    FormDocument &form() { return m_form; }
+    FormDocument &form() override { return m_form; }
     SheetView &sheetView() { return *m_sheetView; }
     QMenu *fileMenu() const { return m_fileMenu; }
-    QString ageCutoffDate() const { return m_ageCutoffDate; }
-    bool isModified() const { return m_modified; }
+    // The form files the file menu lists; its items are made from them when it opens.
+    const QStringList &formFiles() const { return m_formFiles; }
+    QString ageCutoffDate() const override { return m_ageCutoffDate; }
+    // Whether a save would write something else than what was loaded or last saved.
+    bool isModified() const;
     QString statusFileText() const;
 
     // Start of the session, run once before the window is first shown.
@@ -66,22 +71,24 @@ public:
     void fillAssessmentSentence();
     void exportWorkbook();
     void showAbout();
-    void previewForm();
-    void printCurrentForm();
-    void batchPrint();
-    void writeApprovalDocument();
-    void writeSubmissionReport();
-    void writeQualificationReview();
-    QString documentPath() const { return m_documentPath; }
-    void writeCheckReport();
-    void buildCommitteeDeck();
-    FormListDialog &formListDialog() { return *m_formListDialog; }
+    void previewForm() { m_printCommands.previewForm(); }
+    void printCurrentForm() { m_printCommands.printCurrentForm(); }
+    void batchPrint() { m_printCommands.batchPrint(); }
+    void writeApprovalDocument() { m_wordCommands.writeApprovalDocument(); }
+    void writeSubmissionReport() { m_wordCommands.writeSubmissionReport(); }
+    void writeQualificationReview() { m_wordCommands.writeQualificationReview(); }
+    QString documentPath() const { return m_wordCommands.documentPath(); }
+    void writeCheckReport() { m_deckCommands.writeCheckReport(); }
+    void buildCommitteeDeck() { m_deckCommands.buildCommitteeDeck(); }
+    FormListDialog &formListDialog();
+    AgeCutoffDialog &ageCutoffDialog();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeOnScreen();
     void buildMenus();
     void buildToolBar();
     QWidget *buildSidePanel();
@@ -89,25 +96,41 @@ private:
     QAction *addCommand(QWidget *menu, const QString &name, const QString &caption,
                         const std::function<void()> &command);
 
+    // What the commands are given (EditorContext).
+    QWidget *dialogParent() override { return this; }
+    QString storageFolder() const override;
+    QString programFolder() const override { return m_programFolder; }
+    Prompter &prompter() override { return m_prompter; }
+    const Clock &clock() const override { return m_clock; }
+    bool option(int number) const override;
+    QProgressBar &progressBar() override { return *m_progress; }
+    bool checkBeforeOutput(bool alignFirst) override;
+    std::optional<ChosenForms> chooseForms(const QString &caption, bool showHint) override;
+    void showLoadedForm() override;
+    void reportLeftOut(const QStringList &names) override;
+    void showStatus(const QString &text) override;
+
     bool loadForm(const QString &path);
     void showLoadError(const FormFileError &error);
-    bool checkBeforeOutput(bool alignFirst);
-    PrintOptions printOptions() const;
-    void makeWordDocument(WordDocumentKind kind);
-    std::optional<struct ChosenForms> chooseForms(const QString &caption, bool showHint);
-    void reportLeftOut(const QStringList &names);
     bool saveFormFile();
+    // Checks and saves the form as the Save command does, but asks nothing after it: commands that
+    // save on the way (the unsaved-changes question) go on at once.
+    bool storeForm();
+    // The Save command's closing question.
+    void offerToQuit();
+    void markUnchanged();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
     bool maybeSave();
     void loadFromFileMenu(QAction *item);
+    // Opens a form of the storage folder after the unsaved-changes question; false when it did not open.
+    bool openFolderForm(const QString &path);
     void fillFileMenu(const QString &folder);
+    void makeFileMenuItems();
     void updateFileMenuCommands();
     void showAgeCutoffDate();
     void setStatusFile(const QString &path);
     void refreshCaption();
-    QString storageFolder() const;
-    bool option(int number) const;
 
     SettingsStore &m_settings;
     Prompter &m_prompter;
@@ -116,10 +139,12 @@ private:
     QStringList m_arguments;
     FormDocument m_form;
     SheetView *m_sheetView;
-    AgeCutoffDialog *m_ageDialog;
-    FormListDialog *m_formListDialog;
+    AgeCutoffDialog *m_ageDialog = nullptr;       // made on first use
+    FormListDialog *m_formListDialog = nullptr;
     QMenu *m_fileMenu = nullptr;
-    QActionGroup *m_fileMenuChecks = nullptr;
+    QStringList m_formFiles;     // the storage folder's forms as last listed
+    QString m_checkedFormFile;   // the form last loaded from the file menu
+    bool m_fileMenuStale = false; // the menu's items are made again when it opens
     QAction *m_ageCutoffItem = nullptr;
     QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
     QAction *m_batchPrintButton = nullptr;
@@ -128,9 +153,11 @@ private:
     QLabel *m_statusFile = nullptr;
     QProgressBar *m_progress = nullptr;
     QString m_ageCutoffDate;
-    QString m_documentPath; // the last Word document made
     bool m_shown = false;
-    bool m_modified = false;
+    QString m_unchangedRecord; // the record as loaded or last saved
+    bool m_photoChanged = false;
     bool m_quitting = false;
-    bool m_printWithoutDialog = false; // after a batch, printing goes straight to the printer
+    PrintCommands m_printCommands{*this};
+    WordCommands m_wordCommands{*this};
+    DeckCommands m_deckCommands{*this};
 };

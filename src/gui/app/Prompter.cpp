@@ -52,16 +52,17 @@ int WidgetPrompter::exec(QDialog &dialog)
     return dialog.exec();
 }
 
-void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName)
+void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                             const QString &folder)
 {
-    PreviewDialog dialog(forms, documentName, *this, parent);
+    PreviewDialog dialog(forms, documentName, folder, *this, parent);
     dialog.exec();
 }
 
-void WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-                           bool askFirst)
+PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                                   bool askFirst)
 {
-    PrintForms(parent, forms, documentName, askFirst);
+    return PrintForms(parent, forms, documentName, askFirst);
 }
 
 void WidgetPrompter::openDocument(const QString &path)

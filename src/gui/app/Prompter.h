@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PreviewDialog.h"
 #include "print/PrintedForm.h"
 
 #include <QList>
@@ -30,10 +31,12 @@ public:
                                  const QString &folder) = 0;
     // Shows one of the program's own dialogs modally and answers its result.
     virtual int exec(QDialog &dialog) = 0;
-    // Shows printed forms in the preview window, from which the user prints or exports them.
-    virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) = 0;
+    // Shows printed forms in the preview window, from which the user prints or exports them; the
+    // export dialogs start in `folder`.
+    virtual void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                         const QString &folder) = 0;
     // Prints the forms, asking with the print dialog first when `askFirst`.
-    virtual void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+    virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
     // Opens a finished document with the desktop's application for it.
     virtual void openDocument(const QString &path) = 0;
@@ -51,8 +54,9 @@ public:
     QString chooseFolder(QWidget *parent, const QString &title, const QString &label,
                          const QString &folder) override;
     int exec(QDialog &dialog) override;
-    void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName) override;
-    void print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-               bool askFirst) override;
+    void preview(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                 const QString &folder) override;
+    PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                       bool askFirst) override;
     void openDocument(const QString &path) override;
 };

@@ -1,92 +1,95 @@
-// The main window's commands for the standing committee: the deck and the content check report.
-#include "app/MainWindow.h"
+#include "deck/DeckCommands.h"
 
+#include "app/Clock.h"
+#include "app/EditorContext.h"
+#include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
+#include "deck/BasicSummary.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
-#include "print/FormListDialog.h"
+#include "formfile/FormDocument.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
-#include "sheet/SheetView.h"
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressBar>
-
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
-void MainWindow::writeCheckReport()
+void DeckCommands::writeCheckReport()
 {
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需核对信息的人员名单"_s, true);
+    const std::optional<ChosenForms> chosen = m_editor.chooseForms(u"选择需核对信息的人员名单"_s, true);
     if (!chosen)
         return;
-    m_progress->setRange(0, 0);
-    m_progress->setVisible(true);
-    const QDate today = m_clock.today();
+    QProgressBar &progress = m_editor.progressBar();
+    progress.setRange(0, 0);
+    progress.setVisible(true);
+    const QDate today = m_editor.clock().today();
     QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(
-        m_form, chosen->folder, chosen->names, AgeCutoffAsDate(m_ageCutoffDate, today), today, &leftOut);
-    refreshCaption();
-    setStatusFile(m_form.currentFormFile());
-    m_modified = false;
-    m_progress->setVisible(false);
+    const QByteArray report = BuildContentCheckReport(m_editor.form(), chosen->folder, chosen->names,
+                                                      AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today,
+                                                      &leftOut);
+    m_editor.showLoadedForm();
+    progress.setVisible(false);
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
-        m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
-                           u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
-    reportLeftOut(leftOut);
+        m_editor.prompter().message(m_editor.dialogParent(), Prompter::Icon::Error, WarningCaption,
+                                    u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
+    m_editor.reportLeftOut(leftOut);
 }
 
-void MainWindow::buildCommitteeDeck()
+void DeckCommands::buildCommitteeDeck()
 {
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要加入幻灯版的人员名单"_s, true);
+    const std::optional<ChosenForms> chosen = m_editor.chooseForms(u"选择需要加入幻灯版的人员名单"_s, true);
     if (!chosen)
         return;
+    QWidget *window = m_editor.dialogParent();
+    Prompter &prompter = m_editor.prompter();
     const QString caption = u"创建PPT演示文档"_s;
-    const QDate today = m_clock.today();
+    const QDate today = m_editor.clock().today();
     const QString path = DesktopFolder() + CommitteeDeckFileName(today);
     if (QFileInfo::exists(path)) {
         if (IsFileInUse(path)) {
-            m_prompter.message(this, Prompter::Icon::Error, caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8),
-                               QMessageBox::Ok);
+            prompter.message(window, Prompter::Icon::Error, caption,
+                             path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
             return;
         }
-        if (m_prompter.message(this, Prompter::Icon::Question, caption,
-                               path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
-                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        if (prompter.message(window, Prompter::Icon::Question, caption,
+                             path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return;
     }
-    m_progress->setRange(0, int(chosen->names.size()));
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    const DeckRequest request{chosen->names, chosen->folder, storageFolder(),
-                              AgeCutoffAsDate(m_ageCutoffDate, today), today};
+    QProgressBar &progress = m_editor.progressBar();
+    progress.setRange(0, int(chosen->names.size()));
+    progress.setValue(0);
+    progress.setVisible(true);
+    const DeckRequest request{chosen->names, chosen->folder, m_editor.storageFolder(),
+                              AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};
     QStringList leftOut;
     QStringList unreadableMaterials;
-    QString error;
-    const bool made = BuildCommitteeDeck(m_form, request, path, &leftOut, &unreadableMaterials, &error, [this] {
-        m_progress->setValue(m_progress->value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    m_progress->setVisible(false);
-    refreshCaption();
-    setStatusFile(m_form.currentFormFile());
-    m_modified = false;
+    const bool made =
+        BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, nullptr, [&progress] {
+            progress.setValue(progress.value() + 1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    progress.setVisible(false);
+    m_editor.showLoadedForm();
     if (!made) {
-        m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
+        prompter.message(window, Prompter::Icon::Error, caption,
+                         u"无法创建演示文稿：\n"_s + path + u'\n' + WriteFailureReason(path),
+                         QMessageBox::Ok);
         return;
     }
-    reportLeftOut(leftOut);
+    m_editor.reportLeftOut(leftOut);
     if (!unreadableMaterials.isEmpty())
-        m_prompter.message(this, Prompter::Icon::Warning, caption,
-                           u"以下考察材料无法读取，相应人员的幻灯片未含考察材料：\n"_s + unreadableMaterials.join(u'\n'),
-                           QMessageBox::Ok);
-    m_prompter.openDocument(path);
+        prompter.message(window, Prompter::Icon::Warning, caption,
+                         u"以下考察材料无法读取，相应人员的幻灯片未含考察材料：\n"_s + unreadableMaterials.join(u'\n'),
+                         QMessageBox::Ok);
+    prompter.openDocument(path);
 }

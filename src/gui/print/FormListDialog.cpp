@@ -20,6 +20,7 @@ namespace {
 
 constexpr int ListWidth = 585;
 constexpr int ListColumns = 5;
+constexpr int CheckRoom = 40; // the check box and the item's margins beside the name
 
 } // namespace
 
@@ -49,6 +50,8 @@ FormListDialog::FormListDialog(QWidget *parent)
     chosen->setStyleSheet(u"QGroupBox { background: white; }"_s);
     selectionEdit->setFrameShape(QFrame::NoFrame);
     selectionEdit->setFont(SheetFont(20));
+    // A K typed after a long name stays on the name's line.
+    selectionEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     selectionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *chosenLayout = new QVBoxLayout(chosen);
     chosenLayout->addWidget(selectionEdit);
@@ -86,11 +89,18 @@ void FormListDialog::setNames(const QStringList &names)
     std::sort(sorted.begin(), sorted.end(),
               [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     formList->clear();
+    // Columns as wide as the longest name needs (five fit when the names are short), so no name is
+    // cut; the tooltip shows it too.
+    const QFontMetrics metrics(formList->font());
+    int widest = ListWidth / ListColumns - 2;
     for (const QString &name : sorted) {
         auto *item = new QListWidgetItem(name, formList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        item->setToolTip(name);
+        widest = qMax(widest, metrics.horizontalAdvance(name) + CheckRoom);
     }
+    formList->setGridSize(QSize(qMin(widest, ListWidth - 24), formList->gridSize().height()));
 }
 
 void FormListDialog::setHintVisible(bool visible)

@@ -1,14 +1,17 @@
 #include "print/PreviewDialog.h"
 
+#include "app/FileProblems.h"
 #include "app/Prompter.h"
 #include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,38 +28,66 @@ void PreparePrinter(QPrinter &printer, const QString &documentName)
 
 } // namespace
 
-bool PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst)
+PrintOutcome PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                        bool askFirst)
 {
+    // Without the dialog the pages go to the default printer; the dialog itself also offers a file.
+    if (!askFirst && QPrinterInfo::defaultPrinter().isNull())
+        return PrintOutcome::NoPrinter;
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, documentName);
     if (askFirst) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
         if (dialog.exec() != QDialog::Accepted)
-            return false;
+            return PrintOutcome::Cancelled;
     }
-    return PaintForms(printer, forms);
+    return PaintForms(printer, forms) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
-PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, Prompter &prompter,
-                             QWidget *parent)
-    : QDialog(parent), m_forms(forms), m_documentName(documentName), m_prompter(prompter),
+QString PrintFailureText(PrintOutcome outcome)
+{
+    switch (outcome) {
+    case PrintOutcome::NoPrinter:
+        return u"没有找到可用的打印机，任免表未打印。\n请先在系统中添加打印机并设为默认打印机，"
+               u"或在“任免表预览”中导出PDF文件。"_s;
+    case PrintOutcome::Failed:
+        return u"打印机无法开始打印，任免表未打印。\n请检查打印机是否已连接并处于就绪状态。"_s;
+    case PrintOutcome::Printed:
+    case PrintOutcome::Cancelled:
+        break;
+    }
+    return {};
+}
+
+PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, const QString &folder,
+                             Prompter &prompter, QWidget *parent)
+    : QDialog(parent), m_forms(forms), m_documentName(documentName), m_folder(folder), m_prompter(prompter),
       m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
     setWindowTitle(u"预览 - "_s + documentName);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1100, 800);
+    // As large as the screen allows: on 1366 × 768 the text must read.
+    setWindowState(Qt::WindowMaximized);
 
     PreparePrinter(*m_printer, documentName);
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
-    m_view->setViewMode(QPrintPreviewWidget::AllPagesView);
-    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+    // One form: its two pages side by side across the width. A batch: page after page, each at its
+    // printed size, instead of a grid of thumbnails.
+    if (forms.size() == 1) {
+        m_view->setViewMode(QPrintPreviewWidget::AllPagesView);
+        m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    } else {
+        m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        m_view->setZoomFactor(1.0);
+    }
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PreviewDialog::paintPages);
 
     auto *bar = new QToolBar(this);
     bar->addAction(u"放大"_s, m_view, [this] { m_view->zoomIn(); });
     bar->addAction(u"缩小"_s, m_view, [this] { m_view->zoomOut(); });
-    bar->addAction(u"适合页宽"_s, m_view, [this] { m_view->fitToWidth(); });
+    bar->addAction(u"适合页宽"_s, this, &PreviewDialog::fitPageWidth);
     bar->addAction(u"整页"_s, m_view, [this] { m_view->fitInView(); });
     bar->addSeparator();
     bar->addAction(u"首页"_s, m_view, [this] { m_view->setCurrentPage(1); });
@@ -88,26 +119,38 @@ void PreviewDialog::paintPages(QPrinter *printer)
     PaintForms(*printer, m_forms);
 }
 
+void PreviewDialog::fitPageWidth()
+{
+    m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_view->fitToWidth();
+}
+
+QString PreviewDialog::exportProposal(const QString &suffix) const
+{
+    return QDir(m_folder).filePath(m_documentName + suffix);
+}
+
 void PreviewDialog::print()
 {
-    PrintForms(this, m_forms, m_documentName, true);
+    const QString failure = PrintFailureText(PrintForms(this, m_forms, m_documentName, true));
+    if (!failure.isEmpty())
+        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, failure, QMessageBox::Ok);
 }
 
 void PreviewDialog::exportPdf()
 {
-    const QString path = m_prompter.saveFile(this, m_documentName + u".pdf"_s, u"PDF文件(*.pdf)"_s);
+    const QString path = m_prompter.saveFile(this, exportProposal(u".pdf"_s), u"PDF文件(*.pdf)"_s);
     if (path.isEmpty())
         return;
-    QString reason;
-    if (!WriteFormsPdf(m_forms, path, m_documentName, &reason))
-        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, u"无法写入文件：\n"_s + path + u'\n' + reason,
-                           QMessageBox::Ok);
+    if (!WriteFormsPdf(m_forms, path, m_documentName))
+        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
+                           u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
 }
 
 void PreviewDialog::exportImages()
 {
     const QString path =
-        m_prompter.saveFile(this, m_documentName + u".png"_s, u"PNG图片(*.png);;JPEG图片(*.jpg)"_s);
+        m_prompter.saveFile(this, exportProposal(u".png"_s), u"PNG图片(*.png);;JPEG图片(*.jpg)"_s);
     if (path.isEmpty())
         return;
     // One image per page: name_1.png, name_2.png, ...
@@ -119,8 +162,8 @@ void PreviewDialog::exportImages()
         for (int page = 0; page < PrintTemplate::PageCount; ++page, ++number) {
             const QString file = stem + QString::number(number) + u'.' + suffix;
             if (!RenderFormPage(form, page, 150).save(file)) {
-                m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, u"无法写入文件：\n"_s + file,
-                                   QMessageBox::Ok);
+                m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
+                                   u"无法写入文件：\n"_s + file + u'\n' + WriteFailureReason(file), QMessageBox::Ok);
                 return;
             }
         }

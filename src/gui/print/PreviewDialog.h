@@ -10,32 +10,43 @@ class Prompter;
 class QPrintPreviewWidget;
 class QPrinter;
 
-// The preview of printed forms: the pages two by two, zoom, page navigation, printing through the
-// print dialog, and export to PDF or to one image per page.
+// The preview of printed forms: one form's two pages side by side, a batch's pages one after
+// another, at a zoom that reads; page navigation, printing through the print dialog, and export to
+// PDF or to one image per page, whose dialogs start in the forms' folder.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, Prompter &prompter,
-                  QWidget *parent = nullptr);
+    PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, const QString &folder,
+                  Prompter &prompter, QWidget *parent = nullptr);
     ~PreviewDialog() override;
 
     int pageCount() const;
 
 private:
     void paintPages(QPrinter *printer);
+    void fitPageWidth();
+    QString exportProposal(const QString &suffix) const;
     void print();
     void exportPdf();
     void exportImages();
 
     QList<PrintedForm> m_forms;
     QString m_documentName;
+    QString m_folder;
     Prompter &m_prompter;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view;
 };
 
+// How a print ended.
+enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
+
 // Prints the forms on the chosen printer (all pages, A4, full page); asks with the print dialog
-// first when `askFirst`. Answers whether anything was sent to the printer.
-bool PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName, bool askFirst);
+// first when `askFirst`, and goes to the default printer otherwise.
+PrintOutcome PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
+                        bool askFirst);
+// What the user is told when nothing was printed for a reason other than their own choice; empty
+// after a print or a cancelled dialog.
+QString PrintFailureText(PrintOutcome outcome);

@@ -1,14 +1,13 @@
-// The main window's printing commands: preview, print and batch printing.
-#include "app/MainWindow.h"
+#include "print/PrintCommands.h"
 
+#include "app/Clock.h"
+#include "app/EditorContext.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
-#include "print/FormListDialog.h"
-#include "print/PrintedForm.h"
-#include "rules/Ages.h"
+#include "formfile/FormDocument.h"
+#include "print/PreviewDialog.h"
 #include "rules/DateText.h"
-#include "sheet/SheetView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,54 +15,60 @@
 
 using namespace Qt::StringLiterals;
 
-PrintOptions MainWindow::printOptions() const
+void PrintCommands::previewForm()
 {
-    return {m_ageCutoffDate, option(1), option(2)};
-}
-
-void MainWindow::previewForm()
-{
-    if (!checkBeforeOutput(true))
+    if (!m_editor.checkBeforeOutput(true))
         return;
-    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.preview(this, {form}, m_form.sheet().text(FieldKey::Name));
+    FormDocument &form = m_editor.form();
+    const PrintedForm printed = BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today());
+    const QString current = TrimText(form.currentFormFile());
+    const QString folder = current.isEmpty() ? m_editor.storageFolder() : QFileInfo(current).absolutePath();
+    m_editor.prompter().preview(m_editor.dialogParent(), {printed}, form.sheet().text(FieldKey::Name), folder);
 }
 
-void MainWindow::printCurrentForm()
+void PrintCommands::printCurrentForm()
 {
-    if (!checkBeforeOutput(false))
+    if (!m_editor.checkBeforeOutput(false))
         return;
-    const PrintedForm form = BuildPrintedForm(m_form, printOptions(), m_clock.today());
-    m_prompter.print(this, {form}, m_form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+    FormDocument &form = m_editor.form();
+    const PrintedForm printed = BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today());
+    Prompter &prompter = m_editor.prompter();
+    const PrintOutcome outcome =
+        prompter.print(m_editor.dialogParent(), {printed}, form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+    if (outcome == PrintOutcome::Printed)
+        m_editor.showStatus(u"任免表已送往打印机。"_s);
+    const QString failure = PrintFailureText(outcome);
+    if (!failure.isEmpty())
+        prompter.message(m_editor.dialogParent(), Prompter::Icon::Warning, WarningCaption, failure, QMessageBox::Ok);
 }
 
-void MainWindow::batchPrint()
+void PrintCommands::batchPrint()
 {
-    const std::optional<ChosenForms> chosen = chooseForms(u"选择需要打印的任免表"_s, false);
+    const std::optional<ChosenForms> chosen = m_editor.chooseForms(u"选择需要打印的任免表"_s, false);
     if (!chosen)
         return;
     m_printWithoutDialog = true;
 
-    m_progress->setRange(0, int(chosen->names.size()));
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
+    QProgressBar &progress = m_editor.progressBar();
+    progress.setRange(0, int(chosen->names.size()));
+    progress.setValue(0);
+    progress.setVisible(true);
+    FormDocument &form = m_editor.form();
     QList<PrintedForm> forms;
     QStringList leftOut;
     for (const QString &name : chosen->names) {
         const QString path = WithTrailingSeparator(chosen->folder) + name + u".lrm"_s;
-        if (m_form.LoadFormFile(path)) {
+        if (form.LoadFormFile(path)) {
             leftOut.append(name);
         } else {
-            refreshCaption();
-            setStatusFile(path);
-            forms.append(BuildPrintedForm(m_form, printOptions(), m_clock.today()));
+            m_editor.showLoadedForm();
+            forms.append(BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today()));
         }
-        m_progress->setValue(m_progress->value() + 1);
+        progress.setValue(progress.value() + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    m_progress->setVisible(false);
-    m_modified = false;
-    reportLeftOut(leftOut);
+    progress.setVisible(false);
+    m_editor.reportLeftOut(leftOut);
     if (!forms.isEmpty())
-        m_prompter.preview(this, forms, u"干部任免表批量打印"_s);
+        m_editor.prompter().preview(m_editor.dialogParent(), forms, u"干部任免表批量打印"_s, chosen->folder);
 }

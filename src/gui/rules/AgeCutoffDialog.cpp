@@ -42,7 +42,14 @@ AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(ne
     layout->addLayout(field);
     layout->addWidget(rule);
     layout->addLayout(buttons);
+}
+
+void AgeCutoffDialog::showEvent(QShowEvent *event)
+{
+    // Every time, also when it comes back after the out-of-range message: the user types a date.
+    QDialog::showEvent(event);
     dateEdit->setFocus();
+    dateEdit->setSelectedSection(QDateTimeEdit::YearSection);
 }
 
 QDate AgeCutoffDialog::date() const

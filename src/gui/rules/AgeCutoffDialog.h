@@ -16,6 +16,9 @@ public:
     QDate date() const;
     void setDate(QDate date);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QDateEdit *dateEdit;
 };

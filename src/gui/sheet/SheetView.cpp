@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int FamilyHeadingRow = 15;
 constexpr int TextInset = 2;
+// The frame around the current cell, as spreadsheets mark it.
+constexpr QColor CurrentCellFrame{33, 115, 70};
+constexpr int CurrentFrameWidth = 2;
 
 // Offsets of the form's columns and rows from its top-left corner (the headers are hidden).
 int ColumnX(int col)
@@ -70,7 +74,16 @@ QString ForCell(const QString &text)
     return QString(text).replace(u'\n', u"\r\n"_s);
 }
 
-// The text editor of a cell: plain text only, vertically centred where the cell centres its text.
+// How input text breaks into lines: at word boundaries where there are any, else anywhere, so a long
+// run of Chinese or of digits never leaves the cell.
+QTextOption InputTextOption(const CellLook &look)
+{
+    QTextOption option(AlignmentOf(look));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The text editor of a cell: plain text only, wrapped and placed as the cell draws it.
 class CellTextEdit : public QTextEdit
 {
 public:
@@ -80,18 +93,17 @@ public:
         setAcceptRichText(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setTabChangesFocus(false);
-        document()->setDocumentMargin(TextInset);
+        setLineWrapMode(WidgetWidth);
+        document()->setDocumentMargin(0);
         connect(document(), &QTextDocument::contentsChanged, this, &CellTextEdit::centre);
     }
 
     void setLook(const CellLook &look)
     {
         m_centred = look.vAlign == VAlign::Center;
-        QTextOption option = document()->defaultTextOption();
-        option.setAlignment(AlignmentOf(look) & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(look.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        QTextOption option = InputTextOption(look);
+        option.setAlignment(option.alignment() & Qt::AlignHorizontal_Mask);
         document()->setDefaultTextOption(option);
-        setLineWrapMode(look.wraps ? WidgetWidth : NoWrap);
     }
 
 protected:
@@ -107,15 +119,20 @@ protected:
     }
 
 private:
+    // A text shorter than the cell sits where the drawn cell puts it; one a little taller (a long name
+    // on two lines) shows centred without a scroll bar, as drawn; only a text that does not fit gets one.
     void centre()
     {
-        int top = 0;
-        if (m_centred) {
-            document()->setTextWidth(viewport()->width());
-            top = qMax(0, (height() - int(document()->size().height())) / 2);
-        }
-        if (top != viewportMargins().top())
-            setViewportMargins(0, top, 0, 0);
+        document()->setTextWidth(viewport()->width());
+        const int textHeight = int(std::ceil(document()->size().height()));
+        const int room = height() - textHeight;
+        const int top = m_centred ? qMax(0, room / 2) : qMin(TextInset, qMax(0, room));
+        if (top != viewportMargins().top() || viewportMargins().left() != TextInset)
+            setViewportMargins(TextInset, top, TextInset, 0);
+        const bool fitsNearly = room >= -2 * TextInset;
+        setVerticalScrollBarPolicy(fitsNearly ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        if (fitsNearly && room < 0)
+            verticalScrollBar()->setValue(-room / 2);
     }
 
     bool m_centred = true;
@@ -156,6 +173,7 @@ QFont SheetFont(int pixelSize)
     Q_UNUSED(substituted);
     QFont font(u"宋体"_s);
     font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -274,8 +292,14 @@ void SheetView::openEditor()
     const bool hadFocus = m_editor && m_editor->hasFocus();
     if (m_editor && m_editor != editor)
         m_editor->hide();
+    const auto frameArea = [this](CellRef framed) {
+        return cellRect(framed).adjusted(-CurrentFrameWidth, -CurrentFrameWidth, CurrentFrameWidth, CurrentFrameWidth);
+    };
+    if (IsInSheet(m_editing))
+        viewport()->update(frameArea(m_editing));
     m_editor = editor;
     m_editing = cell;
+    viewport()->update(frameArea(cell));
     static_cast<CellTextEdit *>(m_textEditor)->setLook(LookOf(cell));
     showCellText(cell);
     placeEditor();
@@ -328,7 +352,7 @@ void SheetView::takeEditorText()
 void SheetView::placeEditor()
 {
     if (m_editor)
-        m_editor->setGeometry(cellRect(m_editing).adjusted(1, 1, 0, 0));
+        m_editor->setGeometry(cellRect(m_editing).adjusted(CurrentFrameWidth, CurrentFrameWidth, -1, -1));
 }
 
 void SheetView::updateScrollBars()
@@ -368,7 +392,10 @@ void SheetView::paintEvent(QPaintEvent *event)
     painter.translate(-offset);
     const QRect dirty = event->rect().translated(offset);
     const QFont textFont = SheetFont(TextPixelSize);
-    painter.setPen(Qt::black);
+    // One device pixel wide at any scaling, so every border looks the same at 125 % or 150 %.
+    QPen border(Qt::black, 1);
+    border.setCosmetic(true);
+    painter.setPen(border);
 
     for (int row = FirstFormRow; row < RowCount; ++row) {
         for (int col = FirstFormColumn; col < ColumnCount; ++col) {
@@ -395,14 +422,20 @@ void SheetView::paintEvent(QPaintEvent *event)
             if (look.role == Role::Label) {
                 DrawLabel(painter, textRect, ForDisplay(text));
             } else if (!text.isEmpty()) {
-                const int wrap = look.wraps ? int(Qt::TextWordWrap) : 0;
-                painter.drawText(textRect, int(AlignmentOf(look)) | wrap, ForDisplay(text));
+                painter.drawText(QRectF(textRect), ForDisplay(text), InputTextOption(look));
             }
             if (look.role == Role::Title)
                 painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
             else
                 painter.drawRect(rect);
         }
+    }
+    if (IsInSheet(m_editing)) {
+        QPen frame(CurrentCellFrame, CurrentFrameWidth);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(FormRect(m_editing)).adjusted(0.5, 0.5, 0.5, 0.5));
     }
 }
 
@@ -417,7 +450,8 @@ void SheetView::mousePressEvent(QMouseEvent *event)
 
 void SheetView::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (cellAt(event->pos() - viewport()->pos()).row != FamilyHeadingRow)
+    // The scroll area hands on the viewport's event: its position is in viewport coordinates.
+    if (cellAt(event->pos()).row != FamilyHeadingRow)
         return;
     QMenu menu(this);
     menu.addAction(u"上移一行"_s, this, [this] { MoveFamilyRow(-1); });

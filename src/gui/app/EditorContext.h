@@ -1,0 +1,48 @@
+#pragma once
+
+#include "print/FormListDialog.h"
+#include "print/PrintedForm.h"
+
+#include <QStringList>
+#include <optional>
+
+class Clock;
+class FormDocument;
+class Prompter;
+class QProgressBar;
+class QWidget;
+
+// What the print, Word and deck commands need of the editor: the form, its folders, the prompter,
+// the options and the progress bar. The main window provides it; the commands never see the window.
+class EditorContext
+{
+public:
+    virtual ~EditorContext() = default;
+
+    // The parent of the commands' dialogs and messages.
+    virtual QWidget *dialogParent() = 0;
+    virtual FormDocument &form() = 0;
+    virtual QString storageFolder() const = 0;
+    virtual QString programFolder() const = 0;
+    virtual Prompter &prompter() = 0;
+    virtual const Clock &clock() const = 0;
+    // The age-cutoff date ("yyyy-mm-dd") and the four print options (prn1 to prn4).
+    virtual QString ageCutoffDate() const = 0;
+    virtual bool option(int number) const = 0;
+    virtual QProgressBar &progressBar() = 0;
+
+    // Commits the edit and checks the form before it is output (aligning the resume first when
+    // asked and prn4 is set); false when a check failed and said so.
+    virtual bool checkBeforeOutput(bool alignFirst) = 0;
+    // Lets the user choose forms of the storage folder, after the unsaved-changes question.
+    virtual std::optional<ChosenForms> chooseForms(const QString &caption, bool showHint) = 0;
+    // A batch command left another form loaded: the caption and status bar show it, unchanged.
+    virtual void showLoadedForm() = 0;
+    // Names the forms a batch command could not read.
+    virtual void reportLeftOut(const QStringList &names) = 0;
+    // A passing note in the status bar.
+    virtual void showStatus(const QString &text) = 0;
+
+    // The options of the printed form.
+    PrintOptions printOptions() const { return {ageCutoffDate(), option(1), option(2)}; }
+};
