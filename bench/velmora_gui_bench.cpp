@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         window = std::make_unique<MainWindow>(
-            EditorEnvironment{settings, prompter, clock, dir.path(), {}, dir.filePath(u"temp_pic"_s)});
+            EditorEnvironment{settings, prompter, clock, dir.path(), {}});
         window->show();
         window->repaint();
         startups.push_back(timer.nsecsElapsed() / 1e6);

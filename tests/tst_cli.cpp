@@ -4,7 +4,6 @@
 #include "rules/GbkText.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,22 +80,46 @@ private Q_SLOTS:
         QCOMPARE(other.value(u"photo"_s).toBool(), false);
     }
 
+    // Many files give one JSON object per line, in order; a file that cannot be read is named on
+    // stderr and the others are still shown.
+    void showTakesManyFiles()
+    {
+        const Run result = run({u"show"_s, Samples + u"/王秀兰.lrm"_s, u"/nowhere/丁.lrm"_s,
+                                Samples + u"/阿依古丽·买买提.lrm"_s, Samples + u"/李明远.lrm"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"no such form file: /nowhere/丁.lrm"_s), qPrintable(result.err));
+        QVERIFY(result.out.endsWith('\n'));
+        const QList<QByteArray> lines = result.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QStringList names;
+        for (const QByteArray &line : lines) {
+            QJsonParseError error;
+            names.append(QJsonDocument::fromJson(line, &error).object().value(u"name"_s).toString());
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        QCOMPARE(names, (QStringList{u"王秀兰"_s, u"阿依古丽·买买提"_s, u"李明远"_s}));
+        QVERIFY(QJsonDocument::fromJson(lines.at(2)).object().value(u"photo"_s).toBool());
+        QVERIFY(!QJsonDocument::fromJson(lines.at(0)).object().value(u"photo"_s).toBool());
+    }
+
     void alignRewritesEachForm()
     {
         const QString path = copyOfSample(u"李明远"_s, u"align"_s);
-        FormDocument form(m_dir.filePath(u"copies"_s));
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(path));
         form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
         QVERIFY(!form.WriteFormFile(path));
         QFile::remove(PicPathFor(path));
         QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
+        const QByteArray photo = ReadAll(PicPathFor(path));
 
         const Run result = run({u"align"_s, path});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
-        QCOMPARE(QImageReader(PicPathFor(path)).format(), QByteArray("gif"));
+        // Only the resume changed: the photo keeps its bytes.
+        QCOMPARE(ReadAll(PicPathFor(path)), photo);
     }
 
     void pdfPrintsTheReadableFormsInOrder()
@@ -159,7 +182,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
         QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
-        QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
+        QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes one or more"_s;
         QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
                                       << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}

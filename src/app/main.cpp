@@ -1,6 +1,7 @@
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainWindow.h"
+#include "app/OldPhotoCopies.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     RegisterFileType(QApplication::applicationFilePath());
+    RemoveOldPhotoCopies();
 
     SettingsStore settings;
     WidgetPrompter prompter;

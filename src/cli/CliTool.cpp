@@ -20,7 +20,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString UsageText = uR"(Usage:
-  velmora-cli show FILE.lrm          print the form as one JSON object
+  velmora-cli show FILE.lrm...       print each form as one JSON object on a line of its own
   velmora-cli align FILE.lrm...      realign the resume of each form and save it
   velmora-cli pdf --out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm...
                                      the printed forms of the files, in order, in one PDF
@@ -122,8 +122,6 @@ QString FileErrorMessage(const FormFileError &error)
         return u"no such form file: "_s + error.path;
     case FormFileError::Unreadable:
         return u"cannot read form file: "_s + error.path + reason;
-    case FormFileError::NoPhotoFolder:
-        return u"cannot create the private photo folder: "_s + error.path;
     case FormFileError::WriteFailed:
         return u"cannot write: "_s + error.path + reason;
     case FormFileError::None:
@@ -150,19 +148,18 @@ QString FormAsJson(const FormDocument &form)
             QStringList entries;
             for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
                 entries.append(JsonString(sheet.text(FamilyCell(field.id, member))));
-            value = u'[' + entries.join(u", "_s) + u']';
+            value = u'[' + entries.join(u',') + u']';
             break;
         }
         default:
             value = JsonString(sheet.text(field.cell));
         }
-        members.append(u"  "_s + JsonString(QString(field.key)) + u": "_s + value);
+        members.append(JsonString(QString(field.key)) + u':' + value);
     }
-    return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
+    return u'{' + members.join(u',') + u"}\n"_s;
 }
 
-CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock)
-    : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder)), m_clock(clock)
+CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock) : m_out(out), m_err(err), m_clock(clock)
 {
 }
 
@@ -173,7 +170,7 @@ int CliTool::run(const QStringList &arguments)
     const QString command = arguments.first();
     const QStringList files = arguments.mid(1);
     if (command == u"show")
-        return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
+        return files.isEmpty() ? usage(u"show takes one or more form files"_s) : show(files);
     if (command == u"align")
         return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
     if (command == u"pdf")
@@ -207,11 +204,15 @@ bool CliTool::load(FormDocument &form, const QString &file)
 
 int CliTool::show(const QStringList &files)
 {
-    FormDocument form(m_photoFolder);
-    if (!load(form, files.first()))
-        return FileError;
-    m_out << FormAsJson(form);
-    return Ok;
+    FormDocument form;
+    bool allRead = true;
+    for (const QString &file : files) {
+        if (load(form, file))
+            m_out << FormAsJson(form);
+        else
+            allRead = false;
+    }
+    return allRead ? Ok : FileError;
 }
 
 int CliTool::align(const QStringList &files)
@@ -229,7 +230,7 @@ int CliTool::align(const QStringList &files)
         }
     }
     for (const QString &file : files) {
-        FormDocument form(m_photoFolder);
+        FormDocument form;
         if (!load(form, file))
             return FileError;
         FormSheet &sheet = form.sheet();
@@ -258,7 +259,7 @@ int CliTool::pdf(const QStringList &arguments)
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
@@ -307,7 +308,7 @@ int CliTool::doc(const QStringList &arguments)
     if (files.size() != 1)
         return usage(u"doc takes exactly one form file"_s);
 
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     if (!load(form, files.first()))
         return FileError;
@@ -341,7 +342,7 @@ int CliTool::doc(const QStringList &arguments)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photos().medium(), &error)) {
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error)) {
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
@@ -356,7 +357,7 @@ int CliTool::checkReport(const QStringList &arguments)
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
 
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     QStringList leftOut;
     const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
@@ -379,7 +380,7 @@ int CliTool::deck(const QStringList &arguments)
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
     }
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};

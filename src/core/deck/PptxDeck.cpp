@@ -879,13 +879,13 @@ bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QStr
     return true;
 }
 
-bool PptxDeck::addPicture(int slide, const QString &imageFile, const QRectF &points)
+bool PptxDeck::addPicture(int slide, const QImage &bitmap, const QRectF &points)
 {
     pugi::xml_document *xml = m_package ? m_package->slide(slide) : nullptr;
     if (!xml || !Coordinate(points.left()) || !Coordinate(points.top()) || !Extent(points.width()) ||
         !Extent(points.height()))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
+    const EncodedImage image = EncodeImage(bitmap);
     if (image.bytes.isEmpty())
         return false;
     Package &package = *m_package;

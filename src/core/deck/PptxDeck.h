@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <Qt>
@@ -63,9 +64,9 @@ public:
     // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
     // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
     bool setCellText(int slide, int shape, int row, int column, const QString &text);
-    // Embeds the image (JPEG as it is, anything else as PNG) as a picture at `points` (left, top,
-    // width, height) in front of the slide's shapes.
-    bool addPicture(int slide, const QString &imageFile, const QRectF &points);
+    // Embeds the image (as PNG) as a picture at `points` (left, top, width, height) in front of the
+    // slide's shapes; false for a null image.
+    bool addPicture(int slide, const QImage &bitmap, const QRectF &points);
 
     // Writes the package back to the file it came from, replacing it only once fully written.
     bool save();

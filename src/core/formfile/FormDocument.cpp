@@ -77,21 +77,25 @@ QString PicPathFor(const QString &formFile)
     return stem + u".pic"_s;
 }
 
+QString FindPicFile(const QString &formFile)
+{
+    // Eight spellings of the extension: a look at each costs less than listing the folder.
+    QString pic = PicPathFor(formFile);
+    const qsizetype at = pic.size() - 3;
+    for (const int upper : {0b000, 0b111, 0b100, 0b010, 0b001, 0b110, 0b101, 0b011}) {
+        for (int i = 0; i < 3; ++i) {
+            const QChar c = u"pic"[i];
+            pic[at + i] = upper & (0b100 >> i) ? c.toUpper() : c;
+        }
+        if (QFileInfo::exists(pic))
+            return pic;
+    }
+    return {};
+}
+
 QString TitleFor(const QString &formFile)
 {
     return QFileInfo(formFile).completeBaseName();
-}
-
-bool WritePicFile(QSaveFile &pic, const QString &largeCopy)
-{
-    if (largeCopy.isEmpty())
-        return false;
-    const QByteArray gif = EncodeGif(QImage(largeCopy));
-    if (gif.isEmpty())
-        return false;
-    if (pic.open(QIODevice::WriteOnly))
-        pic.write(gif);
-    return true;
 }
 
 QString FormCaption(const QString &name)
@@ -99,32 +103,28 @@ QString FormCaption(const QString &name)
     return u"Velmora-->>"_s + name;
 }
 
-FormDocument::FormDocument(const QString &photoFolder)
-    : m_photos(photoFolder), m_caption(FormCaption(Untitled)), m_title(Untitled)
-{
-}
+FormDocument::FormDocument() : m_caption(FormCaption(Untitled)), m_title(Untitled) {}
 
 FormFileError FormDocument::LoadFormFile(const QString &path)
 {
     QByteArray bytes;
     if (FormFileError error = ReadFormFileBytes(path, bytes))
         return error;
-    // Only a form with a photo needs the folder of the photo copies.
-    const QString pic = PicPathFor(path);
-    const bool hasPhoto = QFileInfo::exists(pic);
-    if (hasPhoto && !EnsurePhotoFolder(m_photos.folder()))
-        return {FormFileError::NoPhotoFolder, m_photos.folder(), {}};
     const RecordSlots slots = ParseRecord(bytes);
+    const QString pic = FindPicFile(path);
 
-    m_photos.deleteFiles();
     m_currentFormFile = path;
-    m_sheet.clearPhoto();
-    if (hasPhoto)
-        m_sheet.setPhoto(m_photos.make(pic));
+    m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
+    m_photoChosen = false;
     FillSheetFromSlots(slots, m_sheet);
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
     m_title = TitleFor(path);
     return {};
+}
+
+QByteArray FormDocument::picFileBytes() const
+{
+    return m_photoChosen ? EncodeGif(photo().large()) : photo().bytes();
 }
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
@@ -133,31 +133,42 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     if (!record.open(QIODevice::WriteOnly) || record.write(FormFileBytes(m_sheet)) < 0)
         return {FormFileError::WriteFailed, path, record.errorString()};
 
-    const QString picPath = PicPathFor(path);
+    // An existing .pic keeps its spelling, so no second one appears beside it.
+    const QString existingPic = FindPicFile(path);
+    const QString picPath = existingPic.isEmpty() ? PicPathFor(path) : existingPic;
+    const QByteArray picBytes = picFileBytes();
     QSaveFile photo(picPath);
-    const bool withPhoto = WritePicFile(photo, m_photos.large());
-    if (withPhoto && photo.error() != QFileDevice::NoError)
+    const bool withPhoto = !picBytes.isEmpty();
+    if (withPhoto && (!photo.open(QIODevice::WriteOnly) || photo.write(picBytes) < 0))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
     if (!record.commit())
         return {FormFileError::WriteFailed, path, record.errorString()};
     if (withPhoto && !photo.commit())
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
+    // A photo left from another form would come back with this one.
+    for (QString stale = existingPic; !withPhoto && !stale.isEmpty(); stale = FindPicFile(path)) {
+        QFile file(stale);
+        if (!file.remove())
+            return {FormFileError::WriteFailed, stale, file.errorString()};
+    }
     return {};
 }
 
-bool FormDocument::MakePhotoCopies(const QString &source)
+bool FormDocument::ChoosePhoto(const QString &pictureFile)
 {
-    if (!EnsurePhotoFolder(m_photos.folder()))
-        return false;
-    m_sheet.setPhoto(m_photos.make(source));
-    return true;
+    FormPhoto photo = ReadPhotoFile(pictureFile);
+    if (photo.thumb().isNull())
+        photo = FormPhoto();
+    m_sheet.setPhoto(photo);
+    m_photoChosen = true;
+    return !photo.isNull();
 }
 
 void FormDocument::ClearForm()
 {
     m_sheet.clearFields();
-    m_photos.deleteFiles();
+    m_photoChosen = false;
     m_currentFormFile.clear();
     m_caption = FormCaption(Untitled);
     m_title = Untitled;

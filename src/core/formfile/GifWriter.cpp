@@ -1,6 +1,7 @@
 #include "formfile/GifWriter.h"
 
-#include <QPainter>
+#include "sheet/FormPhoto.h"
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 
@@ -57,18 +58,6 @@ QByteArray WriteIndexedGif(int width, int height, const liq_palette &palette, st
 }
 
 } // namespace
-
-QImage OpaqueOnWhite(const QImage &image)
-{
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
-}
 
 QByteArray EncodeGif(const QImage &image, int speed)
 {

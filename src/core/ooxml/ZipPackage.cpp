@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QSet>
 
@@ -199,22 +198,11 @@ bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *err
     return true;
 }
 
-EncodedImage EncodeImage(const QString &file)
+EncodedImage EncodeImage(const QImage &image)
 {
-    QImageReader reader(file);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (format == "jpeg" || format == "jpg") {
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            return {};
-        return {source.readAll(), "jpeg", "image/jpeg"};
-    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    if (image.isNull() || !image.save(&buffer, "PNG"))
         return {};
     return {buffer.data(), "png", "image/png"};
 }

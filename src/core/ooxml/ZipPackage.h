@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -37,15 +38,15 @@ bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *err
 // The part's bytes for an XML document, unindented.
 QByteArray PartXmlBytes(const pugi::xml_document &xml);
 
-// An image as it goes into a package: a JPEG as it is, to spare it a second lossy compression,
-// anything else as PNG. Empty bytes when the file is no readable image.
+// An image as it goes into a package, as PNG (lossless: the picture was compressed once already).
+// Empty bytes for a null image.
 struct EncodedImage
 {
     QByteArray bytes;
     const char *extension = nullptr;
     const char *contentType = nullptr;
 };
-EncodedImage EncodeImage(const QString &file);
+EncodedImage EncodeImage(const QImage &image);
 
 // Declares the content type of files ending in `extension` in [Content_Types].xml's Types element.
 void AddDefaultContentType(pugi::xml_node types, const char *extension, const char *contentType);

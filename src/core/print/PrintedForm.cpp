@@ -51,8 +51,6 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
         }
         form.values.append({box.name, text});
     }
-    // A form has a photo when its small copy exists; the print takes the large one.
-    if (!document.photos().thumb().trimmed().isEmpty())
-        form.photo = QImage(document.photos().large());
+    form.photo = document.photo().large();
     return form;
 }

@@ -535,7 +535,7 @@ bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
     return true;
 }
 
-bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
+bool DocxDocument::insertPicture(QStringView bookmark, const QImage &bitmap, QSizeF sizeMm)
 {
     const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
     const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm
@@ -550,7 +550,7 @@ bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile,
     pugi::xml_document relationships;
     if (relationshipsPart && !ParsePartXml(relationshipsPart->bytes, relationships))
         return false;
-    const EncodedImage image = EncodeImage(imageFile);
+    const EncodedImage image = EncodeImage(bitmap);
     pugi::xml_document runProperties;
     if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
         return false;

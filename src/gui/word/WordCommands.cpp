@@ -79,7 +79,7 @@ void MainWindow::makeWordDocument(WordDocumentKind kind)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, m_form.photos().medium(), &error)) {
+    if (!GenerateWordDocument(spec, fill, path, m_form.photo().medium(), &error)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
             m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
