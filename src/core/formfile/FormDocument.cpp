@@ -137,14 +137,16 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     const QString existingPic = FindPicFile(path);
     const QString picPath = existingPic.isEmpty() ? PicPathFor(path) : existingPic;
     const QByteArray picBytes = picFileBytes();
-    QSaveFile photo(picPath);
     const bool withPhoto = !picBytes.isEmpty();
-    if (withPhoto && (!photo.open(QIODevice::WriteOnly) || photo.write(picBytes) < 0))
+    // A .pic that already holds the photo (a form saved where it was loaded from) stays untouched.
+    const bool writePhoto = withPhoto && (existingPic.isEmpty() || ReadPhotoFile(existingPic).bytes() != picBytes);
+    QSaveFile photo(picPath);
+    if (writePhoto && (!photo.open(QIODevice::WriteOnly) || photo.write(picBytes) < 0))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
     if (!record.commit())
         return {FormFileError::WriteFailed, path, record.errorString()};
-    if (withPhoto && !photo.commit())
+    if (writePhoto && !photo.commit())
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
     // A photo left from another form would come back with this one.
     for (QString stale = existingPic; !withPhoto && !stale.isEmpty(); stale = FindPicFile(path)) {

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 struct LiqDeleter
@@ -77,6 +81,11 @@ QByteArray EncodeGif(const QImage &image, int speed)
     LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), width, height, 0));
     if (!input)
         return {};
+#ifdef _OPENMP
+    // libimagequant runs its loops on an OpenMP team. For one photo a team costs more than it gains
+    // and its threads spin after each loop while the rest runs: one thread does it with less work.
+    omp_set_num_threads(1);
+#endif
     liq_result *rawResult = nullptr;
     if (liq_image_quantize(input.get(), attr.get(), &rawResult) != LIQ_OK)
         return {};
