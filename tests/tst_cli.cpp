@@ -112,14 +112,19 @@ private Q_SLOTS:
         QFile::remove(PicPathFor(path));
         QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
         const QByteArray photo = ReadAll(PicPathFor(path));
+        // Aligned already, in a record as another program may write it: nothing to do.
+        const QString aligned = m_dir.filePath(u"aligned.lrm"_s);
+        const QByteArray alignedRecord = Gbk::Encode(u"\"赵六\",\"男\",\"198001\"\n"_s);
+        QVERIFY(WriteAll(aligned, alignedRecord));
 
-        const Run result = run({u"align"_s, path});
+        const Run result = run({u"align"_s, path, aligned});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
         // Only the resume changed: the photo keeps its bytes.
         QCOMPARE(ReadAll(PicPathFor(path)), photo);
+        QCOMPARE(ReadAll(aligned), alignedRecord);
     }
 
     void pdfPrintsTheReadableFormsInOrder()

@@ -229,12 +229,16 @@ int CliTool::align(const QStringList &files)
             return FileError;
         }
     }
+    FormDocument form;
     for (const QString &file : files) {
-        FormDocument form;
         if (!load(form, file))
             return FileError;
         FormSheet &sheet = form.sheet();
-        sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
+        const QString aligned = AlignResume(sheet.text(FieldKey::Resume));
+        // A form whose resume is aligned already is left exactly as it is.
+        if (aligned == sheet.text(FieldKey::Resume))
+            continue;
+        sheet.setText(FieldKey::Resume, aligned);
         if (const FormFileError error = form.WriteFormFile(file)) {
             m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
             return FileError;
