@@ -51,7 +51,17 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
     ::close(fd);
     return {};
 }
+
+bool FileExists(const QByteArray &nativePath)
+{
+    return ::access(nativePath.constData(), F_OK) == 0;
+}
 #else
+bool FileExists(const QByteArray &nativePath)
+{
+    return QFileInfo::exists(QFile::decodeName(nativePath));
+}
+
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -79,16 +89,15 @@ QString PicPathFor(const QString &formFile)
 
 QString FindPicFile(const QString &formFile)
 {
-    // Eight spellings of the extension: a look at each costs less than listing the folder.
-    QString pic = PicPathFor(formFile);
+    // Eight spellings of the extension: a look at each costs less than listing the folder. The
+    // extension is ASCII, so it can be spelt in the file system's own bytes.
+    QByteArray pic = QFile::encodeName(PicPathFor(formFile));
     const qsizetype at = pic.size() - 3;
     for (const int upper : {0b000, 0b111, 0b100, 0b010, 0b001, 0b110, 0b101, 0b011}) {
-        for (int i = 0; i < 3; ++i) {
-            const QChar c = u"pic"[i];
-            pic[at + i] = upper & (0b100 >> i) ? c.toUpper() : c;
-        }
-        if (QFileInfo::exists(pic))
-            return pic;
+        for (int i = 0; i < 3; ++i)
+            pic[at + i] = (upper & (0b100 >> i) ? "PIC" : "pic")[i];
+        if (FileExists(pic))
+            return QFile::decodeName(pic);
     }
     return {};
 }
