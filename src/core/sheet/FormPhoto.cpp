@@ -62,6 +62,12 @@ QByteArray RasterFormatOf(QByteArrayView bytes)
     return {};
 }
 
+QStringList PhotoFileSuffixes()
+{
+    return {QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+            QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp")};
+}
+
 QImage OpaqueOnWhite(const QImage &image)
 {
     if (!image.hasAlphaChannel())

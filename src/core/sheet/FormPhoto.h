@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The fixed sizes of a photo's copies, one for each use.
@@ -19,6 +20,8 @@ inline constexpr qint64 MaxPhotoFileSize = 64 * 1024 * 1024;
 // ("bmp", "gif", "jpeg", "png", "tiff", "webp"); empty for anything else. A drawing format such as SVG
 // is no photo: it can pull in other files.
 QByteArray RasterFormatOf(QByteArrayView bytes);
+// The file name suffixes of those formats, for a picture dialog's filter.
+QStringList PhotoFileSuffixes();
 
 // The image as opaque 32-bit RGB, transparent areas on white (photos have no use for transparency).
 QImage OpaqueOnWhite(const QImage &image);

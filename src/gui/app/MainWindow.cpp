@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -61,13 +60,12 @@ QString UsageHtml()
     return html;
 }
 
-// The picture dialog's filter: every readable kind first, then all files, then one entry per kind.
+// The picture dialog's filter: every kind a photo can come in first, then all files, then one entry per kind.
 QString PictureFilter()
 {
     QStringList patterns;
     QStringList kinds;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
+    for (const QString &suffix : PhotoFileSuffixes()) {
         patterns.append(u"*."_s + suffix);
         kinds.append(suffix.toUpper() + u" (*."_s + suffix + u')');
     }
