@@ -32,11 +32,13 @@ class TestCli : public QObject
 
     QTemporaryDir m_dir;
 
-    Run run(const QStringList &arguments)
+    Run run(const QStringList &arguments, const QString &platform = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        if (!platform.isEmpty())
+            env.insert(u"QT_QPA_PLATFORM"_s, platform);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
         if (!process.waitForFinished(60000))
@@ -100,6 +102,20 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{u"王秀兰"_s, u"阿依古丽·买买提"_s, u"李明远"_s}));
         QVERIFY(QJsonDocument::fromJson(lines.at(2)).object().value(u"photo"_s).toBool());
         QVERIFY(!QJsonDocument::fromJson(lines.at(0)).object().value(u"photo"_s).toBool());
+    }
+
+    // The commands that draw nothing start no GUI platform: one that does not exist stops nothing.
+    void commandsThatDrawNothingNeedNoGuiPlatform()
+    {
+        const QString platform = u"no-such-platform"_s;
+        QCOMPARE(run({u"show"_s, Samples + u"/王秀兰.lrm"_s}, platform).exitCode, 0);
+        const QString path = copyOfSample(u"王秀兰"_s, u"headless"_s);
+        QCOMPARE(run({u"align"_s, path}, platform).exitCode, 0);
+        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, Samples, u"--out"_s,
+                                m_dir.filePath(u"headless.txt"_s), u"李明远"_s},
+                               platform);
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY(!ReadAll(m_dir.filePath(u"headless.txt"_s)).isEmpty());
     }
 
     void alignRewritesEachForm()
