@@ -15,24 +15,43 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 
-# Median wall time in seconds of running the command RUNS times (after one untimed run).
-median() {
+# Wall time of one run of a command, in nanoseconds; its output is thrown away.
+run_time() {
+  local start end
+  start=$(date +%s%N)
   "$@" >/dev/null 2>&1 || true
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    times+=("$(( end - start ))")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.4f", t[int((NR + 1) / 2)] / 1e9 }'
+  end=$(date +%s%N)
+  echo $(( end - start ))
 }
 
-# One line: what, Velmora's time, the other side's time, the ratio and the target.
+# Runs the two commands (shell functions or programs without arguments) in turn RUNS times, after
+# one untimed run of each, so both meet the same drift of a shared machine. Prints the median time
+# of each in seconds and the median of the pairwise ratios.
+pair() {
+  "$1" >/dev/null 2>&1 || true
+  "$2" >/dev/null 2>&1 || true
+  local rows=()
+  for _ in $(seq "$runs"); do
+    local a b
+    a=$(run_time "$1")
+    b=$(run_time "$2")
+    rows+=("$a $b")
+  done
+  printf '%s\n' "${rows[@]}" | awk '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { a[NR] = $1 / 1e9; b[NR] = $2 / 1e9; r[NR] = $1 / $2 }
+    END { printf "%.4f %.4f %.2f", median(a, NR), median(b, NR), median(r, NR) }'
+}
+
+# One line: what was compared, Velmora's median, the other side's median, the ratio and the target.
 report() {
-  awk -v what="$1" -v ours="$2" -v theirs="$3" -v other="$4" -v target="$5" 'BEGIN {
-    printf "%-34s %9.4f s  %-26s %9.4f s  ratio %7.2f  (target %s)\n", what, ours, other, theirs, ours / theirs, target }'
+  local what=$1 other=$2 target=$3
+  read -r ours theirs ratio <<<"$4"
+  printf '%-34s %9.4f s  %-22s %9.4f s  ratio %7.2f  (target %s)\n' "$what" "$ours" "$other" "$theirs" "$ratio" \
+    "$target"
 }
 
 # 1,000 forms made from the bundled samples, every tenth with the sample photo.
@@ -52,18 +71,21 @@ all=("$forms"/*.lrm)
 echo "1,000 forms in $forms ($(du -sh "$forms" | cut -f1)), $runs runs per median"
 echo
 
-report "show, one form" "$(median "$cli" show "$one")" \
-  "$(median "$build/bench/velmora-read-floor" "$one")" "QtCore read+decode" "<= 1.5"
-report "show, 1,000 forms in one process" "$(median "$cli" show "${all[@]}")" \
-  "$(median cat "${all[@]}")" "cat" "<= 0.2 s"
+show_one() { "$cli" show "$one"; }
+read_one() { "$build/bench/velmora-read-floor" "$one"; }
+report "show, one form" "QtCore read+decode" "<= 1.5" "$(pair show_one read_one)"
+show_all() { "$cli" show "${all[@]}"; }
+cat_all() { cat "${all[@]}"; }
+report "show, 1,000 forms in one process" "cat" "<= 0.2 s" "$(pair show_all cat_all)"
 
-copy_forms() { rm -rf "$work/copy"; cp -r "$forms" "$work/copy"; }
 "$cli" align "${all[@]}" >/dev/null # the resumes aligned once: what follows changes nothing
-report "align, 1,000 forms" "$(median "$cli" align "${all[@]}")" "$(median copy_forms)" "cp of the files" "<= 10"
+align_all() { "$cli" align "${all[@]}"; }
+copy_all() { rm -rf "$work/copy"; cp -r "$forms" "$work/copy"; }
+report "align, 1,000 forms" "cp of the files" "<= 10" "$(pair align_all copy_all)"
 
-report "check-report, 1,000 persons" \
-  "$(median "$cli" check-report --cutoff 2024-06-30 --folder "$forms" --out "$work/check.txt" "${names[@]}")" \
-  "$(median iconv -f GBK -t UTF-8 "${all[@]}")" "iconv in one process" "<= 3"
+check_all() { "$cli" check-report --cutoff 2024-06-30 --folder "$forms" --out "$work/check.txt" "${names[@]}"; }
+iconv_all() { iconv -f GBK -t UTF-8 "${all[@]}"; }
+report "check-report, 1,000 persons" "iconv in one process" "<= 3" "$(pair check_all iconv_all)"
 
 # The printed forms of PDF_FORMS forms against LibreOffice converting their approval documents in one call.
 docs=$work/docs
@@ -73,16 +95,15 @@ for form in "${chosen[@]}"; do
   "$cli" doc approval --cutoff 2024-06-30 --out "$docs/$(basename "$form" .lrm).docx" "$form" >/dev/null
 done
 if command -v soffice >/dev/null; then
+  pdf_chosen() { "$cli" pdf --out "$work/forms.pdf" --cutoff 2024-06-30 "${chosen[@]}"; }
   office() {
     rm -rf "$work/office-pdf"
     HOME=$work/office-home soffice --headless --convert-to pdf --outdir "$work/office-pdf" "$docs"/*.docx
   }
   saved_runs=$runs
   runs=1 # LibreOffice takes minutes
-  theirs=$(median office)
+  report "pdf, $pdf_forms forms" "LibreOffice, one call" ">= 40 x faster" "$(pair pdf_chosen office)"
   runs=$saved_runs
-  report "pdf, $pdf_forms forms" "$(median "$cli" pdf --out "$work/forms.pdf" --cutoff 2024-06-30 "${chosen[@]}")" \
-    "$theirs" "LibreOffice, one call" "<= 1/40"
 else
   echo "pdf: LibreOffice is not installed, no comparison"
 fi
@@ -95,12 +116,14 @@ if command -v xvfb-run >/dev/null; then
   screen="Xvfb"
 else
   export QT_QPA_PLATFORM=offscreen
-  screen="offscreen (Xvfb is not installed)"
+  screen="offscreen"
 fi
 editor=$("${display[@]}" "$build/bench/velmora-gui-bench" 2>/dev/null | grep 'start-up')
 trivial=$("${display[@]}" "$build/bench/velmora-trivial-window" 2>/dev/null | grep 'start-up')
 field() { sed -E "s/.*$1 ([0-9.]+) ms.*/\1/" <<<"$2"; }
 for which in first median; do
-  report "editor start-up ($which), $screen" "$(awk -v t="$(field "$which" "$editor")" 'BEGIN { print t / 1000 }')" \
-    "$(awk -v t="$(field "$which" "$trivial")" 'BEGIN { print t / 1000 }')" "trivial window" "<= 1.3"
+  ours=$(field "$which" "$editor")
+  theirs=$(field "$which" "$trivial")
+  report "editor start-up ($which)" "trivial window, $screen" "<= 1.3" \
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
 done

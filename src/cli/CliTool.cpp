@@ -5,6 +5,7 @@
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
+#include "formfile/FormRecord.h"
 #include "print/FormPainter.h"
 #include "rules/DateText.h"
 #include "rules/Ages.h"
@@ -234,11 +235,11 @@ int CliTool::align(const QStringList &files)
         if (!load(form, file))
             return FileError;
         FormSheet &sheet = form.sheet();
-        const QString aligned = AlignResume(sheet.text(FieldKey::Resume));
+        const QByteArray before = FormFileBytes(sheet);
+        sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
         // A form whose resume is aligned already is left exactly as it is.
-        if (aligned == sheet.text(FieldKey::Resume))
+        if (FormFileBytes(sheet) == before)
             continue;
-        sheet.setText(FieldKey::Resume, aligned);
         if (const FormFileError error = form.WriteFormFile(file)) {
             m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
             return FileError;
