@@ -102,7 +102,7 @@ if command -v soffice >/dev/null; then
   }
   saved_runs=$runs
   runs=1 # LibreOffice takes minutes
-  report "pdf, $pdf_forms forms" "LibreOffice, one call" ">= 40 x faster" "$(pair pdf_chosen office)"
+  report "pdf, $pdf_forms forms" "LibreOffice, one call" "<= 0.025, 40 x faster" "$(pair pdf_chosen office)"
   runs=$saved_runs
 else
   echo "pdf: LibreOffice is not installed, no comparison"
