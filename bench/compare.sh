@@ -15,13 +15,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 
-# Wall time of one run of a command, in nanoseconds; its output is thrown away.
+# Wall time of one run of a command, in microseconds (bash's own clock: no process to start);
+# its output is thrown away.
 run_time() {
-  local start end
-  start=$(date +%s%N)
+  local start=${EPOCHREALTIME/./}
   "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(( end - start ))
+  echo $(( ${EPOCHREALTIME/./} - start ))
 }
 
 # Runs the two commands (shell functions or programs without arguments) in turn RUNS times, after
@@ -42,7 +41,7 @@ pair() {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    { a[NR] = $1 / 1e9; b[NR] = $2 / 1e9; r[NR] = $1 / $2 }
+    { a[NR] = $1 / 1e6; b[NR] = $2 / 1e6; r[NR] = $1 / $2 }
     END { printf "%.4f %.4f %.2f", median(a, NR), median(b, NR), median(r, NR) }'
 }
 
