@@ -158,7 +158,11 @@ private Q_SLOTS:
         const FormPhoto saved(ReadAll(PicPathFor(path)));
         QCOMPARE(RasterFormatOf(saved.bytes()), QByteArray("gif"));
         QCOMPARE(saved.large().size(), LargeSize);
-        QCOMPARE(saved.large().pixelColor(320, 400).name(), form.photo().large().pixelColor(320, 400).name());
+        // The GIF's 256 colours come close to the picture's own.
+        const QColor inGif = saved.large().pixelColor(320, 400);
+        const QColor chosen = form.photo().large().pixelColor(320, 400);
+        QVERIFY(qAbs(inGif.red() - chosen.red()) + qAbs(inGif.green() - chosen.green()) +
+                    qAbs(inGif.blue() - chosen.blue()) < 30);
 
         QVERIFY(!form.ChoosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
         QVERIFY(!form.sheet().hasPhoto());
