@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -125,7 +124,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // painting the printed form needs fonts
     QTemporaryDir dir;
-    FormDocument form(dir.filePath(u"temp_pic"_s));
+    FormDocument form;
     FillTypicalForm(form.sheet());
     const QString formPath = dir.filePath(u"typical.lrm"_s);
     if (form.WriteFormFile(formPath))
@@ -159,26 +158,30 @@ int main(int argc, char *argv[])
     Measure("align a 40-line resume", 20000, [&] { (void)AlignResume(resume); });
 
     const QString jpeg = MakeCameraJpeg(dir.path());
-    PhotoCopies copies(dir.filePath(u"temp_pic"_s));
-    if (!EnsurePhotoFolder(copies.folder()))
-        return 1;
-    Measure("three photo copies from a 3000 x 4000 JPEG", 15, [&] { (void)copies.make(jpeg); });
-    const QImage large(copies.large());
+    const FormPhoto camera = ReadPhotoFile(jpeg);
+    Measure("three photo copies from a 3000 x 4000 JPEG", 15, [&] {
+        const FormPhoto photo(camera.bytes());
+        (void)photo.thumb(), (void)photo.medium(), (void)photo.large();
+    });
+    const QImage large = camera.large();
     if (large.size() != LargeSize)
         return 1;
     for (int speed : {1, 4, 8}) {
         const QByteArray label = "encode the 640 x 800 .pic GIF, speed " + QByteArray::number(speed);
         Measure(label.constData(), 10, [&] { (void)EncodeGif(large, speed); });
     }
-    const QString picPath = dir.filePath(u"photo.pic"_s);
-    Measure("write the .pic (load large copy, encode GIF, save)", 10, [&] {
-        QSaveFile pic(picPath);
-        if (WritePicFile(pic, copies.large()))
-            pic.commit();
-    });
+    const QString chosenPath = dir.filePath(u"chosen.lrm"_s);
+    FormDocument chosen;
+    chosen.ChoosePhoto(jpeg);
+    (void)chosen.photo().large();
+    Measure("save a form with a newly chosen photo (encode the .pic GIF)", 10,
+            [&] { (void)chosen.WriteFormFile(chosenPath); });
+    FormDocument unchanged;
+    (void)unchanged.LoadFormFile(chosenPath);
+    Measure("save a form whose photo did not change", 2000, [&] { (void)unchanged.WriteFormFile(chosenPath); });
 
     // The three Word documents of a sample form with its photo.
-    FormDocument sample(dir.filePath(u"temp_pic"_s));
+    FormDocument sample;
     sample.sheet().SetUpSheet(clock);
     if (sample.LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm")))
         return 1;
@@ -195,7 +198,7 @@ int main(int argc, char *argv[])
         }
         writer.finish();
     });
-    FormDocument huge(dir.filePath(u"temp_pic"_s));
+    FormDocument huge;
     huge.sheet().SetUpSheet(clock);
     const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;
     huge.sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
@@ -215,7 +218,7 @@ int main(int argc, char *argv[])
         const QString path = dir.filePath(u"doc"_s + spec.suffix);
         const QByteArray label = "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
         Measure(label.constData(), 20,
-                [&] { (void)GenerateWordDocument(spec, fill, path, sample.photos().medium()); });
+                [&] { (void)GenerateWordDocument(spec, fill, path, sample.photo().medium()); });
     }
 
     // Materials made by LibreOffice: a 30-page one, and a typical one for the deck.

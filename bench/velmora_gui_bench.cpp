@@ -79,7 +79,7 @@ int ShowUntilFirstPaint(int argc, char *argv[], bool editor, const QString &fold
     SettingsStore settings(folder + u"/vek.ini"_s);
     WidgetPrompter prompter;
     SystemClock clock;
-    MainWindow window({settings, prompter, clock, folder, {}, folder + u"/temp_pic"_s});
+    MainWindow window({settings, prompter, clock, folder, {}});
     QApplication::setWindowIcon(QIcon(u":/icons/velmora.svg"_s));
     window.installEventFilter(&firstPaint);
     window.show();
@@ -166,7 +166,7 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         window = std::make_unique<MainWindow>(
-            EditorEnvironment{settings, prompter, clock, dir.path(), {}, dir.filePath(u"temp_pic"_s)});
+            EditorEnvironment{settings, prompter, clock, dir.path(), {}});
         window->show();
         window->repaint();
         startups.push_back(timer.nsecsElapsed() / 1e6);

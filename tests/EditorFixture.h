@@ -42,8 +42,7 @@ struct Editor
             settings->WriteSetting(u"path"_s, forms() + u'/');
         }
         arguments.replaceInStrings(u"FORMS"_s, forms());
-        window = std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments,
-                                                              dir.filePath(u"temp/temp_pic"_s)});
+        window = std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments});
         window->show();
     }
 

@@ -34,9 +34,9 @@ inline QStringList ZipEntryNames(const QString &path)
 }
 
 // A bundled sample form, loaded into a fresh form set up on `clock`; null when it cannot be read.
-inline std::unique_ptr<FormDocument> LoadSample(const QString &name, const QString &photoFolder, const Clock &clock)
+inline std::unique_ptr<FormDocument> LoadSample(const QString &name, const Clock &clock)
 {
-    auto form = std::make_unique<FormDocument>(photoFolder);
+    auto form = std::make_unique<FormDocument>();
     form->sheet().SetUpSheet(clock);
     if (form->LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/") + name + QStringLiteral(".lrm")))
         return {};

@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         Editor editor;
         const QString wang = editor.forms() + u"/王秀兰.lrm"_s;
-        FormDocument form(editor.dir.filePath(u"copies"_s));
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(wang));
         form.sheet().setText(FieldKey::Health, QString());
         QVERIFY(!form.WriteFormFile(wang));

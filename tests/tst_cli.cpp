@@ -5,7 +5,6 @@
 #include "rules/GbkText.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,12 +33,14 @@ class TestCli : public QObject
 
     QTemporaryDir m_dir;
 
-    Run run(const QStringList &arguments)
+    Run run(const QStringList &arguments, const QString &platform = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
         env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
+        if (!platform.isEmpty())
+            env.insert(u"QT_QPA_PLATFORM"_s, platform);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
         if (!process.waitForFinished(60000))
@@ -61,7 +62,7 @@ class TestCli : public QObject
     QString formWith(const QString &as, FieldKey field, const QString &text)
     {
         const QString path = copyOfSample(u"王秀兰"_s, as);
-        FormDocument form(m_dir.filePath(u"copies"_s));
+        FormDocument form;
         form.LoadFormFile(path);
         form.sheet().setText(field, text);
         form.WriteFormFile(path);
@@ -94,22 +95,65 @@ private Q_SLOTS:
         QCOMPARE(other.value(u"photo"_s).toBool(), false);
     }
 
+    // Many files give one JSON object per line, in order; a file that cannot be read is named on
+    // stderr and the others are still shown.
+    void showTakesManyFiles()
+    {
+        const Run result = run({u"show"_s, Samples + u"/王秀兰.lrm"_s, u"/nowhere/丁.lrm"_s,
+                                Samples + u"/阿依古丽·买买提.lrm"_s, Samples + u"/李明远.lrm"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"no such form file: /nowhere/丁.lrm"_s), qPrintable(result.err));
+        QVERIFY(result.out.endsWith('\n'));
+        const QList<QByteArray> lines = result.out.chopped(1).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QStringList names;
+        for (const QByteArray &line : lines) {
+            QJsonParseError error;
+            names.append(QJsonDocument::fromJson(line, &error).object().value(u"name"_s).toString());
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        QCOMPARE(names, (QStringList{u"王秀兰"_s, u"阿依古丽·买买提"_s, u"李明远"_s}));
+        QVERIFY(QJsonDocument::fromJson(lines.at(2)).object().value(u"photo"_s).toBool());
+        QVERIFY(!QJsonDocument::fromJson(lines.at(0)).object().value(u"photo"_s).toBool());
+    }
+
+    // The commands that draw nothing start no GUI platform: one that does not exist stops nothing.
+    void commandsThatDrawNothingNeedNoGuiPlatform()
+    {
+        const QString platform = u"no-such-platform"_s;
+        QCOMPARE(run({u"show"_s, Samples + u"/王秀兰.lrm"_s}, platform).exitCode, 0);
+        const QString path = copyOfSample(u"王秀兰"_s, u"headless"_s);
+        QCOMPARE(run({u"align"_s, path}, platform).exitCode, 0);
+        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, Samples, u"--out"_s,
+                                m_dir.filePath(u"headless.txt"_s), u"李明远"_s},
+                               platform);
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY(!ReadAll(m_dir.filePath(u"headless.txt"_s)).isEmpty());
+    }
+
     void alignRewritesEachForm()
     {
         const QString path = copyOfSample(u"李明远"_s, u"align"_s);
-        FormDocument form(m_dir.filePath(u"copies"_s));
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(path));
         form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
         QVERIFY(!form.WriteFormFile(path));
         QFile::remove(PicPathFor(path));
         QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
+        const QByteArray photo = ReadAll(PicPathFor(path));
+        // Aligned already, in a record as another program may write it: nothing to do.
+        const QString aligned = m_dir.filePath(u"aligned.lrm"_s);
+        const QByteArray alignedRecord = Gbk::Encode(u"\"赵六\",\"男\",\"198001\"\n"_s);
+        QVERIFY(WriteAll(aligned, alignedRecord));
 
-        const Run result = run({u"align"_s, path});
+        const Run result = run({u"align"_s, path, aligned});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
-        QCOMPARE(QImageReader(PicPathFor(path)).format(), QByteArray("gif"));
+        // Only the resume changed: the photo keeps its bytes.
+        QCOMPARE(ReadAll(PicPathFor(path)), photo);
+        QCOMPARE(ReadAll(aligned), alignedRecord);
     }
 
     void pdfPrintsTheReadableFormsInOrder()
@@ -280,7 +324,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList() << 2 << u"no command given"_s;
         QTest::newRow("unknown command") << QStringList{u"print"_s} << 2 << u"unknown command: print"_s;
-        QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes exactly one"_s;
+        QTest::newRow("show without file") << QStringList{u"show"_s} << 2 << u"show takes one or more"_s;
         QTest::newRow("unknown option")
             << QStringList{u"pdf"_s, u"--out"_s, u"x.pdf"_s, u"--bogus"_s, u"KEEP"_s} << 2
             << u"Unknown option 'bogus'"_s;

@@ -161,16 +161,12 @@ private Q_SLOTS:
 
     void missingBookmarkOrPictureChangesNothing()
     {
-        const QString picture = m_dir.filePath(u"photo.png"_s);
-        QVERIFY(QImage(20, 30, QImage::Format_RGB32).save(picture));
-        const QString notAPicture = m_dir.filePath(u"photo.txt"_s);
-        QVERIFY(WriteAll(notAPicture, "no picture here"));
+        const QImage picture(20, 30, QImage::Format_RGB32);
         DocxDocument document;
         QVERIFY(document.open(newDocument()));
         QVERIFY(!document.setBookmarkText(u"nobody", u"x"_s));
         QVERIFY(!document.insertPicture(u"nobody", picture, QSizeF(25, 35)));
-        QVERIFY(!document.insertPicture(u"photo", m_dir.filePath(u"missing.png"_s), QSizeF(25, 35)));
-        QVERIFY(!document.insertPicture(u"photo", notAPicture, QSizeF(25, 35)));
+        QVERIFY(!document.insertPicture(u"photo", QImage(), QSizeF(25, 35)));
         QVERIFY(!document.insertPicture(u"photo", picture, QSizeF(0, 35)));
         QCOMPARE(document.paragraphs(), FormParagraphs());
     }
@@ -227,29 +223,14 @@ private Q_SLOTS:
         m_forPdf.append({path, {u"张三"_s, u"BA1"_s, u"A10"_s}});
     }
 
-    void insertPicture_data()
-    {
-        QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<QByteArray>("extension");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::newRow("png") << QByteArray("PNG") << QByteArray("png") << QByteArray("image/png");
-        QTest::newRow("bmp becomes png") << QByteArray("BMP") << QByteArray("png") << QByteArray("image/png");
-        QTest::newRow("jpeg") << QByteArray("JPG") << QByteArray("jpeg") << QByteArray("image/jpeg");
-        QTest::newRow("image in memory becomes png") << QByteArray() << QByteArray("png") << QByteArray("image/png");
-    }
     void insertPicture()
     {
-        QFETCH(QByteArray, format);
-        QFETCH(QByteArray, extension);
-        QFETCH(QByteArray, contentType);
-        QImage image(60, 80, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        // Without a format the image goes in from memory, else from a file of that format.
-        const QString picture = m_dir.filePath(u"photo."_s + QString::fromLatin1(format).toLower());
-        QVERIFY(format.isEmpty() || image.save(picture, format.constData()));
+        const QByteArray extension = "png";
+        const QByteArray contentType = "image/png";
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
         const auto insert = [&](DocxDocument &document, QSizeF sizeMm) {
-            return format.isEmpty() ? document.insertPicture(u"photo", EncodeImage(image), sizeMm)
-                                    : document.insertPicture(u"photo", picture, sizeMm);
+            return document.insertPicture(u"photo", picture, sizeMm);
         };
         const QString path = newDocument();
         DocxDocument document;
@@ -259,9 +240,7 @@ private Q_SLOTS:
 
         const QByteArray media = "word/media/image1." + extension;
         const QByteArray stored = ZipEntry(path, media);
-        QCOMPARE(QImage::fromData(stored).size(), image.size());
-        if (extension == "jpeg")
-            QCOMPARE(stored, ReadAll(picture));
+        QCOMPARE(QImage::fromData(stored, "PNG"), picture);
         const QString relationships = QString::fromUtf8(ZipEntry(path, "word/_rels/document.xml.rels"));
         QVERIFY(relationships.contains(XmlPattern(u"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
                                                   "officeDocument/2006/relationships/image\" Target=\"media/image1.%1\"/>"_s

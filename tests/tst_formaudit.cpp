@@ -157,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QStringList, named);
 
         const std::unique_ptr<FormDocument> form =
-            LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
+            LoadSample(u"王秀兰"_s, m_clock);
         QVERIFY(form);
         for (const QString &change : changes)
             Apply(form->sheet(), change);
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void resumeEntriesSkipNotes()
     {
         const std::unique_ptr<FormDocument> form =
-            LoadSample(u"李明远"_s, m_dir.filePath(u"photos"_s), m_clock);
+            LoadSample(u"李明远"_s, m_clock);
         QVERIFY(form);
         const QList<ResumeEntry> entries = ResumeEntries(form->sheet().text(FieldKey::Resume));
         QStringList periods;

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +22,6 @@ class TestFormFile : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString photoFolder() const { return m_dir.filePath(u"private/temp_pic"_s); }
     QString copyOfSample(const QString &name, bool withPhoto)
     {
         const QString target = m_dir.filePath(name + u".lrm"_s);
@@ -38,7 +36,7 @@ class TestFormFile : public QObject
 private Q_SLOTS:
     void loadsAFormWithItsPhoto()
     {
-        FormDocument form(photoFolder());
+        FormDocument form;
         form.sheet().SetUpSheet(FixedClock(QDate(2024, 12, 1)));
         const QString path = copyOfSample(u"李明远"_s, true);
         QVERIFY(!form.LoadFormFile(path));
@@ -48,10 +46,36 @@ private Q_SLOTS:
         QCOMPARE(form.caption(), u"Velmora-->>李明远"_s);
         QCOMPARE(form.title(), u"李明远"_s);
         QVERIFY(form.sheet().hasPhoto());
-        QCOMPARE(form.sheet().photo().size(), ThumbSize);
-        QCOMPARE(QImage(form.photos().medium()).size(), MediumSize);
-        QCOMPARE(QImage(form.photos().large()).size(), LargeSize);
-        QCOMPARE(form.photos().source(), PicPathFor(path));
+        QCOMPARE(form.photo().bytes(), ReadAll(Samples + u"/李明远.pic"_s));
+        QCOMPARE(form.photo().thumb().size(), ThumbSize);
+        QCOMPARE(form.photo().medium().size(), MediumSize);
+        QCOMPARE(form.photo().large().size(), LargeSize);
+    }
+
+    // Forms from Windows media spell the extensions in capitals.
+    void findsThePhotoInAnyCase_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("pic");
+        QTest::newRow("both in capitals") << u"A.LRM"_s << u"A.PIC"_s;
+        QTest::newRow("photo in capitals") << u"b.lrm"_s << u"b.PIC"_s;
+        QTest::newRow("mixed") << u"c.Lrm"_s << u"c.pIc"_s;
+    }
+    void findsThePhotoInAnyCase()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, pic);
+        const QString path = m_dir.filePath(form);
+        QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, path));
+        QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(pic)));
+        QCOMPARE(FindPicFile(path), m_dir.filePath(pic));
+        FormDocument document;
+        QVERIFY(!document.LoadFormFile(path));
+        QVERIFY(document.sheet().hasPhoto());
+        // A save keeps the file's spelling rather than adding a second photo beside it.
+        QVERIFY(!document.WriteFormFile(path));
+        QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(path).completeBaseName() + u".*"_s}, QDir::Files).size(), 2);
+        QCOMPARE(ReadAll(m_dir.filePath(pic)), ReadAll(Samples + u"/李明远.pic"_s));
     }
 
     void failedLoadLeavesTheFormAsItWas_data()
@@ -66,10 +90,9 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(int, code);
         QDir(m_dir.path()).mkpath(u"folder.lrm"_s);
-        FormDocument form(photoFolder());
+        FormDocument form;
         const QString path = copyOfSample(u"李明远"_s, true);
         QVERIFY(!form.LoadFormFile(path));
-        const QString large = form.photos().large();
 
         const FormFileError error = form.LoadFormFile(m_dir.filePath(target));
         QCOMPARE(int(error.code), code);
@@ -77,43 +100,84 @@ private Q_SLOTS:
         QCOMPARE(form.currentFormFile(), path);
         QCOMPARE(form.sheet().text(FieldKey::Name), u"李明远"_s);
         QVERIFY(form.sheet().hasPhoto());
-        QVERIFY(QFile::exists(large));
+        QCOMPARE(form.photo().thumb().size(), ThumbSize);
     }
 
     void nextFormWithoutPhotoShowsNone()
     {
-        FormDocument form(photoFolder());
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, true)));
-        const QString oldLarge = form.photos().large();
         const QString path = copyOfSample(u"王秀兰"_s, false);
         QVERIFY(!form.LoadFormFile(path));
         QVERIFY(!form.sheet().hasPhoto());
-        QVERIFY(form.photos().large().isEmpty());
-        QVERIFY(!QFile::exists(oldLarge));
+        QVERIFY(form.photo().large().isNull());
         QCOMPARE(form.sheet().text(FamilyCell(FieldKey::FamName, 2)), QString());
         QVERIFY(!form.WriteFormFile(path));
         QVERIFY(!QFile::exists(PicPathFor(path)));
     }
 
-    void saveWritesRecordAndGifPhoto()
+    // A photo that did not change is saved as the very bytes it was loaded from: decoding and
+    // quantizing it again would cost time and, save after save, the photo's quality.
+    void saveKeepsThePhotoBytes_data()
     {
-        FormDocument form(photoFolder());
-        const QString path = copyOfSample(u"李明远"_s, false);
-        // A .pic written by another program as a JPEG is rewritten as a GIF.
-        QImage(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic")).save(PicPathFor(path), "JPG");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("gif of our own") << QByteArray();
+        QTest::newRow("jpeg of another program") << QByteArray("JPG");
+        QTest::newRow("png") << QByteArray("PNG");
+    }
+    void saveKeepsThePhotoBytes()
+    {
+        QFETCH(QByteArray, format);
+        FormDocument form;
+        const QString path = copyOfSample(u"李明远"_s, true);
+        if (!format.isEmpty())
+            QVERIFY(QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), format.constData()));
+        const QByteArray pic = ReadAll(PicPathFor(path));
         QVERIFY(!form.LoadFormFile(path));
         QVERIFY(form.sheet().hasPhoto());
+        (void)form.photo().large(); // printed or shown in between
         const QString saved = m_dir.filePath(u"saved.lrm"_s);
         QVERIFY(!form.WriteFormFile(saved));
+        QVERIFY(!form.WriteFormFile(path));
         QCOMPARE(ReadAll(saved), ReadAll(Samples + u"/李明远.lrm"_s));
-        QImageReader pic(PicPathFor(saved));
-        QCOMPARE(pic.format(), QByteArray("gif"));
-        QCOMPARE(pic.size(), LargeSize);
+        QCOMPARE(ReadAll(PicPathFor(saved)), pic);
+        QCOMPARE(ReadAll(PicPathFor(path)), pic);
+    }
+
+    // Saving a form without a photo over another form's files leaves no photo to come back with it.
+    void saveWithoutPhotoRemovesTheOldPic_data()
+    {
+        QTest::addColumn<QString>("pic");
+        QTest::newRow("lower case") << u"lower.pic"_s;
+        QTest::newRow("upper case") << u"upper.PIC"_s;
+    }
+    void saveWithoutPhotoRemovesTheOldPic()
+    {
+        QFETCH(QString, pic);
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(copyOfSample(u"王秀兰"_s, false)));
+        const QString base = QFileInfo(pic).completeBaseName();
+        const QString target = m_dir.filePath(base + u".lrm"_s);
+        QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, target));
+        QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(pic)));
+        QVERIFY(!form.WriteFormFile(target));
+        QVERIFY(FindPicFile(target).isEmpty());
+        QVERIFY(!form.LoadFormFile(target));
+        QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QVERIFY(!form.sheet().hasPhoto());
+
+        // A record that cannot be written leaves the old photo where it was.
+        const QString locked = m_dir.filePath(base + u"/x.lrm"_s);
+        QVERIFY(QDir().mkpath(m_dir.filePath(base)));
+        QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, PicPathFor(locked)));
+        QVERIFY(QDir().mkpath(locked)); // a folder where the record should go
+        QCOMPARE(form.WriteFormFile(locked).code, FormFileError::WriteFailed);
+        QVERIFY(QFileInfo::exists(PicPathFor(locked)));
     }
 
     void failedSaveKeepsTheOldFiles()
     {
-        FormDocument form(photoFolder());
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, true)));
         const QString target = m_dir.filePath(u"other.lrm"_s);
         QVERIFY(WriteAll(target, "\"old\"\r\n"));
@@ -131,7 +195,7 @@ private Q_SLOTS:
 
     void loadReadsExactlyTheFile()
     {
-        FormDocument form(photoFolder());
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, false)));
         const QString shortRecord = m_dir.filePath(u"short.lrm"_s);
         QVERIFY(WriteAll(shortRecord, Gbk::Encode(u"\"赵六\",\"男\",\"198001\"\n"_s)));
@@ -143,15 +207,32 @@ private Q_SLOTS:
         QVERIFY(form.sheet().isEmpty(FamilyCell(FieldKey::FamRel, 0)));
     }
 
-    void brokenPhotoFileGivesNoPhoto()
+    // A damaged photo shows and prints as none, and a save keeps its bytes: nothing is lost.
+    void brokenPhotoFileShowsNoPhoto()
     {
-        FormDocument form(photoFolder());
+        FormDocument form;
         const QString path = copyOfSample(u"王秀兰"_s, false);
-        QVERIFY(WriteAll(PicPathFor(path), QByteArray("GIF89a\x80\x02garbage", 15)));
+        const QByteArray damaged("GIF89a\x80\x02garbage", 15);
+        QVERIFY(WriteAll(PicPathFor(path), damaged));
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QVERIFY(form.photo().thumb().isNull());
+        QVERIFY(form.photo().large().isNull());
+        QVERIFY(!form.WriteFormFile(path));
+        QCOMPARE(ReadAll(PicPathFor(path)), damaged);
+    }
+
+    // A drawing named .pic is no photo: it could pull other files of the computer into the form.
+    void drawingIsNoPhoto()
+    {
+        FormDocument form;
+        const QString path = copyOfSample(u"王秀兰"_s, false);
+        QVERIFY(WriteAll(PicPathFor(path), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
+                                            "<image href=\"李明远.pic\" width=\"640\" height=\"800\"/></svg>"));
+        QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(u"李明远.pic"_s)));
+        QVERIFY(!form.LoadFormFile(path));
         QVERIFY(!form.sheet().hasPhoto());
-        QVERIFY(form.photos().large().isEmpty());
+        QVERIFY(form.photo().large().isNull());
     }
 
     void picPath_data()

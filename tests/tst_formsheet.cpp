@@ -101,8 +101,7 @@ private Q_SLOTS:
 
     void clearFormKeepsOnlyTheFillDate()
     {
-        QTemporaryDir photoFolder;
-        FormDocument form(photoFolder.path() + u"/temp_pic"_s);
+        FormDocument form;
         FormSheet &sheet = form.sheet();
         sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
         for (const FieldSpec &field : FieldMap()) {
@@ -110,7 +109,7 @@ private Q_SLOTS:
                 sheet.setText(field.cell, u"x"_s);
         }
         sheet.setText(FamilyCell(FieldKey::FamWork, 6), u"x"_s);
-        sheet.setPhoto(QImage(140, 160, QImage::Format_RGB32));
+        sheet.setPhoto(FormPhoto(QByteArray("GIF89a") + QByteArray(16, '\0')));
         sheet.setCurrentCell(CellOf(FieldKey::Resume));
         form.setCurrentFormFile(u"/some/form.lrm"_s);
 

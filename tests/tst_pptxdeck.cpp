@@ -178,10 +178,8 @@ private Q_SLOTS:
     void buildDeck()
     {
         const QString path = newDeck();
-        QImage image(120, 160, QImage::Format_RGB32);
-        image.fill(Qt::darkBlue);
-        const QString photo = m_dir.filePath(u"photo.jpg"_s);
-        QVERIFY(image.save(photo, "JPG"));
+        QImage photo(120, 160, QImage::Format_RGB32);
+        photo.fill(Qt::darkBlue);
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
@@ -234,7 +232,7 @@ private Q_SLOTS:
                          "<a:r><a:rPr"_s));
         QVERIFY(xml.contains(u"</a:rPr><a:t>（合并区）</a:t>"_s));
         QCOMPARE(xml.count(u"<p:pic>"_s), 3);
-        QCOMPARE(ZipEntry(path, "ppt/media/image1.jpeg"), ReadAll(photo));
+        QCOMPARE(QImage::fromData(ZipEntry(path, "ppt/media/image1.png"), "PNG"), photo);
         QVERIFY(ZipEntry(path, "ppt/slides/slide2.xml").isEmpty());
         const QStringList problems = Inconsistencies(path);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));

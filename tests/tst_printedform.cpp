@@ -67,7 +67,7 @@ class TestPrintedForm : public QObject
 
     std::unique_ptr<FormDocument> sample(const QString &name)
     {
-        return LoadSample(name, m_dir.filePath(u"temp_pic"_s), m_clock);
+        return LoadSample(name, m_clock);
     }
 
 private Q_SLOTS:
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(PrintOptions, options);
         QFETCH(QString, box);
         QFETCH(QString, text);
-        FormDocument form(m_dir.filePath(u"temp_pic"_s));
+        FormDocument form;
         form.sheet().SetUpSheet(m_clock);
         for (const auto &[cell, value] : cells)
             form.sheet().setText(cell, value);
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void fillDateIsRewrittenAsEightDigits()
     {
-        FormDocument form(m_dir.filePath(u"temp_pic"_s));
+        FormDocument form;
         form.sheet().setText(FieldKey::FillDate, u"201905"_s);
         BuildPrintedForm(form, {u"2024-06-30"_s}, Today);
         QCOMPARE(form.sheet().text(FieldKey::FillDate), u"20190501"_s);

@@ -37,7 +37,7 @@ private Q_SLOTS:
     void csvToTheByte()
     {
         const std::unique_ptr<FormDocument> form =
-            LoadSample(u"王秀兰"_s, m_dir.filePath(u"photos"_s), m_clock);
+            LoadSample(u"王秀兰"_s, m_clock);
         QVERIFY(form);
         form->sheet().setText(FieldKey::Duty, u"局长\r\n兼党组书记"_s);
         form->sheet().setText(FieldKey::DutyTo, u"拟任\"某职\"副职"_s);

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -111,6 +112,21 @@ private Q_SLOTS:
         QCOMPARE(f.sheet.currentCell(), CellOf(FieldKey::Name));
         QVERIFY(f.view.verticalScrollBar()->value() > 0);
         QCOMPARE(f.view.verticalScrollBar()->value(), f.view.verticalScrollBar()->maximum());
+    }
+
+    // The photo area shows the photo's small copy, made when the sheet is painted.
+    void showsThePhoto()
+    {
+        Fixture f;
+        QImage red(300, 400, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        QVERIFY(red.save(&png, "PNG"));
+        f.sheet.setPhoto(FormPhoto(png.data()));
+        f.view.resize(1200, 900);
+        const QPoint centre = f.view.cellRect(CellOf(FieldKey::Photo)).center();
+        QCOMPARE(f.view.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
     }
 
     void lockedCellsIgnoreClicks()

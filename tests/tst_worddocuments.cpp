@@ -110,7 +110,7 @@ class TestWordDocuments : public QObject
 
     std::unique_ptr<FormDocument> load(const QString &name)
     {
-        return LoadSample(name, m_dir.filePath(u"temp_pic"_s), m_clock);
+        return LoadSample(name, m_clock);
     }
 
 private Q_SLOTS:
@@ -296,7 +296,7 @@ private Q_SLOTS:
             for (const auto &[kind, fill] : fills) {
                 const QString path = m_dir.filePath(name + SpecOf(kind).suffix);
                 QString error;
-                QVERIFY2(GenerateWordDocument(SpecOf(kind), fill, path, form->photos().medium(), &error),
+                QVERIFY2(GenerateWordDocument(SpecOf(kind), fill, path, form->photo().medium(), &error),
                          qPrintable(error));
                 DocxDocument document;
                 QVERIFY(document.open(path));

@@ -3,6 +3,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/FontAliases.h"
 #include "app/MainWindow.h"
+#include "app/OldPhotoCopies.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     MakeApplicationChinese(app);
     RegisterFileType(QApplication::applicationFilePath());
     InstallFontAliases();
+    RemoveOldPhotoCopies();
 
     SettingsStore settings;
     WidgetPrompter prompter;

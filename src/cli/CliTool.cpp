@@ -7,6 +7,7 @@
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
+#include "formfile/FormRecord.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
@@ -37,7 +38,7 @@ struct CommandSpec
 const QList<CommandSpec> &Commands()
 {
     static const QList<CommandSpec> commands = {
-        {u"show"_s, u"FILE.lrm"_s, u"print the form as one JSON object"_s, {}},
+        {u"show"_s, u"FILE.lrm..."_s, u"print each form as one JSON object on a line of its own"_s, {}},
         {u"align"_s, u"FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
         {u"pdf"_s,
          u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm..."_s,
@@ -222,8 +223,6 @@ QString FileErrorMessage(const FormFileError &error)
         return u"no such form file: "_s + error.path;
     case FormFileError::Unreadable:
         return u"cannot read form file: "_s + error.path + reason;
-    case FormFileError::NoPhotoFolder:
-        return u"cannot create the private photo folder: "_s + error.path;
     case FormFileError::WriteFailed:
         return u"cannot write: "_s + error.path + reason;
     case FormFileError::None:
@@ -250,15 +249,15 @@ QString FormAsJson(const FormDocument &form)
             QStringList entries;
             for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
                 entries.append(JsonString(sheet.text(FamilyCell(field.id, member))));
-            value = u'[' + entries.join(u", "_s) + u']';
+            value = u'[' + entries.join(u',') + u']';
             break;
         }
         default:
             value = JsonString(sheet.text(field.cell));
         }
-        members.append(u"  "_s + JsonString(QString(field.key)) + u": "_s + value);
+        members.append(JsonString(QString(field.key)) + u':' + value);
     }
-    return u"{\n"_s + members.join(u",\n"_s) + u"\n}\n"_s;
+    return u'{' + members.join(u',') + u"}\n"_s;
 }
 
 QString FindingsAsJson(const QList<FormAudit> &audits)
@@ -294,8 +293,7 @@ QString FindingsAsText(const QList<FormAudit> &audits)
     return text + u"audited %1 forms: %2 errors, %3 hints\n"_s.arg(audits.size()).arg(errors).arg(hints);
 }
 
-CliTool::CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock)
-    : m_out(out), m_err(err), m_photoFolder(std::move(photoFolder)), m_clock(clock)
+CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock) : m_out(out), m_err(err), m_clock(clock)
 {
 }
 
@@ -335,7 +333,7 @@ int CliTool::run(const QStringList &arguments)
 
     const QStringList &files = parsed.files;
     if (command->name == u"show")
-        return files.size() == 1 ? show(files) : usage(u"show takes exactly one form file"_s);
+        return files.isEmpty() ? usage(u"show takes one or more form files"_s) : show(files);
     if (command->name == u"align")
         return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
     if (command->name == u"pdf")
@@ -367,11 +365,15 @@ bool CliTool::load(FormDocument &form, const QString &file)
 
 int CliTool::show(const QStringList &files)
 {
-    FormDocument form(m_photoFolder);
-    if (!load(form, files.first()))
-        return FileError;
-    m_out << FormAsJson(form);
-    return Ok;
+    FormDocument form;
+    bool allRead = true;
+    for (const QString &file : files) {
+        if (load(form, file))
+            m_out << FormAsJson(form);
+        else
+            allRead = false;
+    }
+    return allRead ? Ok : FileError;
 }
 
 int CliTool::align(const QStringList &files)
@@ -388,12 +390,16 @@ int CliTool::align(const QStringList &files)
             return FileError;
         }
     }
+    FormDocument form;
     for (const QString &file : files) {
-        FormDocument form(m_photoFolder);
         if (!load(form, file))
             return FileError;
         FormSheet &sheet = form.sheet();
+        const QByteArray before = FormFileBytes(sheet);
         sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
+        // A form whose resume is aligned already is left exactly as it is.
+        if (FormFileBytes(sheet) == before)
+            continue;
         if (const FormFileError error = form.WriteFormFile(file)) {
             m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
             return FileError;
@@ -414,7 +420,7 @@ int CliTool::pdf(const CommandOptions &parsed)
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
@@ -461,7 +467,7 @@ int CliTool::doc(const CommandOptions &parsed)
     if (files.size() != 1)
         return usage(u"doc takes exactly one form file"_s);
 
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     if (!load(form, files.first()))
         return FileError;
@@ -495,7 +501,7 @@ int CliTool::doc(const CommandOptions &parsed)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photos().medium(), &error)) {
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error)) {
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
@@ -510,7 +516,7 @@ int CliTool::checkReport(const CommandOptions &options)
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
 
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     QStringList leftOut;
     const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
@@ -534,7 +540,7 @@ int CliTool::deck(const CommandOptions &options)
         return FileError;
     }
     InstallFontAliases();
-    FormDocument form(m_photoFolder);
+    FormDocument form;
     form.sheet().SetUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};

@@ -15,7 +15,7 @@ class CliTool
 public:
     enum ExitCode { Ok = 0, FileError = 1, UsageError = 2 };
 
-    CliTool(QTextStream &out, QTextStream &err, QString photoFolder, const Clock &clock);
+    CliTool(QTextStream &out, QTextStream &err, const Clock &clock);
 
     // `arguments` without the program name: a command followed by its arguments.
     int run(const QStringList &arguments);
@@ -35,11 +35,11 @@ private:
 
     QTextStream &m_out;
     QTextStream &m_err;
-    QString m_photoFolder;
     const Clock &m_clock;
 };
 
-// The form on the sheet as one JSON object, keys in record order, line breaks as in the cells.
+// The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
+// line breaks as in the cells.
 QString FormAsJson(const FormDocument &form);
 // The audit's findings as one JSON array of {"file", "field", "row", "rule", "level", "message"}.
 QString FindingsAsJson(const QList<FormAudit> &audits);

@@ -1,10 +1,13 @@
 #include "CliTool.h"
 
 #include "app/Clock.h"
-#include "formfile/PhotoCopies.h"
+#include "app/OldPhotoCopies.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -21,22 +24,40 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// Whether the command lays out text (the printed form, the documents, the deck): only those need
+// fonts, hence a GUI application. The others start faster on a core application.
+bool CommandDraws(int argc, char *argv[])
+{
+    if (argc < 2)
+        return false;
+    for (const char *command : {"pdf", "doc", "deck"})
+        if (std::strcmp(argv[1], command) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Printing needs fonts, hence a GUI application, but the tool never shows a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     StandardHandler = qInstallMessageHandler(QuietMessages);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("velmora-cli"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    std::unique_ptr<QCoreApplication> app;
+    if (CommandDraws(argc, argv)) {
+        // The tool never shows a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    RemoveOldPhotoCopies();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
     SystemClock clock;
-    CliTool tool(out, err, DefaultPhotoFolder(), clock);
-    return tool.run(app.arguments().mid(1));
+    CliTool tool(out, err, clock);
+    return tool.run(QCoreApplication::arguments().mid(1));
 }

@@ -8,7 +8,6 @@
 #include "rules/DateText.h"
 #include "word/WordDocuments.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -67,8 +66,7 @@ void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const Q
         deck.setLeft(slide, TitleShape, 15);
         deck.setWidth(slide, TitleShape, 180);
     }
-    const QString photo = form.photos().medium();
-    if (!photo.isEmpty() && QFileInfo::exists(photo))
+    if (const QImage photo = form.photo().medium(); !photo.isNull())
         deck.addPicture(slide, photo, QRectF(22, 80, 165, 200));
 }
 

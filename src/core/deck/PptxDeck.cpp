@@ -819,9 +819,9 @@ bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QStr
     return true;
 }
 
-bool PptxDeck::addPicture(int slide, const QString &imageFile, const QRectF &points)
+bool PptxDeck::addPicture(int slide, const QImage &bitmap, const QRectF &points)
 {
-    return addPicture(slide, EncodeImage(imageFile), points);
+    return addPicture(slide, EncodeImage(bitmap), points);
 }
 
 bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &points)

@@ -3,6 +3,7 @@
 #include "ooxml/EncodedImage.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <Qt>
@@ -67,9 +68,9 @@ public:
     // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
     // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
     bool setCellText(int slide, int shape, int row, int column, const QString &text);
-    // Embeds the image (JPEG as it is, anything else as PNG) as a picture at `points` (left, top,
-    // width, height) in front of the slide's shapes.
-    bool addPicture(int slide, const QString &imageFile, const QRectF &points);
+    // Embeds the image (as PNG) as a picture at `points` (left, top, width, height) in front of the
+    // slide's shapes; false for a null image.
+    bool addPicture(int slide, const QImage &bitmap, const QRectF &points);
     // The same with an image already encoded for the package (see EncodeImage).
     bool addPicture(int slide, const EncodedImage &image, const QRectF &points);
 

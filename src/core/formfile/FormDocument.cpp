@@ -51,7 +51,17 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
     ::close(fd);
     return {};
 }
+
+bool FileExists(const QByteArray &nativePath)
+{
+    return ::access(nativePath.constData(), F_OK) == 0;
+}
 #else
+bool FileExists(const QByteArray &nativePath)
+{
+    return QFileInfo::exists(QFile::decodeName(nativePath));
+}
+
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -77,21 +87,24 @@ QString PicPathFor(const QString &formFile)
     return stem + u".pic"_s;
 }
 
+QString FindPicFile(const QString &formFile)
+{
+    // Eight spellings of the extension: a look at each costs less than listing the folder. The
+    // extension is ASCII, so it can be spelt in the file system's own bytes.
+    QByteArray pic = QFile::encodeName(PicPathFor(formFile));
+    const qsizetype at = pic.size() - 3;
+    for (const int upper : {0b000, 0b111, 0b100, 0b010, 0b001, 0b110, 0b101, 0b011}) {
+        for (int i = 0; i < 3; ++i)
+            pic[at + i] = (upper & (0b100 >> i) ? "PIC" : "pic")[i];
+        if (FileExists(pic))
+            return QFile::decodeName(pic);
+    }
+    return {};
+}
+
 QString TitleFor(const QString &formFile)
 {
     return QFileInfo(formFile).completeBaseName();
-}
-
-bool WritePicFile(QSaveFile &pic, const QString &largeCopy)
-{
-    if (largeCopy.isEmpty())
-        return false;
-    const QByteArray gif = EncodeGif(QImage(largeCopy));
-    if (gif.isEmpty())
-        return false;
-    if (pic.open(QIODevice::WriteOnly))
-        pic.write(gif);
-    return true;
 }
 
 QString FormCaption(const QString &name)
@@ -99,10 +112,7 @@ QString FormCaption(const QString &name)
     return u"Velmora-->>"_s + name;
 }
 
-FormDocument::FormDocument(const QString &photoFolder)
-    : m_photos(photoFolder), m_caption(FormCaption(Untitled)), m_title(Untitled)
-{
-}
+FormDocument::FormDocument() : m_caption(FormCaption(Untitled)), m_title(Untitled) {}
 
 FormFileError LoadFormRecord(const QString &path, FormSheet &sheet)
 {
@@ -118,22 +128,21 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     QByteArray bytes;
     if (FormFileError error = ReadFormFileBytes(path, bytes))
         return error;
-    // Only a form with a photo needs the folder of the photo copies.
-    const QString pic = PicPathFor(path);
-    const bool hasPhoto = QFileInfo::exists(pic);
-    if (hasPhoto && !EnsurePhotoFolder(m_photos.folder()))
-        return {FormFileError::NoPhotoFolder, m_photos.folder(), {}};
     const RecordSlots slots = ParseRecord(bytes);
+    const QString pic = FindPicFile(path);
 
-    m_photos.deleteFiles();
     m_currentFormFile = path;
-    m_sheet.clearPhoto();
-    if (hasPhoto)
-        m_sheet.setPhoto(m_photos.make(pic));
+    m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
+    m_photoChosen = false;
     FillSheetFromSlots(slots, m_sheet);
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
     m_title = TitleFor(path);
     return {};
+}
+
+QByteArray FormDocument::picFileBytes() const
+{
+    return m_photoChosen ? EncodeGif(photo().large()) : photo().bytes();
 }
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
@@ -142,31 +151,44 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     if (!record.open(QIODevice::WriteOnly) || record.write(FormFileBytes(m_sheet)) < 0)
         return {FormFileError::WriteFailed, path, record.errorString()};
 
-    const QString picPath = PicPathFor(path);
+    // An existing .pic keeps its spelling, so no second one appears beside it.
+    const QString existingPic = FindPicFile(path);
+    const QString picPath = existingPic.isEmpty() ? PicPathFor(path) : existingPic;
+    const QByteArray picBytes = picFileBytes();
+    const bool withPhoto = !picBytes.isEmpty();
+    // A .pic that already holds the photo (a form saved where it was loaded from) stays untouched.
+    const bool writePhoto = withPhoto && (existingPic.isEmpty() || ReadPhotoFile(existingPic).bytes() != picBytes);
     QSaveFile photo(picPath);
-    const bool withPhoto = WritePicFile(photo, m_photos.large());
-    if (withPhoto && photo.error() != QFileDevice::NoError)
+    if (writePhoto && (!photo.open(QIODevice::WriteOnly) || photo.write(picBytes) < 0))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
     if (!record.commit())
         return {FormFileError::WriteFailed, path, record.errorString()};
-    if (withPhoto && !photo.commit())
+    if (writePhoto && !photo.commit())
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
+    // A photo left from another form would come back with this one.
+    for (QString stale = existingPic; !withPhoto && !stale.isEmpty(); stale = FindPicFile(path)) {
+        QFile file(stale);
+        if (!file.remove())
+            return {FormFileError::WriteFailed, stale, file.errorString()};
+    }
     return {};
 }
 
-bool FormDocument::MakePhotoCopies(const QString &source)
+bool FormDocument::ChoosePhoto(const QString &pictureFile)
 {
-    if (!EnsurePhotoFolder(m_photos.folder()))
-        return false;
-    m_sheet.setPhoto(m_photos.make(source));
-    return true;
+    FormPhoto photo = ReadPhotoFile(pictureFile);
+    if (photo.thumb().isNull())
+        photo = FormPhoto();
+    m_sheet.setPhoto(photo);
+    m_photoChosen = true;
+    return !photo.isNull();
 }
 
 void FormDocument::ClearForm()
 {
     m_sheet.clearFields();
-    m_photos.deleteFiles();
+    m_photoChosen = false;
     m_currentFormFile.clear();
     m_caption = FormCaption(Untitled);
     m_title = Untitled;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "formfile/PhotoCopies.h"
 #include "sheet/FormSheet.h"
 
-#include <QSaveFile>
 #include <QString>
 
 // Why reading or writing a form file failed.
@@ -13,7 +11,6 @@ struct FormFileError
         None,
         Missing,        // no file at the path
         Unreadable,     // the file exists but cannot be read
-        NoPhotoFolder,  // the private folder of the photo copies cannot be created
         WriteFailed,    // the form file or its photo file cannot be written
     };
     Code code = None;
@@ -25,26 +22,26 @@ struct FormFileError
 
 // The .pic file beside a form file: same folder and base name, extension ".pic".
 QString PicPathFor(const QString &formFile);
+// The .pic file that is beside a form file, its extension in any case ("A.PIC" for "A.LRM", as
+// Windows media give them); empty when there is none.
+QString FindPicFile(const QString &formFile);
 // The file name without folder and extension, the application title of a saved form.
 QString TitleFor(const QString &formFile);
-// Opens `pic` and writes the large photo copy into it as a GIF; the caller commits it. Answers
-// false, leaving `pic` closed, when there is no photo to write: no large copy, or one that cannot
-// be converted. A failed write shows in pic.error().
-bool WritePicFile(QSaveFile &pic, const QString &largeCopy);
 
 // Brings only the record of a form file into `sheet`, without the photo: for lists of many forms.
 // On an error the sheet is unchanged.
 FormFileError LoadFormRecord(const QString &path, FormSheet &sheet);
 
-// The one form in memory: the sheet, its photo copies and the file it came from.
+// The one form in memory: the sheet with its photo, and the file it came from.
 class FormDocument
 {
 public:
-    explicit FormDocument(const QString &photoFolder = DefaultPhotoFolder());
+    FormDocument();
 
     FormSheet &sheet() { return m_sheet; }
     const FormSheet &sheet() const { return m_sheet; }
-    const PhotoCopies &photos() const { return m_photos; }
+    // The form's photo (null when it has none): its copies for showing, printing and embedding.
+    const FormPhoto &photo() const { return m_sheet.photo(); }
 
     // The file that save writes to without asking; empty for a form never saved or loaded.
     const QString &currentFormFile() const { return m_currentFormFile; }
@@ -58,17 +55,23 @@ public:
 
     // Brings a form file into the sheet and makes it the current file. On an error nothing changes.
     FormFileError LoadFormFile(const QString &path);
-    // Writes the record and, when the form has a photo, the .pic file. Both files are replaced only
-    // once both are fully written; on an error the old files stay as they were.
+    // Writes the record and, when the form has a photo, the .pic file: the bytes it was loaded from
+    // when the photo did not change, else the large copy as a GIF. Both files are replaced only once
+    // both are fully written; on an error the old files stay as they were. A form without a photo
+    // removes the .pic that was there, after the record is replaced, so no other photo comes back.
     FormFileError WriteFormFile(const QString &path) const;
-    // Makes a new photo from a picture file and shows it; false when the photo folder cannot be made.
-    bool MakePhotoCopies(const QString &source);
+    // Makes the picture in `pictureFile` the form's photo and shows it; false, leaving the form
+    // without a photo, when the file is not a raster picture that can be decoded.
+    bool ChoosePhoto(const QString &pictureFile);
     // Empties the form (all but the fill-in date), forgets the photo and the current file.
     void ClearForm();
 
 private:
+    // The bytes the .pic file gets: the loaded photo's own bytes, or a chosen photo as a GIF.
+    QByteArray picFileBytes() const;
+
     FormSheet m_sheet;
-    PhotoCopies m_photos;
+    bool m_photoChosen = false; // the photo came from a picture file, not from the form's .pic
     QString m_currentFormFile;
     QString m_caption;
     QString m_title;

@@ -1,11 +1,16 @@
 #include "formfile/GifWriter.h"
 
-#include <QPainter>
+#include "sheet/FormPhoto.h"
+
 #include <gif_lib.h>
 #include <libimagequant.h>
 
 #include <memory>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace {
 
@@ -58,18 +63,6 @@ QByteArray WriteIndexedGif(int width, int height, const liq_palette &palette, st
 
 } // namespace
 
-QImage OpaqueOnWhite(const QImage &image)
-{
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
-}
-
 QByteArray EncodeGif(const QImage &image, int speed)
 {
     if (image.isNull())
@@ -88,6 +81,11 @@ QByteArray EncodeGif(const QImage &image, int speed)
     LiqPtr<liq_image> input(liq_image_create_rgba_rows(attr.get(), rows.data(), width, height, 0));
     if (!input)
         return {};
+#ifdef _OPENMP
+    // libimagequant runs its loops on an OpenMP team. For one photo a team costs more than it gains
+    // and its threads spin after each loop while the rest runs: one thread does it with less work.
+    omp_set_num_threads(1);
+#endif
     liq_result *rawResult = nullptr;
     if (liq_image_quantize(input.get(), attr.get(), &rawResult) != LIQ_OK)
         return {};

@@ -3,9 +3,6 @@
 #include <QByteArray>
 #include <QImage>
 
-// The image as opaque 32-bit RGB, transparent areas on white (photos have no use for transparency).
-QImage OpaqueOnWhite(const QImage &image);
-
 // Encodes an image as a GIF of the same size: colours reduced to a 256-colour palette with
 // dithering (libimagequant), written with giflib. Transparent areas become white.
 // `speed` runs from 1 (best colours, slowest) to 10; an empty result means the encoding failed.

@@ -51,9 +51,7 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
         }
         form.values.append({box.name, text});
     }
-    // A form has a photo when its small copy exists; the print takes the large one. An opaque
-    // 32-bit image goes into a PDF as it is, without a conversion and a transparency scan.
-    if (!document.photos().thumb().trimmed().isEmpty())
-        form.photo = QImage(document.photos().large()).convertToFormat(QImage::Format_RGB32);
+    // An opaque 32-bit image goes into a PDF as it is, without a conversion and a transparency scan.
+    form.photo = document.photo().large();
     return form;
 }

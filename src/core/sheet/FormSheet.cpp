@@ -69,7 +69,7 @@ bool FormSheet::setCurrentCell(CellRef cell)
     return true;
 }
 
-void FormSheet::setPhoto(const QImage &photo)
+void FormSheet::setPhoto(const FormPhoto &photo)
 {
     if (photo.isNull() && m_photo.isNull())
         return;

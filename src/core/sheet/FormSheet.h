@@ -3,10 +3,10 @@
 #include "app/Clock.h"
 #include "sheet/CellRef.h"
 #include "sheet/FieldMap.h"
+#include "sheet/FormPhoto.h"
 #include "sheet/SheetLayout.h"
 
 #include <QDate>
-#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,10 +42,10 @@ public:
     // Makes `cell` (or its area's anchor) the current cell; locked cells are refused and nothing changes.
     bool setCurrentCell(CellRef cell);
 
-    // The picture shown in the photo area (the small copy), or a null image.
-    QImage photo() const { return m_photo; }
+    // The form's photo; its small copy is shown in the photo area.
+    const FormPhoto &photo() const { return m_photo; }
     bool hasPhoto() const { return !m_photo.isNull(); }
-    void setPhoto(const QImage &photo);
+    void setPhoto(const FormPhoto &photo);
     void clearPhoto() { setPhoto({}); }
 
     // Tooltips and paste mode: the grid takes only plain text when pasting.
@@ -69,7 +69,7 @@ private:
     std::array<CellKind, SheetLayout::ColumnCount * SheetLayout::RowCount> m_kinds{};
     std::array<QStringList, SheetLayout::ColumnCount * SheetLayout::RowCount> m_items;
     CellRef m_current = SheetLayout::InitialCell;
-    QImage m_photo;
+    FormPhoto m_photo;
     bool m_tooltips = true;
     bool m_pasteTextOnly = false;
 };

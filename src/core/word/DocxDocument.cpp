@@ -656,9 +656,9 @@ bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
     return true;
 }
 
-bool DocxDocument::insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm)
+bool DocxDocument::insertPicture(QStringView bookmark, const QImage &bitmap, QSizeF sizeMm)
 {
-    return insertPicture(bookmark, EncodeImage(imageFile), sizeMm);
+    return insertPicture(bookmark, EncodeImage(bitmap), sizeMm);
 }
 
 bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm)

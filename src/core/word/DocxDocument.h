@@ -31,8 +31,8 @@ public:
     // bookmark then encloses the new text, so filling again replaces it. False without such a bookmark.
     bool setBookmarkText(QStringView name, const QString &text);
     // Embeds the image at the bookmark as a picture of `sizeMm`, floating in front of the text and
-    // centred on the column. False when the bookmark is missing or the image cannot be read.
-    bool insertPicture(QStringView bookmark, const QString &imageFile, QSizeF sizeMm);
+    // centred on the column. False when the bookmark is missing or the image is null.
+    bool insertPicture(QStringView bookmark, const QImage &bitmap, QSizeF sizeMm);
     // The same with an image already encoded for the package (see EncodeImage).
     bool insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm);
     // Replaces `word` wherever it stands as a whole word (ASCII letters and digits make up words,

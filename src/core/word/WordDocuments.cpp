@@ -194,7 +194,7 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
 }
 
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QString &photoFile, QString *error)
+                          const QImage &photo, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -208,8 +208,8 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
         return fail(document.errorString());
     for (const auto &[bookmark, text] : fill.bookmarks)
         document.setBookmarkText(bookmark, text);
-    if (fill.withPhoto && !photoFile.isEmpty() && QFileInfo::exists(photoFile))
-        document.insertPicture(u"photo", photoFile, DocumentPhotoSize);
+    if (fill.withPhoto && !photo.isNull())
+        document.insertPicture(u"photo", photo, DocumentPhotoSize);
     for (const auto &[placeholder, text] : fill.placeholders)
         document.replaceWholeWord(placeholder, text);
     // The rows keep the heights the form has on paper; long texts shrink into them.

@@ -3,6 +3,7 @@
 #include "material/InvestigationMaterial.h"
 
 #include <QDate>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -59,10 +60,10 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
 // The size the photo takes in the documents.
 inline constexpr QSizeF DocumentPhotoSize{30.0, 38.4};
 
-// Writes the template to `path` and fills it; the photo file goes in when the fill asks for it and
-// the file exists. False with a reason when the document cannot be made.
+// Writes the template to `path` and fills it; the photo goes in when the fill asks for it and it is
+// not null. False with a reason when the document cannot be made.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QString &photoFile, QString *error = nullptr);
+                          const QImage &photo, QString *error = nullptr);
 
 // The path of a person's investigation material in the storage folder; empty when the name could
 // lead outside the folder (a path separator or "..").

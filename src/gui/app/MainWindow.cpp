@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -68,13 +67,12 @@ QString UsageHtml()
     return html;
 }
 
-// The picture dialog's filter: every readable kind first, then all files, then one entry per kind.
+// The picture dialog's filter: every kind a photo can come in first, then all files, then one entry per kind.
 QString PictureFilter()
 {
     QStringList patterns;
     QStringList kinds;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
+    for (const QString &suffix : PhotoFileSuffixes()) {
         patterns.append(u"*."_s + suffix);
         kinds.append(suffix.toUpper() + u" (*."_s + suffix + u')');
     }
@@ -86,7 +84,7 @@ QString PictureFilter()
 MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
-      m_form(environment.photoFolder), m_sheetView(new SheetView(m_form.sheet(), this))
+      m_sheetView(new SheetView(m_form.sheet(), this))
 {
     Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
@@ -403,9 +401,6 @@ void MainWindow::showLoadError(const FormFileError &error)
     case FormFileError::Unreadable:
         text = u"系统发现载入的文件中存在错误！！！"_s + Blanks(5);
         break;
-    case FormFileError::NoPhotoFolder:
-        text = u"无法建立照片临时文件夹：\n"_s + error.path;
-        break;
     default:
         text = u"无法读取文件：\n"_s + error.path;
         break;
@@ -550,11 +545,10 @@ void MainWindow::newForm()
 
 void MainWindow::choosePhoto()
 {
-    if (!EnsurePhotoFolder(m_form.photos().folder()))
-        return;
     const QString picture = m_prompter.openFile(this, u"选取照片"_s, storageFolder(), PictureFilter());
-    if (picture.isEmpty() || !m_form.MakePhotoCopies(picture))
+    if (picture.isEmpty())
         return;
+    m_form.ChoosePhoto(picture);
     if (m_form.sheet().isEmpty(FieldKey::Name))
         m_form.sheet().setText(FieldKey::Name, QFileInfo(picture).completeBaseName());
 }

@@ -32,7 +32,6 @@ struct EditorEnvironment
     const Clock &clock;
     QString programFolder;
     QStringList arguments;
-    QString photoFolder = DefaultPhotoFolder();
 };
 
 // The editor's one window: the form sheet with its menus, toolbar, options and status bar. The

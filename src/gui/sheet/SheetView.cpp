@@ -409,7 +409,7 @@ void SheetView::paintEvent(QPaintEvent *event)
             if (look.role == Role::Label)
                 painter.fillRect(rect, LabelBackground);
             if (look.role == Role::Photo && m_sheet.hasPhoto()) {
-                const QImage photo = m_sheet.photo();
+                const QImage photo = m_sheet.photo().thumb();
                 QRect target(QPoint(), photo.size().scaled(rect.size() - QSize(4, 4), Qt::KeepAspectRatio));
                 target.moveCenter(rect.center());
                 painter.drawImage(target, photo);

@@ -85,7 +85,7 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photos().medium())) {
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium())) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
             prompter.message(window, Prompter::Icon::Error, spec.caption,

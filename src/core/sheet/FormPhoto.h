@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The fixed sizes of a photo's copies, one for each use.
+inline constexpr QSize ThumbSize{140, 160};  // shown in the sheet's photo area
+inline constexpr QSize MediumSize{400, 512}; // documents and the deck
+inline constexpr QSize LargeSize{640, 800};  // the printed form and a chosen photo's .pic file
+
+// A picture file larger than this is no photo (a camera picture is a few MB).
+inline constexpr qint64 MaxPhotoFileSize = 64 * 1024 * 1024;
+
+// The format of picture bytes told by their signature, among the raster formats a photo may come in
+// ("bmp", "gif", "jpeg", "png", "tiff", "webp"); empty for anything else. A drawing format such as SVG
+// is no photo: it can pull in other files.
+QByteArray RasterFormatOf(QByteArrayView bytes);
+// The file name suffixes of those formats, for a picture dialog's filter.
+QStringList PhotoFileSuffixes();
+
+// The image as opaque 32-bit RGB, transparent areas on white (photos have no use for transparency).
+QImage OpaqueOnWhite(const QImage &image);
+
+// A form's photo: the bytes of its picture file, kept as they are, and the copies of fixed size,
+// made in memory the first time something shows, prints or embeds them. Copies of a FormPhoto share
+// the bytes and the copies made.
+class FormPhoto
+{
+public:
+    // No photo.
+    FormPhoto() = default;
+    // The photo in the bytes of a picture file; no photo when they are not a raster image.
+    explicit FormPhoto(QByteArray bytes);
+
+    bool isNull() const { return !m_data; }
+    // The picture file's bytes as they were given.
+    QByteArray bytes() const;
+
+    // The copies, each stretched to exactly its size (the picture's proportions are not kept), upright,
+    // transparency on white; null when there is no photo or the picture cannot be decoded.
+    QImage thumb() const { return copy(ThumbSize); }
+    QImage medium() const { return copy(MediumSize); }
+    QImage large() const { return copy(LargeSize); }
+
+private:
+    struct Data;
+    QImage copy(QSize size) const;
+
+    std::shared_ptr<Data> m_data;
+};
+
+// The photo in the picture file at `path`: no photo when it is not a regular file, larger than
+// MaxPhotoFileSize, cannot be read or is not a raster image.
+FormPhoto ReadPhotoFile(const QString &path);

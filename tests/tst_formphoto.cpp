@@ -1,0 +1,213 @@
+#include "TestFiles.h"
+
+#include "app/OldPhotoCopies.h"
+#include "formfile/FormDocument.h"
+#include "formfile/GifWriter.h"
+#include "sheet/FormPhoto.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A smooth picture: banding in its copies would show as steps between neighbouring rows.
+QImage Gradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width() / 3.0, size.height());
+    gradient.setColorAt(0, QColor(30, 60, 140));
+    gradient.setColorAt(0.5, QColor(235, 200, 170));
+    gradient.setColorAt(1, QColor(90, 40, 30));
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    if (qstrcmp(format, "GIF") == 0)
+        return EncodeGif(image);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+double RowLuma(const QImage &image, int y)
+{
+    double sum = 0;
+    for (int x = 0; x < image.width(); ++x)
+        sum += qGray(image.pixel(x, y));
+    return sum / image.width();
+}
+
+} // namespace
+
+class TestFormPhoto : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString picture(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteAll(path, bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void copiesHaveTheirFixedSizes_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait jpeg") << QByteArray("JPG") << QSize(3000, 4000);
+        QTest::newRow("square png") << QByteArray("PNG") << QSize(500, 500);
+        QTest::newRow("small bmp") << QByteArray("BMP") << QSize(60, 80);
+        QTest::newRow("tiff") << QByteArray("TIFF") << QSize(800, 1000);
+        QTest::newRow("webp") << QByteArray("WEBP") << QSize(800, 1000);
+        QTest::newRow("gif") << QByteArray("GIF") << QSize(640, 800);
+    }
+    void copiesHaveTheirFixedSizes()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        const QByteArray bytes = Encoded(Gradient(size), format.constData());
+        QVERIFY(!bytes.isEmpty());
+        const FormPhoto photo(bytes);
+        QVERIFY(!photo.isNull());
+        QCOMPARE(photo.bytes(), bytes);
+        QCOMPARE(photo.thumb().size(), ThumbSize);
+        QCOMPARE(photo.medium().size(), MediumSize);
+        QCOMPARE(photo.large().size(), LargeSize);
+    }
+
+    void copiesAreMadeOnceAndShared()
+    {
+        const FormPhoto photo(Encoded(Gradient({300, 400}), "PNG"));
+        const FormPhoto shared = photo;
+        const qint64 thumb = photo.thumb().cacheKey();
+        QCOMPARE(shared.thumb().cacheKey(), thumb);
+        QCOMPARE(photo.large().cacheKey(), shared.large().cacheKey());
+    }
+
+    void transparencyBecomesWhite()
+    {
+        QImage clear(100, 100, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QCOMPARE(FormPhoto(Encoded(clear, "PNG")).thumb().pixelColor(70, 80), QColor(Qt::white));
+    }
+
+    // Only the signature of a raster format makes a photo; a drawing can pull in other files.
+    void rasterFormatsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("gif") << Encoded(Gradient({8, 8}), "GIF") << QByteArray("gif");
+        QTest::newRow("jpeg") << Encoded(Gradient({8, 8}), "JPG") << QByteArray("jpeg");
+        QTest::newRow("png") << Encoded(Gradient({8, 8}), "PNG") << QByteArray("png");
+        QTest::newRow("bmp") << Encoded(Gradient({8, 8}), "BMP") << QByteArray("bmp");
+        QTest::newRow("tiff") << Encoded(Gradient({8, 8}), "TIFF") << QByteArray("tiff");
+        QTest::newRow("webp") << Encoded(Gradient({8, 8}), "WEBP") << QByteArray("webp");
+        QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
+                                           "<image href=\"file:///etc/passwd\" width=\"640\" height=\"800\"/></svg>")
+                             << QByteArray();
+        QTest::newRow("svg with an xml declaration")
+            << QByteArray("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>") << QByteArray();
+        QTest::newRow("text") << QByteArray("this is not a picture") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("bmp signature alone") << QByteArray("BM") << QByteArray();
+    }
+    void rasterFormatsOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QCOMPARE(RasterFormatOf(bytes), format);
+        QCOMPARE(FormPhoto(bytes).isNull(), format.isEmpty());
+    }
+
+    void unreadablePictureGivesNoPhoto()
+    {
+        QVERIFY(ReadPhotoFile(picture(u"notes.jpg"_s, "this is not a picture")).isNull());
+        QVERIFY(ReadPhotoFile(m_dir.filePath(u"missing.png"_s)).isNull());
+        QVERIFY(ReadPhotoFile(m_dir.path()).isNull());
+        // A damaged picture keeps its bytes, but there is nothing to show.
+        const FormPhoto damaged = ReadPhotoFile(picture(u"damaged.gif"_s, QByteArray("GIF89a\x80\x02garbage", 15)));
+        QVERIFY(!damaged.isNull());
+        QVERIFY(damaged.thumb().isNull() && damaged.medium().isNull() && damaged.large().isNull());
+    }
+
+    void choosingAPhoto()
+    {
+        FormDocument form;
+        QVERIFY(form.ChoosePhoto(picture(u"first.png"_s, Encoded(Gradient({300, 400}), "PNG"))));
+        const QByteArray second = Encoded(Gradient({200, 200}), "PNG");
+        QVERIFY(form.ChoosePhoto(picture(u"second.png"_s, second)));
+        QVERIFY(form.sheet().hasPhoto());
+        QCOMPARE(form.photo().bytes(), second);
+
+        // A chosen photo is saved as a GIF of the large copy.
+        const QString path = m_dir.filePath(u"chosen.lrm"_s);
+        QVERIFY(!form.WriteFormFile(path));
+        const FormPhoto saved(ReadAll(PicPathFor(path)));
+        QCOMPARE(RasterFormatOf(saved.bytes()), QByteArray("gif"));
+        QCOMPARE(saved.large().size(), LargeSize);
+        // The GIF's 256 colours come close to the picture's own.
+        const QColor inGif = saved.large().pixelColor(320, 400);
+        const QColor chosen = form.photo().large().pixelColor(320, 400);
+        QVERIFY(qAbs(inGif.red() - chosen.red()) + qAbs(inGif.green() - chosen.green()) +
+                    qAbs(inGif.blue() - chosen.blue()) < 30);
+
+        QVERIFY(!form.ChoosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
+        QVERIFY(!form.sheet().hasPhoto());
+    }
+
+    void gifKeepsSmoothColours()
+    {
+        const QImage source = Gradient(LargeSize);
+        const QByteArray gif = EncodeGif(source);
+        QVERIFY(!gif.isEmpty());
+        QImage decoded = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded.size(), LargeSize);
+        // Dithering keeps each row's brightness where it was: no steps of banding.
+        double worst = 0;
+        for (int y = 0; y < source.height(); ++y)
+            worst = qMax(worst, qAbs(RowLuma(decoded, y) - RowLuma(source, y)));
+        QVERIFY2(worst < 2.0, qPrintable(QString::number(worst)));
+    }
+
+    // Copies that earlier versions left in their temporary folder are removed, nothing else.
+    void oldPhotoCopiesAreRemoved()
+    {
+        const QString base = m_dir.filePath(u"velmora-1000"_s);
+        const QString old = base + u"/temp_pic"_s;
+        QVERIFY(QDir().mkpath(old));
+        for (const QString &name : {u"AbCdEfGhIjKlMnOp~ph1F2A_140_160.bmp"_s, u"QrStUvWxYzAbCdEf~phBEEF_640_800.bmp"_s})
+            QVERIFY(WriteAll(old + u'/' + name, "BM"));
+        RemoveOldPhotoCopies({old});
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(!QFileInfo::exists(base));
+
+        QVERIFY(QDir().mkpath(old));
+        QVERIFY(WriteAll(old + u"/AbCdEfGhIjKlMnOp~ph1_400_512.bmp"_s, "BM"));
+        QVERIFY(WriteAll(old + u"/notes.txt"_s, "mine"));
+        const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(WriteAll(elsewhere + u"/AbCdEfGhIjKlMnOp~ph2_140_160.bmp"_s, "BM"));
+        const QString link = m_dir.filePath(u"link"_s);
+        QVERIFY(QFile::link(elsewhere, link));
+        RemoveOldPhotoCopies({old, link});
+        QVERIFY(!QFileInfo::exists(old + u"/AbCdEfGhIjKlMnOp~ph1_400_512.bmp"_s));
+        QCOMPARE(ReadAll(old + u"/notes.txt"_s), QByteArray("mine"));
+        QVERIFY(QFileInfo::exists(elsewhere + u"/AbCdEfGhIjKlMnOp~ph2_140_160.bmp"_s));
+    }
+};
+
+QTEST_MAIN(TestFormPhoto)
+#include "tst_formphoto.moc"
