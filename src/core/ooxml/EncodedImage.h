@@ -2,10 +2,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
-// An image as it goes into a package: a JPEG as it is, to spare it a second lossy compression,
-// anything else as PNG. Empty bytes when the data is no readable image.
+// An image as it goes into a package, as PNG: lossless, because the photo copies it comes from were
+// compressed once already. Empty bytes for a null image.
 struct EncodedImage
 {
     QByteArray bytes;
@@ -13,9 +12,4 @@ struct EncodedImage
     const char *contentType = nullptr;
 };
 
-// The image in an image file.
-EncodedImage EncodeImage(const QString &file);
-// The image in the bytes of an image file.
-EncodedImage EncodeImageBytes(const QByteArray &bytes);
-// An image held in memory, as PNG.
 EncodedImage EncodeImage(const QImage &image);
