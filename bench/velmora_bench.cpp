@@ -10,6 +10,7 @@
 #include "print/FormPainter.h"
 #include "rules/Ages.h"
 #include "rules/ResumeAlignment.h"
+#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QDir>
@@ -169,7 +170,7 @@ int main(int argc, char *argv[])
     }
     const QString picPath = dir.filePath(u"photo.pic"_s);
     Measure("write the .pic (load large copy, encode GIF, save)", 10, [&] {
-        QSaveFile pic(picPath);
+        SafeFile pic(picPath);
         if (WritePicFile(pic, copies.large()))
             pic.commit();
     });

@@ -6,7 +6,7 @@
 #include "deck/PptxDeck.h"
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
-#include "material/InvestigationMaterial.h"
+#include "material/MaterialFile.h"
 
 #include <QPlainTextEdit>
 #include <QProcess>

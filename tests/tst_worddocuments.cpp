@@ -4,6 +4,7 @@
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "word/DocxDocument.h"
+#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QDir>
@@ -150,7 +151,9 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(u"inuse.docx"_s);
         QVERIFY(!IsFileInUse(path));
-        QVERIFY(WriteTemplate(u"GSB"_s, path));
+        QFile resource(TemplatePath(u"GSB"_s));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        QVERIFY(WriteAll(path, resource.readAll()));
         QVERIFY(!IsFileInUse(path));
         QFile lock(m_dir.filePath(u".~lock.inuse.docx#"_s));
         QVERIFY(lock.open(QIODevice::WriteOnly));

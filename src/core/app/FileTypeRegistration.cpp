@@ -1,10 +1,11 @@
 #include "app/FileTypeRegistration.h"
 
+#include "app/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -61,8 +62,7 @@ Outcome Store(const QString &path, const QByteArray &content)
     }
     if (!QDir().mkpath(info.absolutePath()))
         return Outcome::Failed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!WriteWholeFile(path, content).isEmpty())
         return Outcome::Failed;
     return Outcome::Written;
 }

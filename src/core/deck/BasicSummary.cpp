@@ -171,12 +171,3 @@ QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &s
     const QString opinion = u"任免意见："_s + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
     return TrimText(sentence + duty + separator + opinion);
 }
-
-SelectionLine ParseSelectionLine(const QString &line)
-{
-    qsizetype mark = line.indexOf(u'K');
-    const qsizetype lower = line.indexOf(u'k');
-    if (mark < 0 || (lower >= 0 && lower < mark))
-        mark = lower;
-    return mark < 0 ? SelectionLine{line, false} : SelectionLine{line.first(mark), true};
-}

@@ -1,5 +1,7 @@
 #include "formfile/PhotoCopies.h"
 
+#include "app/SafeFile.h"
+
 #include "formfile/GifWriter.h"
 
 #include <QDir>
@@ -112,7 +114,8 @@ QString MakePhotoCopy(QSize size, const QString &folder, const QImage &picture)
     const QImage copy = picture.size() == size
                             ? picture
                             : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return copy.save(path, "BMP") ? path : QString();
+    SafeFile file(path);
+    return file.open() && copy.save(&file, "BMP") && file.commit() ? path : QString();
 }
 
 QImage PhotoCopies::make(const QString &source)

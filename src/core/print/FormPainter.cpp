@@ -183,9 +183,9 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
 }
 
 FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
-    : m_file(std::make_unique<QFile>(path))
+    : m_file(std::make_unique<SafeFile>(path))
 {
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    if (!m_file->open()) {
         m_error = m_file->errorString();
         return;
     }
@@ -201,10 +201,8 @@ FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
     }
 }
 
-FormPdfWriter::~FormPdfWriter()
-{
-    finish();
-}
+// An unfinished file is dropped with the SafeFile.
+FormPdfWriter::~FormPdfWriter() = default;
 
 bool FormPdfWriter::add(const PrintedForm &form)
 {
@@ -224,13 +222,13 @@ bool FormPdfWriter::add(const PrintedForm &form)
 bool FormPdfWriter::finish()
 {
     if (!m_painter)
-        return m_error.isEmpty() && m_file && !m_writer;
+        return false;
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    m_file->close();
-    if (!ended || m_file->error() != QFileDevice::NoError) {
-        m_error = m_file->errorString();
+    if (!ended || !m_file->commit()) {
+        m_error = m_file->failed() ? m_file->errorString() : u"the PDF could not be finished"_s;
+        m_file->discard();
         return false;
     }
     return true;

@@ -1,6 +1,9 @@
 #include "sheet/SheetExport.h"
 
+#include "app/SafeFile.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -62,7 +65,13 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
             *error = reason;
         return false;
     };
-    const QByteArray fileName = QFile::encodeName(path);
+    // The library writes only to a file name: it writes into a private folder, and the finished
+    // workbook then takes the old file's place in one step.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(u"Cannot make a temporary folder: %1"_s.arg(scratch.errorString()));
+    const QString draft = scratch.filePath(u"workbook.xlsx"_s);
+    const QByteArray fileName = QFile::encodeName(draft);
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return fail(u"Cannot start the workbook"_s);
@@ -105,12 +114,14 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
 
     // Closing also frees the workbook, so it happens even after a failed write.
     const lxw_error closed = workbook_close(workbook);
-    if (written != LXW_NO_ERROR) {
-        // A half-written form would pass for a whole one.
-        QFile::remove(path);
+    if (written != LXW_NO_ERROR)
         return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
-    }
     if (closed != LXW_NO_ERROR)
         return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+    QFile finished(draft);
+    if (!finished.open(QIODevice::ReadOnly))
+        return fail(u"Cannot read the workbook back: %1"_s.arg(finished.errorString()));
+    if (const QString reason = WriteWholeFile(path, finished.readAll()); !reason.isEmpty())
+        return fail(u"Cannot write the workbook: %1"_s.arg(reason));
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
+#include "app/SafeFile.h"
 #include "app/Prompter.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -36,10 +36,14 @@ void MainWindow::writeCheckReport()
     m_modified = false;
     m_progress->setVisible(false);
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
+    // No readable form, no report: the one on the desktop stays.
+    if (report.isEmpty()) {
+        reportLeftOut(leftOut);
+        return;
+    }
+    if (const QString reason = WriteWholeFile(path, report); !reason.isEmpty())
         m_prompter.message(this, Prompter::Icon::Error, WarningCaption,
-                           u"无法写入文件：\n"_s + path + u"\n"_s + file.errorString(), QMessageBox::Ok);
+                           u"无法写入文件：\n"_s + path + u"\n"_s + reason, QMessageBox::Ok);
     reportLeftOut(leftOut);
 }
 

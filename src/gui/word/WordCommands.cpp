@@ -7,6 +7,7 @@
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/SheetView.h"
+#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,7 @@ void MainWindow::makeWordDocument(WordDocumentKind kind)
         const QString material = MaterialPath(storageFolder(), sheet.text(FieldKey::Name));
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
-            m_prompter.message(this, Prompter::Icon::Error, spec.caption,
-                               u"无法读取考察材料：\n"_s + material + u"\n"_s + error, QMessageBox::Ok);
+            m_prompter.message(this, Prompter::Icon::Error, spec.caption, error, QMessageBox::Ok);
             return;
         }
         fill = ReviewFill(sheet, extracts.recommendation);
