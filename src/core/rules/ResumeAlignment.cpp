@@ -121,13 +121,6 @@ QString AlignResume(QStringView resume)
             ++end;
         const QStringView rawLine = text.sliced(start, end - start);
         start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-        if (TrimmedView(rawLine).isEmpty())
-            continue;
-
-        if (previousOpens)
-            insideRemark = true;
-        if (previousCloses)
-            insideRemark = false;
         line.resize(rawLine.size()); // the buffer is kept from line to line
         QChar *out = line.data();
         for (QChar c : rawLine) {
@@ -135,6 +128,12 @@ QString AlignResume(QStringView resume)
                 *out++ = c;
         }
         line.resize(out - line.constData());
+        if (TrimmedView(line).isEmpty())
+            continue;
+        if (previousOpens)
+            insideRemark = true;
+        if (previousCloses)
+            insideRemark = false;
         NormaliseCharacters(line);
         const qsizetype laidOutFrom = result.size();
         LayOutLine(result, line, insideRemark);

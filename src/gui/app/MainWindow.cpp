@@ -344,6 +344,8 @@ bool MainWindow::loadForm(const QString &path)
     refreshCaption();
     setStatusFile(path);
     m_modified = false;
+    if (!m_form.writesBackUnchanged())
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, LossyFormText + path, QMessageBox::Ok);
     return true;
 }
 
