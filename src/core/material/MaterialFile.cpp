@@ -88,6 +88,11 @@ DocTextResult HtmlParagraphs(const QByteArray &bytes)
     // A page saved in GBK without saying so reads as GBK.
     if (declared == QStringConverter::Utf8 && html.contains(QChar::ReplacementCharacter))
         html = Gbk::Decode(bytes);
+    // The HTML reader takes the full-width space for a blank and collapses it; in Chinese text it is
+    // a character, so it passes the reader in disguise.
+    constexpr QChar FullWidthSpace = u'\u3000';
+    constexpr QChar StandIn = u'\uE000';
+    html.replace(FullWidthSpace, StandIn);
     QTextDocument document;
     document.setHtml(html);
     DocTextResult result;
@@ -96,7 +101,8 @@ DocTextResult HtmlParagraphs(const QByteArray &bytes)
         return result;
     }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        result.paragraphs.append(block.text().replace(QChar::LineSeparator, u'\v') + u'\r');
+        result.paragraphs.append(
+            block.text().replace(QChar::LineSeparator, u'\v').replace(StandIn, FullWidthSpace) + u'\r');
     return result;
 }
 
