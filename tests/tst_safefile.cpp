@@ -13,6 +13,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +109,17 @@ private Q_SLOTS:
         QVERIFY(file.failed());
         QVERIFY(!file.commit());
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void keepsAReadOnlyFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser may write any file");
+        const QString target = m_dir.filePath(u"read-only.txt"_s);
+        QVERIFY(WriteAll(target, OldBytes));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+        QVERIFY(!WriteWholeFile(target, "new").isEmpty());
+        QCOMPARE(ReadAll(target), OldBytes);
     }
 
     void uncommittedFileLeavesTheOldOne()

@@ -49,6 +49,11 @@ bool SafeFile::open(OpenMode mode)
         fail(u"not a regular file"_s);
         return false;
     }
+    // A file its owner made read-only is not replaced behind their back.
+    if (target.exists() && !target.isWritable()) {
+        fail(u"the file is read-only"_s);
+        return false;
+    }
     // A fresh name each time, so two writers of one file never share a temporary file.
     QString reason = u"no temporary file can be made beside it"_s;
     for (int attempt = 0; attempt < 16; ++attempt) {
