@@ -236,6 +236,12 @@ private Q_SLOTS:
             QCOMPARE(result.exitCode, 1);
             QVERIFY2(result.err.contains(u"not a regular file: "_s + pipe), qPrintable(result.err));
         }
+        // A pipe in the photo's place is no photo.
+        const QString form = copyOfSample(u"王秀兰"_s, u"pipe-photo"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(PicPathFor(form)).constData(), 0600), 0);
+        const Run shown = run({u"show"_s, form});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(shown.out.contains("\"photo\": false"));
     }
 
     // A line never reaches outside the folder, and without one readable form nothing is written.

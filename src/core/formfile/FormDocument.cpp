@@ -169,7 +169,8 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
         return error;
     // Only a form with a photo needs the folder of the photo copies.
     const QString pic = PicPathFor(path);
-    const bool hasPhoto = QFileInfo::exists(pic);
+    // A pipe or a device under the photo's name is no photo: reading it would block or never end.
+    const bool hasPhoto = QFileInfo(pic).isFile();
     if (hasPhoto && !EnsurePhotoFolder(m_photos.folder()))
         return {FormFileError::NoPhotoFolder, m_photos.folder(), {}};
     const RecordSlots slots = ParseRecord(bytes);

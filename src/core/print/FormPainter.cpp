@@ -240,7 +240,8 @@ bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const Q
     bool written = writer.isOpen();
     for (const PrintedForm &form : forms)
         written = written && writer.add(form);
-    written = writer.finish() && written;
+    // A PDF that lacks a page is dropped with the writer; the old file stays.
+    written = written && writer.finish();
     if (!written && error)
         *error = writer.error();
     return written;
