@@ -83,7 +83,11 @@ void MainWindow::buildCommitteeDeck()
     setStatusFile(m_form.currentFormFile());
     m_modified = false;
     if (!made) {
-        m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
+        // No readable form at all: the list of those left out says it; the old deck stays.
+        if (leftOut.size() == chosen->names.size())
+            reportLeftOut(leftOut);
+        else
+            m_prompter.message(this, Prompter::Icon::Error, caption, error, QMessageBox::Ok);
         return;
     }
     reportLeftOut(leftOut);
