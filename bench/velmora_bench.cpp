@@ -9,6 +9,7 @@
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
+#include "material/MaterialFile.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
@@ -253,6 +254,11 @@ int main(int argc, char *argv[])
 
     Measure("build the basic-situation summary of a form", 20000,
             [&] { (void)BuildBasicSummary(sample.sheet(), clock.today(), u"\n"_s, clock.today()); });
+    const QString hugeField = QString(500000, u'某'); // 1 MB in GBK
+    Measure("wrap a 1 MB field into lines of 30 bytes", 5, [&] { (void)WrapLines(hugeField, 30, 10, false); });
+    QStringList examinerParagraphs(20000, u"考察人：某某\r"_s);
+    Measure("the extracts of a material of 20,000 paragraphs naming examiners", 20,
+            [&] { (void)ParseInvestigationMaterial(examinerParagraphs); });
 
     // A folder of 1,000 forms, the first 100 of them in the deck, half of those with a material.
     const QString people = dir.filePath(u"people"_s);

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
+  clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libimagequant-dev libgif-dev

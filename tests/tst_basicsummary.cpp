@@ -1,4 +1,5 @@
 #include "deck/BasicSummary.h"
+#include "deck/SelectionLine.h"
 #include "deck/RecommendationValues.h"
 #include "rules/GbkText.h"
 #include "sheet/FormSheet.h"
@@ -189,12 +190,34 @@ private Q_SLOTS:
         QCOMPARE(SplitDelimited(text, u' '), parts);
     }
 
+    void selectionLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hasMaterial");
+        QTest::newRow("lower k") << u"某某k"_s << u"某某"_s << true;
+        QTest::newRow("upper K") << u"某某K"_s << u"某某"_s << true;
+        QTest::newRow("no mark") << u"某某"_s << u"某某"_s << false;
+        QTest::newRow("blank before K") << u"某某 K"_s << u"某某 "_s << true;
+        QTest::newRow("blank after K") << u"某某K  "_s << u"某某"_s << true;
+        QTest::newRow("K inside a name") << u"Kate"_s << u"Kate"_s << false;
+        QTest::newRow("K inside and at the end") << u"KateK"_s << u"Kate"_s << true;
+        QTest::newRow("K alone is a name") << u"K"_s << u"K"_s << false;
+        QTest::newRow("parent folder") << u"../outside/secret"_s << QString() << false;
+        QTest::newRow("parent folder with K") << u"..K"_s << QString() << true;
+        QTest::newRow("sub folder") << u"a/b"_s << QString() << false;
+        QTest::newRow("backslash") << u"a\\b"_s << QString() << false;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << QString() << false;
+    }
     void selectionLines()
     {
-        QCOMPARE(ParseSelectionLine(u"某某k"_s).name, u"某某"_s);
-        QVERIFY(ParseSelectionLine(u"某某K"_s).hasMaterial);
-        QVERIFY(!ParseSelectionLine(u"某某"_s).hasMaterial);
-        QCOMPARE(ParseSelectionLine(u"某某 K"_s).name, u"某某 "_s);
+        QFETCH(QString, line);
+        QFETCH(QString, name);
+        QFETCH(bool, hasMaterial);
+        const SelectionLine chosen = ParseSelectionLine(line);
+        QCOMPARE(chosen.name, name);
+        QCOMPARE(chosen.hasMaterial, hasMaterial);
+        QCOMPARE(SelectedFormPath(u"/forms"_s, chosen).isEmpty(), name.isEmpty());
     }
 
     void numbers()

@@ -4,6 +4,7 @@
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -358,6 +361,137 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
         QCOMPARE(ReadAll(kept), before);
+    }
+
+    // A form whose bytes would not come back as they are is left alone and named; the others are
+    // aligned, and the exit status tells of the one left.
+    void alignRefusesWhatItCannotWriteBack_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::newRow("UTF-16") << u"utf16"_s;
+        QTest::newRow("UTF-8") << u"utf8"_s;
+        QTest::newRow("a 32nd field") << u"field"_s;
+        QTest::newRow("text after the record") << u"after"_s;
+        QTest::newRow("invalid GBK bytes") << u"invalid"_s;
+    }
+    void alignRefusesWhatItCannotWriteBack()
+    {
+        QFETCH(QString, variant);
+        const QString good = copyOfSample(u"王秀兰"_s, u"good-"_s + variant);
+        FormDocument form(m_dir.filePath(u"copies"_s));
+        QVERIFY(!form.LoadFormFile(good));
+        form.sheet().setText(FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
+        QVERIFY(!form.WriteFormFile(good));
+        const QString odd = copyOfSample(u"王秀兰"_s, u"odd-"_s + variant);
+        const QByteArray gbk = ReadAll(odd);
+        QVERIFY(gbk.endsWith("\"\r\n"));
+        const QString text = Gbk::Decode(gbk);
+        QByteArray bytes;
+        if (variant == u"utf16")
+            bytes = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        else if (variant == u"utf8")
+            bytes = text.toUtf8();
+        else if (variant == u"field")
+            bytes = gbk.chopped(2) + ",\"extra\"\r\n";
+        else if (variant == u"after")
+            bytes = gbk + "a second record\r\n";
+        else
+            bytes = QByteArray(gbk).replace("\",\"", QByteArray("\",\"\xFF\x20", 4));
+        QVERIFY(WriteAll(odd, bytes));
+
+        const Run result = run({u"align"_s, odd, good});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"left unchanged: "_s + odd), qPrintable(result.err));
+        QCOMPARE(ReadAll(odd), bytes);
+        QVERIFY(!form.LoadFormFile(good));
+        QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
+    }
+
+    void pipesAndFoldersAreNoForms()
+    {
+        const QString pipe = m_dir.filePath(u"pipe.lrm"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &command : {u"show"_s, u"align"_s}) {
+            const Run result = run({command, pipe});
+            QCOMPARE(result.exitCode, 1);
+            QVERIFY2(result.err.contains(u"not a regular file: "_s + pipe), qPrintable(result.err));
+        }
+        // A pipe in the photo's place is no photo.
+        const QString form = copyOfSample(u"王秀兰"_s, u"pipe-photo"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(PicPathFor(form)).constData(), 0600), 0);
+        const Run shown = run({u"show"_s, form});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(shown.out.contains("\"photo\": false"));
+    }
+
+    // A line never reaches outside the folder, and without one readable form nothing is written.
+    void selectionLinesStayInTheFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("check report") << u"check-report"_s << u"report.txt"_s;
+        QTest::newRow("deck") << u"deck"_s << u"deck.pptx"_s;
+    }
+    void selectionLinesStayInTheFolder()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, out);
+        const QString folder = m_dir.filePath(u"chosen"_s);
+        QVERIFY(QDir().mkpath(folder + u"/inner"_s));
+        const QByteArray sample = ReadAll(Samples + u"/王秀兰.lrm"_s);
+        QVERIFY(WriteAll(m_dir.filePath(u"secret.lrm"_s), sample));
+        QVERIFY(WriteAll(folder + u"/inner/nested.lrm"_s, sample));
+        const QString target = folder + u'/' + out;
+        QVERIFY(WriteAll(target, "old"));
+        const Run result = run({command, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s, target,
+                                u"../secret"_s, u"inner/nested"_s, u"..K"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"no line names a readable form"_s), qPrintable(result.err));
+        QCOMPARE(ReadAll(target), QByteArray("old"));
+    }
+
+    // On a full disk every command fails and leaves the old files exactly as they were. A small
+    // file system of its own needs a mount namespace; without one the test is skipped.
+    void fullDiskKeepsTheOldFiles()
+    {
+        const QString disk = m_dir.filePath(u"disk"_s);
+        const QString kept = m_dir.filePath(u"kept"_s);
+        QVERIFY(QDir().mkpath(disk) && QDir().mkpath(kept));
+        const QString cli = QStringLiteral(VELMORA_CLI_PATH);
+        const QString script = uR"(
+set -u
+mount -t tmpfs -o size=2m tmpfs "$1" || exit 0
+cd "$1"
+cp "$3/李明远.lrm" form.lrm && cp "$3/李明远.pic" form.pic
+for f in out.pdf report.txt deck.pptx doc.docx; do printf old > $f; done
+echo mounted > "$2/mounted"
+dd if=/dev/zero of=fill bs=4096 2>/dev/null
+"$4" align form.lrm; echo "align $?" >> "$2/status"
+"$4" pdf --out out.pdf form.lrm; echo "pdf $?" >> "$2/status"
+"$4" check-report --cutoff 2024-06-30 --folder . --out report.txt form; echo "check-report $?" >> "$2/status"
+"$4" deck --cutoff 2024-06-30 --folder . --out deck.pptx form; echo "deck $?" >> "$2/status"
+"$4" doc approval --out doc.docx form.lrm; echo "doc $?" >> "$2/status"
+cp form.lrm form.pic out.pdf report.txt deck.pptx doc.docx "$2/"
+ls -a > "$2/listing"
+)"_s;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        process.setProcessEnvironment(env);
+        process.start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, disk, kept, Samples, cli});
+        QVERIFY(process.waitForFinished(120000));
+        if (!QFile::exists(kept + u"/mounted"_s))
+            QSKIP("no mount namespace for a small file system here");
+        const QStringList status = QString::fromUtf8(ReadAll(kept + u"/status"_s)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(status.size(), 5);
+        for (const QString &line : status)
+            QVERIFY2(line.endsWith(u" 1"_s), qPrintable(line));
+        QCOMPARE(ReadAll(kept + u"/form.lrm"_s), ReadAll(Samples + u"/李明远.lrm"_s));
+        QCOMPARE(ReadAll(kept + u"/form.pic"_s), ReadAll(Samples + u"/李明远.pic"_s));
+        for (const QString &file : {u"out.pdf"_s, u"report.txt"_s, u"deck.pptx"_s, u"doc.docx"_s})
+            QCOMPARE(ReadAll(kept + u'/' + file), QByteArray("old"));
+        // No temporary file is left behind.
+        QVERIFY2(!ReadAll(kept + u"/listing"_s).contains(".tmp-"), ReadAll(kept + u"/listing"_s).constData());
     }
 };
 

@@ -7,7 +7,7 @@
 #include "deck/PptxDeck.h"
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
-#include "material/InvestigationMaterial.h"
+#include "material/MaterialFile.h"
 
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -133,6 +133,34 @@ private Q_SLOTS:
         QVERIFY(report.startsWith(Gbk::Encode(u"\u3000\u3000王秀兰，女，"_s)));
         QVERIFY(report.endsWith(QByteArray(49, '-') + "\r\n"));
         QVERIFY(!editor.action(u"checkReport"_s)->isVisible());
+    }
+
+    // Lines that name no readable form (one outside the folder among them) leave the old files.
+    void noReadableFormWritesNothing_data()
+    {
+        QTest::addColumn<bool>("deck");
+        QTest::newRow("check report") << false;
+        QTest::newRow("deck") << true;
+    }
+    void noReadableFormWritesNothing()
+    {
+        QFETCH(bool, deck);
+        Editor editor;
+        const QString path = deck ? DesktopFolder() + CommitteeDeckFileName(Today)
+                                  : DesktopFolder() + u"PPT基本内容检对.txt"_s;
+        QVERIFY(WriteAll(path, "old"));
+        editor.prompter.answers = {QMessageBox::Ok}; // replace the deck of the day
+        editor.prompter.onDialog = [&](QDialog &) {
+            editor.window->formListDialog().selectionEdit->setPlainText(u"../forms/王秀兰\n无此人K"_s);
+            return int(QDialog::Accepted);
+        };
+        if (deck)
+            editor.window->buildCommitteeDeck();
+        else
+            editor.window->writeCheckReport();
+        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QVERIFY(editor.prompter.lastText().startsWith(u"以下人员的任免表无法读取，已略过：\n../forms/王秀兰\n无此人"_s));
+        QVERIFY(editor.prompter.openedDocuments.isEmpty());
     }
 };
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,13 +85,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("code");
         QTest::newRow("missing file") << u"nobody.lrm"_s << int(FormFileError::Missing);
-        QTest::newRow("a folder") << u"folder.lrm"_s << int(FormFileError::Unreadable);
+        QTest::newRow("a folder") << u"folder.lrm"_s << int(FormFileError::NotAFile);
+        // Neither blocks nor is read without end.
+        QTest::newRow("a pipe") << u"pipe.lrm"_s << int(FormFileError::NotAFile);
+        QTest::newRow("an endless device") << u"zero.lrm"_s << int(FormFileError::NotAFile);
+        QTest::newRow("far too large") << u"huge.lrm"_s << int(FormFileError::TooLarge);
     }
     void failedLoadLeavesTheFormAsItWas()
     {
         QFETCH(QString, target);
         QFETCH(int, code);
         QDir(m_dir.path()).mkpath(u"folder.lrm"_s);
+        ::mkfifo(QFile::encodeName(m_dir.filePath(u"pipe.lrm"_s)).constData(), 0600);
+        QFile::link(u"/dev/zero"_s, m_dir.filePath(u"zero.lrm"_s));
+        QFile huge(m_dir.filePath(u"huge.lrm"_s));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxFormFileSize + 1));
+        huge.close();
         FormDocument form;
         const QString path = copyOfSample(u"李明远"_s, true);
         QVERIFY(!form.LoadFormFile(path));
@@ -101,6 +112,29 @@ private Q_SLOTS:
         QCOMPARE(form.sheet().text(FieldKey::Name), u"李明远"_s);
         QVERIFY(form.sheet().hasPhoto());
         QCOMPARE(form.photo().thumb().size(), ThumbSize);
+    }
+
+    // Each sample comes back byte for byte; a record with more than it can keep does not.
+    void knowsWhetherASaveGivesTheFileBack_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QByteArray>("appended");
+        QTest::addColumn<bool>("unchanged");
+        for (const QString &sample : {u"李明远"_s, u"王秀兰"_s, u"阿依古丽·买买提"_s})
+            QTest::newRow(qPrintable(sample)) << sample << QByteArray() << true;
+        QTest::newRow("text after the record") << u"王秀兰"_s << QByteArray("more\r\n") << false;
+        QTest::newRow("a blank line after the record") << u"王秀兰"_s << QByteArray("\r\n") << false;
+    }
+    void knowsWhetherASaveGivesTheFileBack()
+    {
+        QFETCH(QString, sample);
+        QFETCH(QByteArray, appended);
+        QFETCH(bool, unchanged);
+        const QString path = copyOfSample(sample, false);
+        QVERIFY(WriteAll(path, ReadAll(path) + appended));
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.writesBackUnchanged(), unchanged);
     }
 
     void nextFormWithoutPhotoShowsNone()

@@ -82,8 +82,18 @@ private Q_SLOTS:
             u"日期"_s,
         }));
         QCOMPARE(material.recommendation, u"三民主推荐情况:共发出推荐票50张,收回50张"_s);
-        QCOMPARE(material.examiners, u"考察人：甲\r　　　　考察人：乙\r　　　　日期\r考察人：乙\r　　　　日期\r"_s);
+        // Mended: each later paragraph once, not once more for every paragraph naming examiners.
+        QCOMPARE(material.examiners, u"考察人：甲\r　　　　考察人：乙\r　　　　日期\r"_s);
         QCOMPARE(material.summary, u"\r\n"_s);
+    }
+
+    // Many paragraphs naming examiners used to grow the text with the square of their number.
+    void manyExaminerParagraphsStayLinear()
+    {
+        const QStringList paragraphs(20000, u"考察人：甲\r"_s);
+        const InvestigationMaterial material = ParseInvestigationMaterial(paragraphs);
+        QCOMPARE(material.examiners.size(), qsizetype(6) + 19999 * 10);
+        QVERIFY(material.examiners.endsWith(u"　　　　考察人：甲\r"_s));
     }
 };
 

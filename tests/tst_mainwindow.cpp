@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "app/ChineseDesktop.h"
+#include "app/MessageTexts.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/GbkText.h"
 #include "sheet/SheetView.h"
@@ -48,6 +49,21 @@ private Q_SLOTS:
         QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.forms() + u'/');
         QVERIFY(!editor.window->isModified());
+    }
+
+    // A form whose content would not survive a save opens, with a warning saying so.
+    void lossyFormOpensWithAWarning()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        QVERIFY(editor.prompter.messages.isEmpty());
+        const QString path = editor.forms() + u"/王秀兰.lrm"_s;
+        QVERIFY(WriteAll(path, ReadAll(path) + "text after the record\r\n"));
+        editor.prompter.files = {path};
+        editor.window->openForm();
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().startsWith(LossyFormText));
+        QVERIFY(editor.prompter.lastText().endsWith(path));
     }
 
     void missingFileLeavesTheFormAlone()

@@ -52,15 +52,36 @@ private Q_SLOTS:
             << u"2001.01-2005.01  甲(其间：\r\n"_s + Spaces(17) + u"2002.01-2003.01在校学习\r\n"_s;
         QTest::newRow("slash ends the date column")
             << u"2001/01 甲"_s << u"2001"_s + Spaces(13) + u"/01甲\r\n"_s;
+        // Mended: a run of hyphens becomes one, so that a second alignment changes nothing.
         QTest::newRow("triple and quadruple hyphens")
-            << u"1990---1991 甲\r\n1992----1993 乙"_s << u"1990--1991"_s + Spaces(7) + u"甲\r\n"_s +
-                                                      u"1992--1993"_s + Spaces(7) + u"乙\r\n"_s;
+            << u"1990---1991 甲\r\n1992----1993 乙"_s << u"1990-1991"_s + Spaces(8) + u"甲\r\n"_s +
+                                                      u"1992-1993"_s + Spaces(8) + u"乙\r\n"_s;
+        QTest::newRow("hyphens apart")
+            << u"2019.11-    -某县"_s << u"2019.11-"_s + Spaces(9) + u"某县\r\n"_s;
     }
     void alignsEdgeCases()
     {
         QFETCH(QString, input);
         QFETCH(QString, output);
         QCOMPARE(AlignResume(input), output);
+    }
+
+    // Aligning an aligned resume changes nothing.
+    void alignmentIsStable_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("hyphens apart") << u"2019.11-    -某县人民政府"_s;
+        QTest::newRow("full-width hyphens apart") << u"2019.11－ －2020 某县"_s;
+        QTest::newRow("look-alikes joined by stripping") << u"2O l 某县"_s;
+        QTest::newRow("look-alike beside a letter after stripping") << u"A 2O19 某县"_s;
+        QTest::newRow("remark over lines") << u"2001.01-2005.01 甲（其间：\r\n2002.01- -2003.01 学习）\r\n乙"_s;
+        QTest::newRow("blank lines and tabs") << u"\t2001.01\t-2002\r\n\r\n \u3000(注)"_s;
+    }
+    void alignmentIsStable()
+    {
+        QFETCH(QString, input);
+        const QString once = AlignResume(input);
+        QCOMPARE(AlignResume(once), once);
     }
 
     void fixesLookAlikesOnlyInDates_data()

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "word/DocxDocument.h"
+#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QProcess>
@@ -134,13 +135,14 @@ private Q_SLOTS:
             QCOMPARE(material.examiners, u"考察人：张三　李四\r　　　　二〇二四年六月\r"_s);
         }
 
+        // Neither a Word document, a page nor text: a message naming the person and the file.
         QFile broken(dir.filePath(u"坏同志考察材料.doc"_s));
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a word document");
+        broken.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         broken.close();
         QString error;
         ReadInvestigationMaterial(broken.fileName(), &error);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(error.startsWith(u"无法读取坏同志的考察材料："_s + broken.fileName()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "rules/DateText.h"
 #include "word/CellTextFit.h"
 #include "word/DocxDocument.h"
+#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QDir>
@@ -258,7 +259,9 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(u"inuse.docx"_s);
         QVERIFY(!IsFileInUse(path));
-        QVERIFY(WriteTemplate(u"GSB"_s, path));
+        QFile resource(TemplatePath(u"GSB"_s));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        QVERIFY(WriteAll(path, resource.readAll()));
         QVERIFY(!IsFileInUse(path));
         QFile lock(m_dir.filePath(u".~lock.inuse.docx#"_s));
         QVERIFY(lock.open(QIODevice::WriteOnly));

@@ -3,11 +3,13 @@
 #include "app/Clock.h"
 #include "app/FontAliases.h"
 #include "app/FormFolder.h"
+#include "app/SafeFile.h"
 #include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
+#include "material/MaterialFile.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
@@ -19,7 +21,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -223,6 +224,14 @@ QString FileErrorMessage(const FormFileError &error)
         return u"no such form file: "_s + error.path;
     case FormFileError::Unreadable:
         return u"cannot read form file: "_s + error.path + reason;
+    case FormFileError::NotAFile:
+        return u"not a regular file: "_s + error.path;
+    case FormFileError::TooLarge:
+        return u"far too large for a form file: "_s + error.path;
+    case FormFileError::LossyRecord:
+        return u"left unchanged: "_s + error.path +
+               u" (saving it would change content the reader could not understand: another encoding, "
+               u"invalid GBK bytes, more than 31 fields or text after the record)"_s;
     case FormFileError::WriteFailed:
         return u"cannot write: "_s + error.path + reason;
     case FormFileError::None:
@@ -378,20 +387,20 @@ int CliTool::show(const QStringList &files)
 
 int CliTool::align(const QStringList &files)
 {
-    // Every file is checked before the first one is written, so a typo writes nothing.
+    // Every file is read before the first one is written, so a typo writes nothing; a form that would
+    // not come back as it was is left alone and named, after the others are written.
+    QStringList lossy;
     for (const QString &file : files) {
-        QFile probe(file);
-        const FormFileError error = !probe.exists() ? FormFileError{FormFileError::Missing, file, {}}
-                                    : !probe.open(QIODevice::ReadOnly)
-                                        ? FormFileError{FormFileError::Unreadable, file, probe.errorString()}
-                                        : FormFileError{};
-        if (error) {
-            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+        FormDocument probe;
+        if (!load(probe, file))
             return FileError;
-        }
+        if (!probe.writesBackUnchanged())
+            lossy.append(file);
     }
     FormDocument form;
     for (const QString &file : files) {
+        if (lossy.contains(file))
+            continue;
         if (!load(form, file))
             return FileError;
         FormSheet &sheet = form.sheet();
@@ -405,7 +414,9 @@ int CliTool::align(const QStringList &files)
             return FileError;
         }
     }
-    return Ok;
+    for (const QString &file : lossy)
+        m_err << u"velmora-cli: "_s << FileErrorMessage({FormFileError::LossyRecord, file, {}}) << u'\n';
+    return lossy.isEmpty() ? Ok : FileError;
 }
 
 int CliTool::pdf(const CommandOptions &parsed)
@@ -424,6 +435,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     form.sheet().SetUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
+    bool failed = false;
     QStringList leftOut;
     for (const QString &file : files) {
         if (!load(form, file)) {
@@ -437,15 +449,18 @@ int CliTool::pdf(const CommandOptions &parsed)
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
             writer = std::make_unique<FormPdfWriter>(out, title);
         }
-        if (!writer->add(printed))
+        if (!writer->add(printed)) {
+            failed = true;
             break;
+        }
         ++written;
     }
     if (!writer) {
         m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
         return FileError;
     }
-    if (!writer->finish() || written == 0) {
+    // A PDF that lacks a page is not put in place; the old file stays.
+    if (failed || !writer->finish()) {
         m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
         return FileError;
     }
@@ -493,8 +508,7 @@ int CliTool::doc(const CommandOptions &parsed)
         const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
-            m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u" ("_s << error
-                  << u")\n"_s;
+            m_err << u"velmora-cli: "_s << error << u'\n';
             return FileError;
         }
         fill = ReviewFill(sheet, extracts.recommendation);
@@ -521,9 +535,13 @@ int CliTool::checkReport(const CommandOptions &options)
     QStringList leftOut;
     const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
                                                       today, &leftOut);
-    QSaveFile file(parsed.out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit()) {
-        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << file.errorString() << u")\n"_s;
+    if (report.isEmpty()) {
+        m_err << u"velmora-cli: no line names a readable form; nothing written: "_s << leftOut.join(u", "_s)
+              << u'\n';
+        return FileError;
+    }
+    if (const QString reason = WriteWholeFile(parsed.out, report); !reason.isEmpty()) {
+        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << reason << u")\n"_s;
         return FileError;
     }
     return wrote(parsed.out, leftOut);

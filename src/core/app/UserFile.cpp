@@ -1,9 +1,10 @@
 #include "app/UserFile.h"
 
+#include "app/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 StoreOutcome StoreIfChanged(const QString &path, const QByteArray &content)
 {
@@ -16,8 +17,7 @@ StoreOutcome StoreIfChanged(const QString &path, const QByteArray &content)
     }
     if (!QDir().mkpath(info.absolutePath()))
         return StoreOutcome::Failed;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!WriteWholeFile(path, content).isEmpty())
         return StoreOutcome::Failed;
     return StoreOutcome::Written;
 }

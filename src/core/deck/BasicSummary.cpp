@@ -16,7 +16,7 @@ bool IsLeadByte(uchar b)
 }
 
 // How many bytes of `bytes` make the next line at `width` (positions counted from 1).
-qsizetype LineLength(const QByteArray &bytes, int width)
+qsizetype LineLength(QByteArrayView bytes, int width)
 {
     const qsizetype n = bytes.size();
     qsizetype i = 1;
@@ -98,20 +98,27 @@ QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
     }
     if (firstLineIndent)
         flat = u"\u3000\u3000"_s + TrimText(flat);
-    QByteArray bytes = Gbk::Encode(flat);
+    const QByteArray bytes = Gbk::Encode(flat);
+    // Whether anything but blanks and control characters follows a position: a byte above 32 (a
+    // lead byte or a visible ASCII character) after it. Known once, so every line costs only its own
+    // length and the whole text is wrapped in linear time.
+    qsizetype lastVisible = bytes.size() - 1;
+    while (lastVisible >= 0 && uchar(bytes[lastVisible]) <= 32)
+        --lastVisible;
     const QString spaces(indent, u' ');
     QString result;
-    while (!bytes.isEmpty()) {
-        qsizetype length = LineLength(bytes, width);
-        const QByteArray rest = bytes.sliced(length);
-        if (!TrimText(Gbk::Decode(rest)).isEmpty()) {
+    for (qsizetype start = 0; start < bytes.size();) {
+        const QByteArrayView remaining = QByteArrayView(bytes).sliced(start);
+        qsizetype length = LineLength(remaining, width);
+        if (start + length <= lastVisible) {
+            const QByteArrayView rest = remaining.sliced(length);
             const qsizetype next = IsLeadByte(uchar(rest[0])) && rest.size() > 1 ? 2 : 1;
             if (NoLineStartChars.contains(Gbk::Decode(rest.first(next))))
                 length += next;
         }
-        const QString line = spaces + Gbk::Decode(bytes.first(length));
-        bytes.remove(0, length);
-        if (!TrimText(line).isEmpty())
+        const QString line = spaces + Gbk::Decode(remaining.first(length));
+        start += length;
+        if (!TrimmedView(line).isEmpty())
             result += line + u"\r\n"_s;
     }
     return result;
@@ -170,13 +177,4 @@ QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &s
         u"现任职务："_s + TrimText(WrapLines(StripBlanks(sheet.text(FieldKey::Duty)), 30, 10, false));
     const QString opinion = u"任免意见："_s + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
     return TrimText(sentence + duty + separator + opinion);
-}
-
-SelectionLine ParseSelectionLine(const QString &line)
-{
-    qsizetype mark = line.indexOf(u'K');
-    const qsizetype lower = line.indexOf(u'k');
-    if (mark < 0 || (lower >= 0 && lower < mark))
-        mark = lower;
-    return mark < 0 ? SelectionLine{line, false} : SelectionLine{line.first(mark), true};
 }

@@ -23,12 +23,3 @@ QString ProposedAppointmentText(const FormSheet &sheet);
 // The summary of the form on the sheet for the deck and the check report: the wrapped sentence, the
 // current-position line, `separator` and the appointment-and-removal line. Ages are as of `cutoff`.
 QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &separator, QDate today);
-
-// A line of the selection list: a form's base name, optionally followed by K or k for a person whose
-// investigation material is to be used.
-struct SelectionLine
-{
-    QString name;
-    bool hasMaterial = false;
-};
-SelectionLine ParseSelectionLine(const QString &line);

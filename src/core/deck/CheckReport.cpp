@@ -2,6 +2,7 @@
 
 #include "app/FormFolder.h"
 #include "deck/BasicSummary.h"
+#include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
 
@@ -14,9 +15,10 @@ QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, co
     QString report;
     for (const QString &line : lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
-        if (form.LoadFormFile(WithTrailingSeparator(folder) + chosen.name + u".lrm"_s)) {
+        const QString path = SelectedFormPath(folder, chosen);
+        if (path.isEmpty() || form.LoadFormFile(path)) {
             if (leftOut)
-                leftOut->append(chosen.name);
+                leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
             continue;
         }
         report += BuildBasicSummary(form.sheet(), cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;

@@ -4,7 +4,9 @@
 #include "deck/BasicSummary.h"
 #include "deck/PptxDeck.h"
 #include "deck/RecommendationValues.h"
+#include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
+#include "material/MaterialFile.h"
 #include "rules/DateText.h"
 #include "word/WordDocuments.h"
 
@@ -123,12 +125,12 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
             *error = reason;
         return false;
     };
-    if (!WriteTemplate(u"PPT"_s, path, u".pptx"_s))
-        return fail(u"cannot write the deck template to "_s + path);
+    // Built in memory from the embedded template and written once, so a failure leaves the old deck.
     PptxDeck deck;
-    if (!deck.open(path))
+    if (!deck.open(TemplatePath(u"PPT"_s, u".pptx"_s)))
         return fail(deck.errorString());
 
+    int people = 0;
     for (const QString &line : request.lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
         InvestigationMaterial material;
@@ -141,10 +143,12 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
             if (!reason.isEmpty() && unreadableMaterials)
                 unreadableMaterials->append(materialPath + u" ("_s + reason + u')');
         }
-        if (form.LoadFormFile(WithTrailingSeparator(request.formFolder) + chosen.name + u".lrm"_s)) {
+        const QString formPath = SelectedFormPath(request.formFolder, chosen);
+        if (formPath.isEmpty() || form.LoadFormFile(formPath)) {
             if (leftOut)
-                leftOut->append(chosen.name);
+                leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
         } else {
+            ++people;
             const QString summary = BuildBasicSummary(form.sheet(), request.cutoff, u"\n"_s, request.today);
             FillBasicSlide(deck, deck.copySlideToEnd(BasicSlide), form, summary, chosen.hasMaterial);
             if (chosen.hasMaterial) {
@@ -157,9 +161,11 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
         if (progress)
             progress();
     }
+    if (people == 0)
+        return fail(u"no line names a readable form; nothing written"_s);
     for (int slide : {InvestigationSlide, RecommendationSlide, BasicSlide})
         deck.deleteSlide(slide);
-    if (!deck.save())
+    if (!deck.saveAs(path))
         return fail(deck.errorString());
     return true;
 }

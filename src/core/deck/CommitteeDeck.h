@@ -29,10 +29,12 @@ struct DeckRequest
     QDate today;
 };
 
-// Writes the deck template to `path` and builds the standing-committee deck there: for each line,
+// Builds the standing-committee deck in memory and writes it to `path` at once (a failure leaves the
+// file there as it was): for each line,
 // loaded into `form`, a basic-situation slide, and for a person with material a recommendation slide
-// and an investigation slide. Lines whose form cannot be read are left out and listed in `leftOut`; a
-// person whose material cannot be read gets slides without it, and the material is listed in
+// and an investigation slide. Lines whose form cannot be read or that name no form are left out and
+// listed in `leftOut`; when no line names a readable form, nothing is written. A person whose
+// material cannot be read gets slides without it, and the material is listed in
 // `unreadableMaterials` as "path (reason)". `progress` is called after each person. False with a
 // reason when the deck cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,

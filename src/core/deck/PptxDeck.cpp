@@ -875,6 +875,11 @@ bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &po
 
 bool PptxDeck::save()
 {
+    return saveAs(m_package ? m_package->path : QString());
+}
+
+bool PptxDeck::saveAs(const QString &path)
+{
     if (!m_package) {
         m_error = u"no deck is open"_s;
         return false;
@@ -884,9 +889,9 @@ bool PptxDeck::save()
             FindPackagePart(m_package->parts, name)->bytes = PartXmlBytes(entry.xml);
         entry.changed = false;
     }
-    const QString reason = WritePackage(m_package->path, m_package->parts);
+    const QString reason = WritePackage(path, m_package->parts);
     if (!reason.isEmpty()) {
-        m_error = m_package->path + u": "_s + reason;
+        m_error = path + u": "_s + reason;
         return false;
     }
     m_error.clear();

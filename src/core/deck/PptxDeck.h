@@ -76,6 +76,8 @@ public:
 
     // Writes the package back to the file it came from, replacing it only once fully written.
     bool save();
+    // Writes the package to `path` the same way; the deck or document keeps its origin.
+    bool saveAs(const QString &path);
 
 private:
     struct Package;

@@ -2,15 +2,16 @@
 
 #include "formfile/FormRecord.h"
 #include "formfile/GifWriter.h"
+#include "rules/GbkText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -22,17 +23,28 @@ const QString Untitled = u"未命名"_s;
 
 #ifdef Q_OS_UNIX
 // Plain system calls: a form file is read on every click in the file menu, and QFile's extra
-// checks cost more than the read itself.
+// checks cost more than the read itself. Opened without blocking, so a pipe under a form's name
+// cannot hold the program; only a regular file of a bounded size is read.
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {FormFileError::Missing, path, {}};
         return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
     }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return {FormFileError::NotAFile, path, {}};
+    }
+    if (status.st_size > MaxFormFileSize) {
+        ::close(fd);
+        return {FormFileError::TooLarge, path, {}};
+    }
     bytes.clear();
+    bytes.reserve(qsizetype(status.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -43,9 +55,13 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
             ::close(fd);
             return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
         }
+        // A file that grows while it is read is still held to the bound.
+        if (bytes.size() + got > MaxFormFileSize) {
+            ::close(fd);
+            return {FormFileError::TooLarge, path, {}};
+        }
         bytes.append(chunk, got);
-        // A regular file reads short only at its end, which saves asking again.
-        if (size_t(got) < sizeof chunk)
+        if (got == 0)
             break;
     }
     ::close(fd);
@@ -64,20 +80,62 @@ bool FileExists(const QByteArray &nativePath)
 
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {FormFileError::Missing, path, {}};
+    if (!info.isFile())
+        return {FormFileError::NotAFile, path, {}};
+    if (info.size() > MaxFormFileSize)
+        return {FormFileError::TooLarge, path, {}};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path))
-            return {FormFileError::Missing, path, {}};
+    if (!file.open(QIODevice::ReadOnly))
         return {FormFileError::Unreadable, path, file.errorString()};
-    }
-    bytes = file.readAll();
+    bytes = file.read(MaxFormFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return {FormFileError::Unreadable, path, file.errorString()};
+    if (bytes.size() > MaxFormFileSize)
+        return {FormFileError::TooLarge, path, {}};
     return {};
 }
 #endif
 
+// The file's bytes split at the field separator (quote, comma, quote). GBK's second bytes are
+// never below 0x40, so the split cannot fall inside a character.
+QList<QByteArrayView> RecordByteFields(QByteArrayView bytes)
+{
+    QList<QByteArrayView> fields;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = bytes.indexOf(QByteArrayView("\",\""), from);
+        if (at < 0)
+            break;
+        fields.append(bytes.sliced(from, at - from));
+        from = at + 3;
+    }
+    fields.append(bytes.sliced(from));
+    return fields;
+}
+
 } // namespace
+
+bool WritesBackUnchanged(QByteArrayView fileBytes, QByteArrayView writtenBytes)
+{
+    const QList<QByteArrayView> read = RecordByteFields(fileBytes);
+    const QList<QByteArrayView> written = RecordByteFields(writtenBytes);
+    if (read.size() != written.size())
+        return false;
+    constexpr qsizetype Resume = 17;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (i == Resume) {
+            // The resume is rewritten anyway; it must only be text the reader understood.
+            if (Gbk::Encode(Gbk::Decode(read[i])) != read[i])
+                return false;
+        } else if (read[i] != written[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QString PicPathFor(const QString &formFile)
 {
@@ -135,6 +193,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
     m_photoChosen = false;
     FillSheetFromSlots(slots, m_sheet);
+    m_writesBackUnchanged = WritesBackUnchanged(bytes, FormFileBytes(m_sheet));
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
     m_title = TitleFor(path);
     return {};
@@ -147,8 +206,9 @@ QByteArray FormDocument::picFileBytes() const
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
 {
-    QSaveFile record(path);
-    if (!record.open(QIODevice::WriteOnly) || record.write(FormFileBytes(m_sheet)) < 0)
+    const QByteArray bytes = FormFileBytes(m_sheet);
+    SafeFile record(path);
+    if (!record.open() || record.write(bytes) != bytes.size())
         return {FormFileError::WriteFailed, path, record.errorString()};
 
     // An existing .pic keeps its spelling, so no second one appears beside it.
@@ -158,8 +218,8 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     const bool withPhoto = !picBytes.isEmpty();
     // A .pic that already holds the photo (a form saved where it was loaded from) stays untouched.
     const bool writePhoto = withPhoto && (existingPic.isEmpty() || ReadPhotoFile(existingPic).bytes() != picBytes);
-    QSaveFile photo(picPath);
-    if (writePhoto && (!photo.open(QIODevice::WriteOnly) || photo.write(picBytes) < 0))
+    SafeFile photo(picPath);
+    if (writePhoto && (!photo.open() || photo.write(picBytes) != picBytes.size()))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
     if (!record.commit())
@@ -190,6 +250,7 @@ void FormDocument::ClearForm()
     m_sheet.clearFields();
     m_photoChosen = false;
     m_currentFormFile.clear();
+    m_writesBackUnchanged = true;
     m_caption = FormCaption(Untitled);
     m_title = Untitled;
 }

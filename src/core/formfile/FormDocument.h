@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SafeFile.h"
 #include "sheet/FormSheet.h"
 
 #include <QString>
@@ -11,6 +12,9 @@ struct FormFileError
         None,
         Missing,        // no file at the path
         Unreadable,     // the file exists but cannot be read
+        NotAFile,       // a folder, a pipe or a device stands at the path
+        TooLarge,       // far larger than any form, so no form
+        LossyRecord,    // its bytes would not come back unchanged when written again
         WriteFailed,    // the form file or its photo file cannot be written
     };
     Code code = None;
@@ -19,6 +23,14 @@ struct FormFileError
 
     explicit operator bool() const { return code != None; }
 };
+
+// Forms are a few KB; anything far beyond is refused unread.
+inline constexpr qint64 MaxFormFileSize = 16 * 1024 * 1024;
+
+// Whether a form file's bytes, read and written again (`writtenBytes`), come back identical apart
+// from the resume, whose text must only have been understood; otherwise a save loses content
+// (another encoding, invalid GBK bytes, more fields or text after the record).
+bool WritesBackUnchanged(QByteArrayView fileBytes, QByteArrayView writtenBytes);
 
 // The .pic file beside a form file: same folder and base name, extension ".pic".
 QString PicPathFor(const QString &formFile);
@@ -53,6 +65,10 @@ public:
     const QString &title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
+    // Whether saving the loaded form gives back the file's content (apart from a realigned resume);
+    // false when the file held what the reader could not understand.
+    bool writesBackUnchanged() const { return m_writesBackUnchanged; }
+
     // Brings a form file into the sheet and makes it the current file. On an error nothing changes.
     FormFileError LoadFormFile(const QString &path);
     // Writes the record and, when the form has a photo, the .pic file: the bytes it was loaded from
@@ -75,6 +91,7 @@ private:
     QString m_currentFormFile;
     QString m_caption;
     QString m_title;
+    bool m_writesBackUnchanged = true;
 };
 
 // The main window's caption for a form of that name.

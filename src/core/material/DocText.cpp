@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 // Far beyond any real investigation material (a 300-page document has some 300,000 characters),
 // yet small enough that forged counts cannot exhaust memory.
 constexpr quint32 MaxTextLength = 16u << 20;
-// Each paragraph costs a string of its own, so a text of nothing but paragraph marks needs a
-// tighter bound than the text length.
-constexpr qsizetype MaxParagraphs = 1 << 20;
 
 // Word 6 and 95 wrote versions below 0x0069 and a header of another layout; from 0x00C0 on, the
 // layout read here holds.

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+// Each paragraph costs a string of its own, so a text of nothing but paragraph marks needs a
+// tighter bound than the text length; every reader of materials holds to it.
+inline constexpr qsizetype MaxParagraphs = 1 << 20;
+
 // The paragraphs of a Word 97-2003 document (.doc), or why they could not be read.
 struct DocTextResult
 {

@@ -71,6 +71,7 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs)
     QStringList lines;
     QString shortcomings;
     int number = 1;
+    qsizetype examinersFrom = -1;
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const QString &text = paragraphs[i];
         const qsizetype stop = text.indexOf(u'。');
@@ -85,12 +86,16 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs)
                     material.recommendation = TrimText(HalfWidthText(text));
             }
         }
-        if (text.contains(u"考察人"_s)) {
-            material.examiners += LeftTrimmed(text);
-            for (qsizetype later = i + 1; later < paragraphs.size(); ++later) {
-                if (!TrimText(paragraphs[later]).isEmpty())
-                    material.examiners += FourFullWidthSpaces + LeftTrimmed(paragraphs[later]);
-            }
+        // The examiners' block runs from the first paragraph naming them to the end, each later
+        // paragraph once, also one that names them again.
+        if (examinersFrom < 0 && text.contains(u"考察人"_s))
+            examinersFrom = i;
+    }
+    if (examinersFrom >= 0) {
+        material.examiners = LeftTrimmed(paragraphs[examinersFrom]);
+        for (qsizetype later = examinersFrom + 1; later < paragraphs.size(); ++later) {
+            if (!TrimText(paragraphs[later]).isEmpty())
+                material.examiners += FourFullWidthSpaces + LeftTrimmed(paragraphs[later]);
         }
     }
     lines.append(shortcomings);

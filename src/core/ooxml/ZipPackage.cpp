@@ -1,7 +1,9 @@
 #include "ooxml/ZipPackage.h"
 
+#include "app/SafeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <zip.h>
@@ -30,15 +32,6 @@ struct ZipFileClose
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
 
-QString ZipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
 // Reads one entry completely; the read past its end lets libzip compare the checksum.
 bool ReadEntry(zip_t *zip, zip_uint64_t index, QByteArray &bytes)
 {
@@ -61,7 +54,7 @@ QByteArray SourceBytes(zip_source_t *source)
     return complete ? bytes : QByteArray();
 }
 
-// The package as zip bytes, built in memory so that the file is only replaced through QSaveFile.
+// The package as zip bytes, built in memory so that the file is only replaced once it is whole.
 QByteArray ZipBytes(const QList<PackagePart> &parts, QString &error)
 {
     zip_error_t zipError;
@@ -115,16 +108,46 @@ struct ByteWriter : pugi::xml_writer
 
 } // namespace
 
-// The whole package goes into memory so that save can write it back without the original file.
+// The whole package goes into memory so that save can write it back without the original file, and
+// a package can come from the program's resources.
 QString ReadPackage(const QString &path, QList<PackagePart> &parts)
 {
-    int code = 0;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return u"no such file"_s;
+    // A pipe or a device under a document's name would block or never end.
+    if (!info.isFile())
+        return u"not a regular file"_s;
+    if (info.size() > qint64(MaxPackageSize))
+        return u"the package is too large"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.read(qint64(MaxPackageSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > qsizetype(MaxPackageSize))
+        return u"the package is too large"_s;
+    return ReadPackageBytes(bytes, parts);
+}
+
+QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
+{
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &openError);
     // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
     // checksums of the entries are verified while reading anyway.
-    const std::unique_ptr<zip_t, ZipDiscard> zip(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
-    if (!zip)
-        return ZipErrorText(code);
+    zip_t *opened = source ? zip_open_from_source(source, ZIP_RDONLY, &openError) : nullptr;
+    if (!opened) {
+        const QString reason = QString::fromUtf8(zip_error_strerror(&openError));
+        zip_error_fini(&openError);
+        if (source)
+            zip_source_free(source);
+        return reason;
+    }
+    zip_error_fini(&openError);
+    const std::unique_ptr<zip_t, ZipDiscard> zip(opened);
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0 || count > MaxParts)
         return u"too many entries"_s;
@@ -164,10 +187,7 @@ QString WritePackage(const QString &path, const QList<PackagePart> &parts)
     const QByteArray bytes = ZipBytes(parts, reason);
     if (bytes.isEmpty())
         return reason;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    return WriteWholeFile(path, bytes);
 }
 
 PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name)

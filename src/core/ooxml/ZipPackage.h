@@ -23,9 +23,12 @@ struct PackagePart
     time_t mtime = 0;
 };
 
-// Reads every entry of the zip at `path` into `parts`; answers why the package is refused (damaged,
-// oversized, too many or duplicate entries), or nothing.
+// Reads every entry of the zip at `path` (a regular file or a resource) into `parts`; answers why
+// the package is refused (no regular file, damaged, oversized, too many or duplicate entries), or
+// nothing.
 QString ReadPackage(const QString &path, QList<PackagePart> &parts);
+// The same for a zip held in memory.
+QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts);
 // Writes the parts as a zip to `path`, replacing the file only once fully written; answers why
 // that failed, or nothing.
 QString WritePackage(const QString &path, const QList<PackagePart> &parts);

@@ -206,10 +206,10 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
 }
 
 FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
-    : m_file(std::make_unique<QFile>(path))
+    : m_file(std::make_unique<SafeFile>(path))
 {
     KeepWorkingMemory();
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    if (!m_file->open()) {
         m_error = m_file->errorString();
         return;
     }
@@ -225,10 +225,8 @@ FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
     }
 }
 
-FormPdfWriter::~FormPdfWriter()
-{
-    finish();
-}
+// An unfinished file is dropped with the SafeFile.
+FormPdfWriter::~FormPdfWriter() = default;
 
 bool FormPdfWriter::add(const PrintedForm &form)
 {
@@ -248,13 +246,13 @@ bool FormPdfWriter::add(const PrintedForm &form)
 bool FormPdfWriter::finish()
 {
     if (!m_painter)
-        return m_error.isEmpty() && m_file && !m_writer;
+        return false;
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    m_file->close();
-    if (!ended || m_file->error() != QFileDevice::NoError) {
-        m_error = m_file->errorString();
+    if (!ended || !m_file->commit()) {
+        m_error = m_file->failed() ? m_file->errorString() : u"the PDF could not be finished"_s;
+        m_file->discard();
         return false;
     }
     return true;
@@ -266,7 +264,8 @@ bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const Q
     bool written = writer.isOpen();
     for (const PrintedForm &form : forms)
         written = written && writer.add(form);
-    written = writer.finish() && written;
+    // A PDF that lacks a page is dropped with the writer; the old file stays.
+    written = written && writer.finish();
     if (!written && error)
         *error = writer.error();
     return written;

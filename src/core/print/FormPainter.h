@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/SafeFile.h"
 #include "print/PrintedForm.h"
 
-#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -24,7 +24,8 @@ bool PaintForms(QPagedPaintDevice &device, const QList<PrintedForm> &forms);
 QImage RenderFormPage(const PrintedForm &form, int page, double dpi);
 
 // Writes printed forms one after another into a PDF (A4, fonts embedded), so a long batch never
-// holds more than one form in memory.
+// holds more than one form in memory. The pages go to a temporary file; finish() puts it in place
+// only when every page was written, and a writer destroyed unfinished leaves the old file as it was.
 class FormPdfWriter
 {
 public:
@@ -35,12 +36,12 @@ public:
     bool isOpen() const { return m_painter != nullptr; }
     // Paints the form's two pages after those written so far.
     bool add(const PrintedForm &form);
-    // Finishes the file; false when any page could not be written.
+    // Finishes the file and puts it in place; false when any page could not be written.
     bool finish();
     QString error() const { return m_error; }
 
 private:
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<SafeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     bool m_empty = true;

@@ -36,17 +36,22 @@ bool IsBlank(QChar c)
     return c == u' ' || c == u'\u3000' || c == u'\t';
 }
 
-// Dashes, look-alike digits and brackets as the layout expects them.
-QString NormaliseCharacters(QStringView resume)
+// Dashes, look-alike digits and brackets of a line without blanks as the layout expects them. A run
+// of hyphens becomes one, and the line has lost its blanks first, so that an aligned resume reads
+// as it is: "2019.11-  -" would otherwise become "2019.11--" now and "2019.11-" next time.
+void NormaliseCharacters(QString &line)
 {
-    QString text = resume.toString();
-    text.remove(u'\u3000');
-    text.replace(u'\uFF0D', u'-');
-    text.replace(u"--"_s, u"-"_s);
-    text = FixDateLookAlikes(std::move(text));
-    text.replace(u'\uFF09', u')');
-    text.replace(u'\uFF08', u'(');
-    return text;
+    line.replace(u'\uFF0D', u'-');
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'-' && kept > 0 && line[kept - 1] == u'-')
+            continue;
+        line[kept++] = line[i];
+    }
+    line.truncate(kept);
+    line = FixDateLookAlikes(std::move(line));
+    line.replace(u'\uFF09', u')');
+    line.replace(u'\uFF08', u'(');
 }
 
 // Appends the laid-out line (blanks already stripped) to `out`.
@@ -102,7 +107,7 @@ QString FixDateLookAlikes(QString text)
 
 QString AlignResume(QStringView resume)
 {
-    const QString text = NormaliseCharacters(resume);
+    const QStringView text = resume;
     QString result;
     result.reserve(text.size() * 2);
     QString line;
@@ -114,15 +119,8 @@ QString AlignResume(QStringView resume)
         qsizetype end = start;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
-        const QStringView rawLine = QStringView(text).sliced(start, end - start);
+        const QStringView rawLine = text.sliced(start, end - start);
         start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-        if (TrimmedView(rawLine).isEmpty())
-            continue;
-
-        if (previousOpens)
-            insideRemark = true;
-        if (previousCloses)
-            insideRemark = false;
         line.resize(rawLine.size()); // the buffer is kept from line to line
         QChar *out = line.data();
         for (QChar c : rawLine) {
@@ -130,6 +128,13 @@ QString AlignResume(QStringView resume)
                 *out++ = c;
         }
         line.resize(out - line.constData());
+        if (TrimmedView(line).isEmpty())
+            continue;
+        if (previousOpens)
+            insideRemark = true;
+        if (previousCloses)
+            insideRemark = false;
+        NormaliseCharacters(line);
         const qsizetype laidOutFrom = result.size();
         LayOutLine(result, line, insideRemark);
         const QStringView laidOut = QStringView(result).sliced(laidOutFrom);

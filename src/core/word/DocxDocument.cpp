@@ -795,6 +795,11 @@ QStringList DocxDocument::paragraphs() const
 
 bool DocxDocument::save()
 {
+    return saveAs(m_package ? m_package->path : QString());
+}
+
+bool DocxDocument::saveAs(const QString &path)
+{
     if (!m_package) {
         m_error = u"no document is open"_s;
         return false;
@@ -802,9 +807,9 @@ bool DocxDocument::save()
     if (m_package->documentChanged)
         FindPackagePart(m_package->parts, DocumentPart)->bytes = PartXmlBytes(m_package->document);
     m_package->documentChanged = false;
-    const QString reason = WritePackage(m_package->path, m_package->parts);
+    const QString reason = WritePackage(path, m_package->parts);
     if (!reason.isEmpty()) {
-        m_error = m_package->path + u": "_s + reason;
+        m_error = path + u": "_s + reason;
         return false;
     }
     m_error.clear();

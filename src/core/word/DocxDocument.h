@@ -48,6 +48,8 @@ public:
 
     // Writes the package back to the file it came from, replacing it only once fully written.
     bool save();
+    // Writes the package to `path` the same way; the deck or document keeps its origin.
+    bool saveAs(const QString &path);
     // Forgets the document and its changes.
     void close();
 

@@ -4,14 +4,12 @@
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "sheet/FormSheet.h"
-#include "material/DocText.h"
 #include "word/DocxDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -155,13 +153,9 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     return fill;
 }
 
-bool WriteTemplate(const QString &name, const QString &path, const QString &extension)
+QString TemplatePath(const QString &name, const QString &extension)
 {
-    QFile resource(u":/templates/"_s + name + extension);
-    if (!resource.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(path);
-    return target.open(QIODevice::WriteOnly) && target.write(resource.readAll()) >= 0 && target.commit();
+    return u":/templates/"_s + name + extension;
 }
 
 bool IsFileInUse(const QString &path)
@@ -201,10 +195,9 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
             *error = reason;
         return false;
     };
-    if (!WriteTemplate(spec.templateName, path))
-        return fail(u"cannot write the template to "_s + path);
+    // Made in memory from the embedded template and written once, so a failure leaves the old file.
     DocxDocument document;
-    if (!document.open(path))
+    if (!document.open(TemplatePath(spec.templateName)))
         return fail(document.errorString());
     for (const auto &[bookmark, text] : fill.bookmarks)
         document.setBookmarkText(bookmark, text);
@@ -214,39 +207,7 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
         document.replaceWholeWord(placeholder, text);
     // The rows keep the heights the form has on paper; long texts shrink into them.
     document.fitTableCells(SmallestTextPt);
-    if (!document.save())
+    if (!document.saveAs(path))
         return fail(document.errorString());
     return true;
-}
-
-QString MaterialPath(const QString &storageFolder, const QString &name)
-{
-    const QString trimmed = TrimText(name);
-    if (trimmed.contains(u'/') || trimmed.contains(u'\\') || trimmed.contains(u".."_s))
-        return {};
-    return storageFolder + MaterialFileName(trimmed);
-}
-
-InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error)
-{
-    QStringList paragraphs;
-    QString reason;
-    const QString docx = path + u'x';
-    if (QFileInfo::exists(path)) {
-        const DocTextResult result = ReadDocParagraphs(path);
-        paragraphs = result.paragraphs;
-        reason = result.error;
-    } else if (QFileInfo::exists(docx)) {
-        DocxDocument document;
-        if (document.open(docx))
-            paragraphs = document.paragraphs();
-        else
-            reason = document.errorString();
-    }
-    if (!reason.isEmpty()) {
-        if (error)
-            *error = reason;
-        return {};
-    }
-    return ParseInvestigationMaterial(paragraphs);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "material/InvestigationMaterial.h"
-
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -48,9 +46,8 @@ QString WithoutRecommendationHeading(const QString &recommendation);
 // "任" + post, "，免" + post, or "免" + post: the proposed change; empty when there is none.
 QString ProposedPostText(const QString &proposed, const QString &removed);
 
-// Writes the embedded template `name` (a Word template unless `extension` says otherwise) to `path`;
-// false when it cannot be written.
-bool WriteTemplate(const QString &name, const QString &path, const QString &extension = QStringLiteral(".docx"));
+// The resource path of the embedded template `name` (a Word template unless `extension` says otherwise).
+QString TemplatePath(const QString &name, const QString &extension = QStringLiteral(".docx"));
 // Whether an office suite holds the file open: its lock file lies beside it, or the file cannot be
 // locked for writing. False when there is no file.
 bool IsFileInUse(const QString &path);
@@ -60,14 +57,8 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
 // The size the photo takes in the documents.
 inline constexpr QSizeF DocumentPhotoSize{30.0, 38.4};
 
-// Writes the template to `path` and fills it; the photo goes in when the fill asks for it and it is
-// not null. False with a reason when the document cannot be made.
+// Fills the template in memory and writes it to `path` at once; the photo goes in when the fill asks
+// for it and it is not null. False with a reason when the document cannot be made; the file at `path`
+// is then left as it was.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
                           const QImage &photo, QString *error = nullptr);
-
-// The path of a person's investigation material in the storage folder; empty when the name could
-// lead outside the folder (a path separator or "..").
-QString MaterialPath(const QString &storageFolder, const QString &name);
-// Reads a material (.doc, or the .docx of the same name when only that exists); empty extracts and
-// a reason when it cannot be read.
-InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error = nullptr);

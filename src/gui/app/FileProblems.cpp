@@ -37,5 +37,5 @@ QString MaterialFailureReason(const QString &path)
     const QFileInfo file(path);
     if (file.exists() && !file.isReadable())
         return u"没有读取该文件的权限。"_s;
-    return u"该文件不是可读取的Word文档（.doc或.docx），或已损坏、加密。"_s;
+    return u"该文件不是可读取的Word文档、网页或文本文件，或已损坏、加密。"_s;
 }

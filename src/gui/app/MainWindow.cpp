@@ -388,6 +388,8 @@ bool MainWindow::loadForm(const QString &path)
     refreshCaption();
     setStatusFile(path);
     markUnchanged();
+    if (!m_form.writesBackUnchanged())
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, LossyFormText + path, QMessageBox::Ok);
     return true;
 }
 

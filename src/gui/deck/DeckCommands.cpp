@@ -5,6 +5,7 @@
 #include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
+#include "app/SafeFile.h"
 #include "app/Prompter.h"
 #include "deck/BasicSummary.h"
 #include "deck/CheckReport.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -37,8 +37,12 @@ void DeckCommands::writeCheckReport()
     m_editor.showLoadedForm();
     progress.setVisible(false);
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report) < 0 || !file.commit())
+    // No readable form, no report: the one on the desktop stays.
+    if (report.isEmpty()) {
+        m_editor.reportLeftOut(leftOut);
+        return;
+    }
+    if (!WriteWholeFile(path, report).isEmpty())
         m_editor.prompter().message(m_editor.dialogParent(), Prompter::Icon::Error, WarningCaption,
                                     u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
     m_editor.reportLeftOut(leftOut);
@@ -81,9 +85,12 @@ void DeckCommands::buildCommitteeDeck()
     progress.setVisible(false);
     m_editor.showLoadedForm();
     if (!made) {
-        prompter.message(window, Prompter::Icon::Error, caption,
-                         u"无法创建演示文稿：\n"_s + path + u'\n' + WriteFailureReason(path),
-                         QMessageBox::Ok);
+        // No readable form at all: the list of those left out says it; the old deck stays.
+        if (leftOut.size() == chosen->names.size())
+            m_editor.reportLeftOut(leftOut);
+        else
+            prompter.message(window, Prompter::Icon::Error, caption,
+                             u"无法创建演示文稿：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
         return;
     }
     m_editor.reportLeftOut(leftOut);

@@ -2,6 +2,7 @@
 
 #include "app/FileProblems.h"
 #include "app/Prompter.h"
+#include "app/SafeFile.h"
 #include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
 
@@ -161,7 +162,9 @@ void PreviewDialog::exportImages()
     for (const PrintedForm &form : m_forms) {
         for (int page = 0; page < PrintTemplate::PageCount; ++page, ++number) {
             const QString file = stem + QString::number(number) + u'.' + suffix;
-            if (!RenderFormPage(form, page, 150).save(file)) {
+            SafeFile image(file);
+            if (!image.open() || !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||
+                !image.commit()) {
                 m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
                                    u"无法写入文件：\n"_s + file + u'\n' + WriteFailureReason(file), QMessageBox::Ok);
                 return;

@@ -7,6 +7,7 @@
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
+#include "material/MaterialFile.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "word/WordDocuments.h"
@@ -77,8 +78,9 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
             prompter.message(window, Prompter::Icon::Error, spec.caption,
-                               u"无法读取考察材料：\n"_s + material + u'\n' + MaterialFailureReason(material),
-                               QMessageBox::Ok);
+                             u"无法读取%1同志的考察材料：\n%2\n%3"_s.arg(TrimText(sheet.text(FieldKey::Name)), material,
+                                                                     MaterialFailureReason(material)),
+                             QMessageBox::Ok);
             return;
         }
         fill = ReviewFill(sheet, extracts.recommendation);

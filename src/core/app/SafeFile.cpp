@@ -1,0 +1,156 @@
+#include "app/SafeFile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A symbolic link stays a link: the file it points to is the one replaced.
+QString ResolvedTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+} // namespace
+
+SafeFile::SafeFile(const QString &path) : m_path(ResolvedTarget(path))
+{
+}
+
+SafeFile::~SafeFile()
+{
+    discard();
+}
+
+bool SafeFile::open(OpenMode mode)
+{
+    discard();
+    m_failed = false;
+    if ((mode & ReadOnly) || !(mode & WriteOnly)) {
+        fail(u"a safe file is only written"_s);
+        return false;
+    }
+    // Only a file can take a file's place; a folder or a device in the way fails here, before any
+    // file of a set (a record and its photo) is replaced.
+    const QFileInfo target(m_path);
+    if (target.exists() && !target.isFile()) {
+        fail(u"not a regular file"_s);
+        return false;
+    }
+    // A file its owner made read-only is not replaced behind their back.
+    if (target.exists() && !target.isWritable()) {
+        fail(u"the file is read-only"_s);
+        return false;
+    }
+    // A fresh name each time, so two writers of one file never share a temporary file.
+    QString reason = u"no temporary file can be made beside it"_s;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = m_path + u".tmp-"_s + QString::number(QRandomGenerator::global()->generate(), 36);
+        auto file = std::make_unique<QFile>(name);
+        // Unbuffered: a write that does not reach the file shows at once, not at some later flush.
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            m_temporary = std::move(file);
+            break;
+        }
+        if (QFileInfo::exists(name))
+            continue; // a clash of names: another one
+        reason = file->errorString();
+        break;
+    }
+    if (!m_temporary) {
+        fail(reason);
+        return false;
+    }
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 SafeFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 SafeFile::writeData(const char *data, qint64 size)
+{
+    if (m_failed || !m_temporary)
+        return -1;
+    const qint64 written = m_temporary->write(data, size);
+    if (written != size) {
+        fail(m_temporary->errorString());
+        return -1;
+    }
+    return written;
+}
+
+void SafeFile::fail(const QString &reason)
+{
+    if (!m_failed)
+        setErrorString(reason.isEmpty() ? u"the file cannot be written completely"_s : reason);
+    m_failed = true;
+}
+
+bool SafeFile::commit()
+{
+    if (!m_temporary) {
+        if (!m_failed)
+            setErrorString(u"the file was not opened"_s);
+        return false;
+    }
+    QIODevice::close();
+    if (!m_failed && !m_temporary->flush())
+        fail(m_temporary->errorString());
+#ifdef Q_OS_UNIX
+    if (!m_failed && ::fsync(m_temporary->handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    m_temporary->close();
+    if (!m_failed && m_temporary->error() != QFileDevice::NoError)
+        fail(m_temporary->errorString());
+    if (m_failed) {
+        discard();
+        return false;
+    }
+    // The new file keeps the old one's permissions.
+    const QFileInfo old(m_path);
+    if (old.exists())
+        m_temporary->setPermissions(old.permissions());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(m_temporary->fileName()).toStdString(),
+                            QFile::encodeName(m_path).toStdString(), error);
+    if (error) {
+        fail(QString::fromLocal8Bit(error.message()));
+        discard();
+        return false;
+    }
+    m_temporary.reset();
+    return true;
+}
+
+void SafeFile::discard()
+{
+    if (isOpen())
+        QIODevice::close();
+    if (!m_temporary)
+        return;
+    m_temporary->close();
+    m_temporary->remove();
+    m_temporary.reset();
+}
+
+QString WriteWholeFile(const QString &path, QByteArrayView bytes)
+{
+    SafeFile file(path);
+    if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+// A file that is replaced whole or not at all. The bytes go to a temporary file beside it; every
+// write, the flush and the sync to disk are checked, and only a complete file takes the old one's
+// place on commit(). Until then, and after any failure, the old file stays exactly as it was.
+// Every file the program writes goes through it. (QSaveFile is not enough: its buffered writes can
+// fail unseen and its commit() renames the short file all the same.)
+class SafeFile : public QIODevice
+{
+public:
+    explicit SafeFile(const QString &path);
+    // Drops the temporary file unless it was committed.
+    ~SafeFile() override;
+
+    // Creates the temporary file; only QIODevice::WriteOnly is supported.
+    bool open(OpenMode mode = WriteOnly) override;
+    bool isSequential() const override { return true; }
+    // Syncs the temporary file to disk and puts it in place of the old file; false (errorString()
+    // says why, without the path) when any write failed or the file cannot be put in place. Closes the device.
+    bool commit();
+    // Drops the temporary file; the old file stays as it was.
+    void discard();
+    // Whether opening or a write failed; commit() will then refuse.
+    bool failed() const { return m_failed; }
+    // The file this writes.
+    const QString &path() const { return m_path; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    void fail(const QString &reason);
+
+    QString m_path;
+    std::unique_ptr<QFile> m_temporary;
+    bool m_failed = false;
+};
+
+// Writes `bytes` to `path` through a SafeFile; the empty text, or why the file could not be written
+// (without the path; the old file then stays as it was).
+QString WriteWholeFile(const QString &path, QByteArrayView bytes);

@@ -1,0 +1,24 @@
+#include "deck/SelectionLine.h"
+
+#include "app/FormFolder.h"
+#include "rules/TextRules.h"
+
+using namespace Qt::StringLiterals;
+
+SelectionLine ParseSelectionLine(const QString &line)
+{
+    SelectionLine chosen{RightTrimText(line), false};
+    if (chosen.name.size() > 1 && (chosen.name.endsWith(u'K') || chosen.name.endsWith(u'k'))) {
+        chosen.name.chop(1);
+        chosen.hasMaterial = true;
+    }
+    if (chosen.name.contains(u'/') || chosen.name.contains(u'\\') || chosen.name.contains(u".."_s) ||
+        TrimText(chosen.name).isEmpty())
+        chosen.name.clear();
+    return chosen;
+}
+
+QString SelectedFormPath(const QString &folder, const SelectionLine &line)
+{
+    return line.name.isEmpty() ? QString() : WithTrailingSeparator(folder) + line.name + u".lrm"_s;
+}

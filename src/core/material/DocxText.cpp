@@ -1,0 +1,93 @@
+#include "material/DocxText.h"
+
+#include "ooxml/ZipPackage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the paragraph elements in the raw XML, so a flood of them is refused before it costs a
+// tree node and a string each.
+qsizetype ParagraphTags(const QByteArray &xml)
+{
+    qsizetype count = 0;
+    for (qsizetype at = xml.indexOf("<w:p"); at >= 0; at = xml.indexOf("<w:p", at + 4)) {
+        const char next = at + 4 < xml.size() ? xml[at + 4] : '\0';
+        if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' || next == '\n')
+            ++count;
+    }
+    return count;
+}
+
+void AppendText(pugi::xml_node paragraph, QString &text)
+{
+    for (pugi::xml_node node = paragraph.first_child(); node;) {
+        bool descend = !IsAnyOf(node, std::array{"w:pPr", "w:rPr", "w:txbxContent", "w:instrText"});
+        if (Is(node, "w:t")) {
+            text += QString::fromUtf8(node.text().get());
+            descend = false;
+        } else if (Is(node, "w:tab")) {
+            text += u'\t';
+        } else if (Is(node, "w:cr") || Is(node, "w:br")) {
+            text += u'\v';
+        }
+        // The next node in document order within the paragraph.
+        if (descend && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != paragraph && !node.next_sibling())
+            node = node.parent();
+        node = node && node != paragraph ? node.next_sibling() : pugi::xml_node();
+    }
+}
+
+// Collects the paragraphs under `node` in document order, leaving text boxes (stories of their own)
+// out. Iterative, so deep nesting cannot exhaust the stack.
+void CollectParagraphs(pugi::xml_node root, QStringList &paragraphs)
+{
+    for (pugi::xml_node node = root.first_child(); node;) {
+        const bool paragraph = Is(node, "w:p");
+        if (paragraph) {
+            QString text;
+            AppendText(node, text);
+            paragraphs.append(text + u'\r');
+        }
+        if (!paragraph && !Is(node, "w:txbxContent") && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        node = node && node != root ? node.next_sibling() : pugi::xml_node();
+    }
+}
+
+} // namespace
+
+DocTextResult ReadDocxParagraphs(const QByteArray &package)
+{
+    DocTextResult result;
+    QList<PackagePart> parts;
+    if (const QString reason = ReadPackageBytes(package, parts); !reason.isEmpty()) {
+        result.error = u"the .docx package cannot be read: "_s + reason;
+        return result;
+    }
+    const PackagePart *main = FindPackagePart(parts, "word/document.xml");
+    if (!main) {
+        result.error = u"the package holds no Word document"_s;
+        return result;
+    }
+    if (ParagraphTags(main->bytes) > MaxParagraphs) {
+        result.error = u"the document has too many paragraphs"_s;
+        return result;
+    }
+    pugi::xml_document xml;
+    QString reason;
+    if (!ParsePartXml(main->bytes, xml, &reason)) {
+        result.error = u"word/document.xml: "_s + reason;
+        return result;
+    }
+    CollectParagraphs(xml.child("w:document").child("w:body"), result.paragraphs);
+    return result;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "material/DocText.h"
+
+#include <QByteArray>
+
+// The body paragraphs of a Word 2007 document (.docx) held in memory, in document order (table cells
+// included, text boxes left out), each ending with "\r" as Word reports them; tabs as "\t", line
+// breaks as "\v". Refuses a damaged package and one of more than MaxParagraphs paragraphs before
+// building anything for them.
+DocTextResult ReadDocxParagraphs(const QByteArray &package);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "material/DocText.h"
+#include "material/InvestigationMaterial.h"
+
+#include <QString>
+
+// The path of a person's investigation material in the storage folder; empty when the name could
+// lead outside the folder (a path separator or "..").
+QString MaterialPath(const QString &storageFolder, const QString &name);
+
+// Reads a person's material by its content, whatever its name says: a Word 97-2003 document, a Word
+// 2007 document (.docx), an HTML page or plain text (UTF-8, UTF-16 with its mark, or GBK); the .docx
+// of the same name when only that exists. Only a regular file of a bounded size is read. Empty
+// extracts and a Chinese message naming the file and the person when it cannot be read.
+InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error = nullptr);
+
+// The paragraphs of a material held in memory (`path` is where it came from, for the .doc reader and
+// the messages), or why they cannot be read.
+DocTextResult ReadMaterialParagraphs(const QString &path, const QByteArray &bytes);

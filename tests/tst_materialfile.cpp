@@ -1,0 +1,133 @@
+#include "DocxFixture.h"
+#include "TestFiles.h"
+
+#include "material/MaterialFile.h"
+#include "rules/GbkText.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList Texts = {u"一、政治素质好。"_s, u"三、民主推荐情况：共发出推荐票５０张，收回５０张。"_s,
+                           u"考察人：张三　李四"_s};
+
+QByteArray HtmlPage(const QByteArray &charset, bool declared)
+{
+    QString page = u"<html><head>"_s;
+    if (declared)
+        page += u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + QString::fromLatin1(charset) +
+                u"\">"_s;
+    page += u"</head><body>"_s;
+    for (const QString &text : Texts)
+        page += u"<p>"_s + text + u"</p>"_s;
+    page += u"</body></html>"_s;
+    return charset == "gbk" ? Gbk::Encode(page) : page.toUtf8();
+}
+
+QByteArray Utf16WithMark(const QString &text)
+{
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
+class TestMaterialFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    // A material is read by what it holds, whatever its .doc name says.
+    void readsAnyMaterialByItsContent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString lines = Texts.join(u"\r\n"_s) + u"\r\n"_s;
+        QTest::newRow("a .docx named .doc") << u"docx"_s << QByteArray();
+        QTest::newRow("a .docx beside it") << u"docx beside"_s << QByteArray();
+        QTest::newRow("HTML in UTF-8") << u"bytes"_s << HtmlPage("utf-8", true);
+        QTest::newRow("HTML in GBK") << u"bytes"_s << HtmlPage("gbk", true);
+        QTest::newRow("HTML in GBK, undeclared") << u"bytes"_s << HtmlPage("gbk", false);
+        QTest::newRow("text in UTF-8") << u"bytes"_s << lines.toUtf8();
+        QTest::newRow("text in UTF-8 with its mark") << u"bytes"_s << "\xEF\xBB\xBF" + lines.toUtf8();
+        QTest::newRow("text in GBK, LF") << u"bytes"_s << Gbk::Encode(Texts.join(u'\n'));
+        QTest::newRow("text in UTF-16") << u"bytes"_s << Utf16WithMark(lines);
+    }
+    void readsAnyMaterialByItsContent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())) + u'/';
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = MaterialPath(folder, u"李明远"_s);
+        if (kind == u"docx")
+            QVERIFY(WriteMaterialDocx(path, Texts));
+        else if (kind == u"docx beside")
+            QVERIFY(WriteMaterialDocx(path + u'x', Texts));
+        else
+            QVERIFY(WriteAll(path, bytes));
+        QString error;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(material.recommendation, u"三民主推荐情况:共发出推荐票50张,收回50张"_s);
+        QCOMPARE(material.summary, u"    一是一、政治素质好。\r\n\r\n"_s);
+        QCOMPARE(material.examiners, u"考察人：张三　李四\r"_s);
+    }
+
+    // Anything else gives a message naming the person and the file, without blocking or exhausting
+    // memory.
+    void refusesWhatIsNoMaterial_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QTest::newRow("empty") << u"bytes"_s << QByteArray();
+        QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more");
+        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray();
+        QTest::newRow("a folder") << u"folder"_s << QByteArray();
+        QTest::newRow("a pipe") << u"pipe"_s << QByteArray();
+    }
+    void refusesWhatIsNoMaterial()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        const QString folder = m_dir.filePath(u"bad-"_s + QString::fromLatin1(QTest::currentDataTag())) + u'/';
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = MaterialPath(folder, u"王秀兰"_s);
+        if (kind == u"flood") {
+            const QByteArray document =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                "wordprocessingml/2006/main\"><w:body>" +
+                QByteArray("<w:p/>").repeated(MaxParagraphs + 1) + "</w:body></w:document>";
+            QVERIFY(WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}}));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(WriteAll(path, bytes));
+        }
+        QString error;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
+        QVERIFY2(error.startsWith(u"无法读取王秀兰同志的考察材料："_s + path), qPrintable(error));
+        QVERIFY(material.summary.isEmpty() && material.examiners.isEmpty());
+    }
+
+    void missingMaterialIsNoError()
+    {
+        QString error;
+        const InvestigationMaterial material = ReadInvestigationMaterial(MaterialPath(m_dir.path() + u'/', u"无此人"_s), &error);
+        QVERIFY(error.isEmpty());
+        QVERIFY(material.summary.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMaterialFile)
+#include "tst_materialfile.moc"

@@ -1,0 +1,202 @@
+#include "TestFiles.h"
+
+#include "app/SafeFile.h"
+#include "deck/CommitteeDeck.h"
+#include "print/FormPainter.h"
+#include "sheet/SheetExport.h"
+#include "word/WordDocuments.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::function<bool(const QString &)>)
+
+namespace {
+
+const QDate Today(2024, 6, 30);
+const QByteArray OldBytes = "the old file, which must survive\n";
+
+// While it lives, no file of this process may grow beyond `bytes`: a write past that point fails
+// with EFBIG, as a write to a full disk fails with ENOSPC. The signal that would end the process
+// is ignored, so the failure shows as the write's error.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved;
+};
+
+} // namespace
+
+class TestSafeFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FixedClock m_clock{Today};
+    std::unique_ptr<FormDocument> m_form;
+
+    // Whatever is left beside the target: only the old file, no temporary one.
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_form = LoadSample(u"李明远"_s, m_dir.filePath(u"temp_pic"_s), m_clock);
+        QVERIFY(m_form);
+    }
+
+    void writesWholeOrNothing_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("room for all") << qsizetype(100000) << qint64(200000) << true;
+        QTest::newRow("exactly enough") << qsizetype(100000) << qint64(100000) << true;
+        QTest::newRow("one byte short") << qsizetype(100000) << qint64(99999) << false;
+        QTest::newRow("half") << qsizetype(100000) << qint64(50000) << false;
+        QTest::newRow("no room at all") << qsizetype(10) << qint64(0) << false;
+    }
+    void writesWholeOrNothing()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(qint64, limit);
+        QFETCH(bool, written);
+        const QString folder = m_dir.filePath(u"whole"_s);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u"/target.txt"_s;
+        QVERIFY(WriteAll(target, OldBytes));
+        const QByteArray bytes(size, 'x');
+        QString reason;
+        {
+            const FileSizeLimit full(rlim_t(limit + 0));
+            reason = WriteWholeFile(target, bytes);
+        }
+        QCOMPARE(reason.isEmpty(), written);
+        QCOMPARE(ReadAll(target), written ? bytes : OldBytes);
+        QCOMPARE(filesIn(folder), QStringList{u"target.txt"_s});
+    }
+
+    void refusesWhatIsNoFile()
+    {
+        const QString folder = m_dir.filePath(u"in-the-way"_s);
+        QVERIFY(QDir().mkpath(folder));
+        SafeFile file(folder);
+        QVERIFY(!file.open());
+        QVERIFY(file.failed());
+        QVERIFY(!file.commit());
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void keepsAReadOnlyFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser may write any file");
+        const QString target = m_dir.filePath(u"read-only.txt"_s);
+        QVERIFY(WriteAll(target, OldBytes));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+        QVERIFY(!WriteWholeFile(target, "new").isEmpty());
+        QCOMPARE(ReadAll(target), OldBytes);
+    }
+
+    void uncommittedFileLeavesTheOldOne()
+    {
+        const QString folder = m_dir.filePath(u"dropped"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u"/target.txt"_s;
+        QVERIFY(WriteAll(target, OldBytes));
+        {
+            SafeFile file(target);
+            QVERIFY(file.open());
+            QCOMPARE(file.write("new"), qint64(3));
+        }
+        QCOMPARE(ReadAll(target), OldBytes);
+        QCOMPARE(filesIn(folder), QStringList{u"target.txt"_s});
+    }
+
+    // Every file the program writes keeps its old content when the disk is full.
+    void everyWriterKeepsTheOldFileOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<std::function<bool(const QString &)>>("write");
+        FormDocument *form = m_form.get();
+        QTest::newRow("record") << u"form.lrm"_s << std::function<bool(const QString &)>([form](const QString &path) {
+            return !form->WriteFormFile(path);
+        });
+        QTest::newRow("pdf") << u"forms.pdf"_s << std::function<bool(const QString &)>([form](const QString &path) {
+            const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s, false, false}, Today);
+            return WriteFormsPdf({printed}, path, u"test"_s);
+        });
+        QTest::newRow("word document") << u"approval.docx"_s
+                                       << std::function<bool(const QString &)>([form](const QString &path) {
+                                              const DocumentFill fill = ApprovalFill(form->sheet(), Today, Today);
+                                              return GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill,
+                                                                          path, form->photos().medium());
+                                          });
+        QTest::newRow("deck") << u"deck.pptx"_s << std::function<bool(const QString &)>([this](const QString &path) {
+            FormDocument deckForm(m_dir.filePath(u"temp_pic"_s));
+            deckForm.sheet().SetUpSheet(m_clock);
+            const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
+            const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
+            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr);
+        });
+        QTest::newRow("workbook") << u"sheet.xlsx"_s
+                                  << std::function<bool(const QString &)>([form](const QString &path) {
+                                         return ExportSheetWorkbook(form->sheet(), path);
+                                     });
+    }
+    void everyWriterKeepsTheOldFileOnAFullDisk()
+    {
+        QFETCH(QString, file);
+        QFETCH(std::function<bool(const QString &)>, write);
+        const QString folder = m_dir.filePath(u"full-"_s + file);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u'/' + file;
+        QVERIFY(WriteAll(target, OldBytes));
+        const QString pic = PicPathFor(target);
+        const bool isRecord = file.endsWith(u".lrm"_s);
+        if (isRecord)
+            QVERIFY(WriteAll(pic, OldBytes));
+        bool written = true;
+        {
+            const FileSizeLimit full(200);
+            written = write(target);
+        }
+        QVERIFY(!written);
+        QCOMPARE(ReadAll(target), OldBytes);
+        if (isRecord)
+            QCOMPARE(ReadAll(pic), OldBytes);
+        QCOMPARE(filesIn(folder).size(), isRecord ? 2 : 1);
+
+        // With room, the same writer replaces the file.
+        QVERIFY(write(target));
+        QVERIFY(ReadAll(target) != OldBytes);
+        QCOMPARE(filesIn(folder).size(), isRecord ? 2 : 1);
+    }
+};
+
+QTEST_MAIN(TestSafeFile)
+#include "tst_safefile.moc"
