@@ -3,6 +3,7 @@
 #include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
+#include "rules/ResumeAlignment.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,10 +145,13 @@ private Q_SLOTS:
         QFile::remove(PicPathFor(path));
         QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
         const QByteArray photo = ReadAll(PicPathFor(path));
-        // Aligned already, in a record as another program may write it: nothing to do.
+        // Aligned already: nothing to do, not even a write.
         const QString aligned = m_dir.filePath(u"aligned.lrm"_s);
-        const QByteArray alignedRecord = Gbk::Encode(u"\"赵六\",\"男\",\"198001\"\n"_s);
-        QVERIFY(WriteAll(aligned, alignedRecord));
+        FormDocument other;
+        other.sheet().setText(FieldKey::Name, u"赵六"_s);
+        other.sheet().setText(FieldKey::Resume, AlignResume(u"1998.09-  某县工作"_s));
+        QVERIFY(!other.WriteFormFile(aligned));
+        const QByteArray alignedRecord = ReadAll(aligned);
 
         const Run result = run({u"align"_s, path, aligned});
         QCOMPARE(result.exitCode, 0);
@@ -204,7 +208,7 @@ private Q_SLOTS:
         copyOfSample(u"李明远"_s, u"甲"_s);
         copyOfSample(u"王秀兰"_s, u"乙"_s);
         const QString material = m_dir.filePath(u"乙同志考察材料.doc"_s);
-        QVERIFY(WriteAll(material, QByteArray(4096, '\x7f')));
+        QVERIFY(WriteAll(material, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(4096, '\0')));
         const QString out = m_dir.filePath(u"deck.pptx"_s);
         const Run result =
             run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, m_dir.path(), u"甲"_s, u"乙K"_s});
@@ -378,7 +382,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, variant);
         const QString good = copyOfSample(u"王秀兰"_s, u"good-"_s + variant);
-        FormDocument form(m_dir.filePath(u"copies"_s));
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(good));
         form.sheet().setText(FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
         QVERIFY(!form.WriteFormFile(good));
@@ -421,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(PicPathFor(form)).constData(), 0600), 0);
         const Run shown = run({u"show"_s, form});
         QCOMPARE(shown.exitCode, 0);
-        QVERIFY(shown.out.contains("\"photo\": false"));
+        QVERIFY(shown.out.contains("\"photo\":false"));
     }
 
     // A line never reaches outside the folder, and without one readable form nothing is written.

@@ -65,7 +65,7 @@ private Q_SLOTS:
                                    u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
         // This person's material is no document at all: the deck is built without it and says so.
         const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
-        QVERIFY(WriteAll(unreadable, QByteArray(2048, '\x7f')));
+        QVERIFY(WriteAll(unreadable, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(2048, '\0')));
         editor.prompter.onDialog = [&](QDialog &) {
             editor.window->formListDialog().selectionEdit->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
             return int(QDialog::Accepted);

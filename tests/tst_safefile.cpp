@@ -64,7 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_form = LoadSample(u"李明远"_s, m_dir.filePath(u"temp_pic"_s), m_clock);
+        m_form = LoadSample(u"李明远"_s, m_clock);
         QVERIFY(m_form);
     }
 
@@ -154,14 +154,14 @@ private Q_SLOTS:
                                        << std::function<bool(const QString &)>([form](const QString &path) {
                                               const DocumentFill fill = ApprovalFill(form->sheet(), Today, Today);
                                               return GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill,
-                                                                          path, form->photos().medium());
+                                                                          path, form->photo().medium());
                                           });
         QTest::newRow("deck") << u"deck.pptx"_s << std::function<bool(const QString &)>([this](const QString &path) {
-            FormDocument deckForm(m_dir.filePath(u"temp_pic"_s));
+            FormDocument deckForm;
             deckForm.sheet().SetUpSheet(m_clock);
             const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
             const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
-            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr);
+            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr, nullptr);
         });
         QTest::newRow("workbook") << u"sheet.xlsx"_s
                                   << std::function<bool(const QString &)>([form](const QString &path) {
