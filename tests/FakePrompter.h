@@ -73,7 +73,7 @@ public:
     PrintOutcome print(QWidget *, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) override
     {
-        prints.append({forms, documentName, askFirst});
+        prints.append({forms, documentName, askFirst, {}});
         return printOutcome;
     }
     void openDocument(const QString &path) override { openedDocuments.append(path); }

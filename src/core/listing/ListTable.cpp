@@ -1,9 +1,9 @@
 #include "listing/ListTable.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "app/SafeFile.h"
+#include "ooxml/WorkbookDraft.h"
+
 #include <algorithm>
-#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,15 +75,13 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
             *error = reason;
         return false;
     };
-    const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(fileName.constData());
+    WorkbookDraft draft(path);
+    lxw_workbook *workbook = draft.workbook();
     if (!workbook)
-        return fail(u"Cannot start the workbook"_s);
+        return fail(draft.finish(LXW_NO_ERROR));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.title.toUtf8().constData());
-    if (!sheet) {
-        workbook_close(workbook);
+    if (!sheet)
         return fail(u"Cannot add the worksheet"_s);
-    }
 
     lxw_format *title = workbook_add_format(workbook);
     format_set_bold(title);
@@ -158,15 +156,8 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");
 
-    // Closing also frees the workbook, so it happens even after a failed write.
-    const lxw_error closed = workbook_close(workbook);
-    if (written != LXW_NO_ERROR) {
-        // A half-written list would pass for a whole one.
-        QFile::remove(path);
-        return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
-    }
-    if (closed != LXW_NO_ERROR)
-        return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+    if (const QString reason = draft.finish(written); !reason.isEmpty())
+        return fail(reason);
     return true;
 }
 
@@ -179,11 +170,8 @@ bool WriteListFile(const ListTable &table, const QString &path, QString *error)
 {
     if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         return WriteListWorkbook(table, path, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ListCsv(table)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QString reason = WriteWholeFile(path, ListCsv(table));
+    if (!reason.isEmpty() && error)
+        *error = reason;
+    return reason.isEmpty();
 }

@@ -1,10 +1,6 @@
 #include "sheet/SheetExport.h"
 
-#include "ooxml/ZipPackage.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <xlsxwriter.h>
+#include "ooxml/WorkbookDraft.h"
 
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
@@ -68,21 +64,13 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
             *error = reason;
         return false;
     };
-    // The library writes a file of its own; the package then goes to `path` through the shared package
-    // layer, so the target is replaced only once the workbook is whole.
-    const QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail(u"Cannot make a temporary folder: %1"_s.arg(scratch.errorString()));
-    const QString draft = scratch.filePath(u"workbook.xlsx"_s);
-    const QByteArray fileName = QFile::encodeName(draft);
-    lxw_workbook *workbook = workbook_new(fileName.constData());
+    WorkbookDraft draft(path);
+    lxw_workbook *workbook = draft.workbook();
     if (!workbook)
-        return fail(u"Cannot start the workbook"_s);
+        return fail(draft.finish(LXW_NO_ERROR));
     lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
-    if (!worksheet) {
-        workbook_close(workbook);
+    if (!worksheet)
         return fail(u"Cannot add the worksheet"_s);
-    }
 
     // Printed from the office suite, the form fills the width of one A4 page and runs on as long as it is.
     worksheet_set_paper(worksheet, A4Paper);
@@ -118,18 +106,7 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
         }
     }
 
-    // Closing also frees the workbook, so it happens even after a failed write.
-    const lxw_error closed = workbook_close(workbook);
-    // A half-written form would pass for a whole one: it never reaches the target.
-    if (written != LXW_NO_ERROR)
-        return fail(u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written))));
-    if (closed != LXW_NO_ERROR)
-        return fail(u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
-    QList<PackagePart> parts;
-    QString reason = ReadPackage(draft, parts);
-    if (reason.isEmpty())
-        reason = WritePackage(path, parts);
-    if (!reason.isEmpty())
-        return fail(u"Cannot write the workbook: %1"_s.arg(reason));
+    if (const QString reason = draft.finish(written); !reason.isEmpty())
+        return fail(reason);
     return true;
 }
