@@ -1,7 +1,6 @@
 #include "formfile/FormDocument.h"
 
 #include "formfile/FormRecord.h"
-#include "formfile/GifWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +132,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
 
     m_currentFormFile = path;
     m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
-    m_photoChosen = false;
+    m_chosenPhotoPicBytes = nullptr;
     FillSheetFromSlots(slots, m_sheet);
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
     m_title = TitleFor(path);
@@ -142,7 +141,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
 
 QByteArray FormDocument::picFileBytes() const
 {
-    return m_photoChosen ? EncodeGif(photo().large()) : photo().bytes();
+    return m_chosenPhotoPicBytes ? m_chosenPhotoPicBytes(photo()) : photo().bytes();
 }
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
@@ -175,20 +174,10 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     return {};
 }
 
-bool FormDocument::ChoosePhoto(const QString &pictureFile)
-{
-    FormPhoto photo = ReadPhotoFile(pictureFile);
-    if (photo.thumb().isNull())
-        photo = FormPhoto();
-    m_sheet.setPhoto(photo);
-    m_photoChosen = true;
-    return !photo.isNull();
-}
-
 void FormDocument::ClearForm()
 {
     m_sheet.clearFields();
-    m_photoChosen = false;
+    m_chosenPhotoPicBytes = nullptr;
     m_currentFormFile.clear();
     m_caption = FormCaption(Untitled);
     m_title = Untitled;
