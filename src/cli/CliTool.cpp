@@ -143,10 +143,6 @@ QString JsonString(QStringView text)
     return out + u'"';
 }
 
-} // namespace
-
-namespace {
-
 // Reads the options `command` takes and its other arguments; the cutoff defaults to `today`.
 CommandOptions ParseOptions(const CommandSpec &command, const QStringList &arguments, QDate today)
 {
