@@ -4,6 +4,8 @@
 #include "rules/GbkText.h"
 #include "sheet/FormSheet.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
@@ -13,6 +15,13 @@ namespace {
 bool IsLeadByte(uchar b)
 {
     return b >= 0x81 && b <= 0xFE;
+}
+
+// Whether GBK bytes decode to blanks only (what TrimText drops), told without decoding them: only the
+// single bytes up to the space decode to characters up to the space.
+bool IsBlankGbk(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) <= 32; });
 }
 
 // How many bytes of `bytes` make the next line at `width` (positions counted from 1).
@@ -104,7 +113,7 @@ QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
     while (!bytes.isEmpty()) {
         qsizetype length = LineLength(bytes, width);
         const QByteArray rest = bytes.sliced(length);
-        if (!TrimText(Gbk::Decode(rest)).isEmpty()) {
+        if (!IsBlankGbk(rest)) {
             const qsizetype next = IsLeadByte(uchar(rest[0])) && rest.size() > 1 ? 2 : 1;
             if (NoLineStartChars.contains(Gbk::Decode(rest.first(next))))
                 length += next;
