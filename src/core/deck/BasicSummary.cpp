@@ -100,11 +100,10 @@ QString OpinionText(const FormSheet &sheet)
 
 QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
 {
-    QString flat;
-    for (QChar c : text) {
-        if (c != u'\r' && c != u'\n' && c != u' ')
-            flat.append(c);
-    }
+    QString flat(text.size(), Qt::Uninitialized);
+    const auto flatEnd = std::copy_if(text.begin(), text.end(), flat.begin(),
+                                      [](QChar c) { return c != u'\r' && c != u'\n' && c != u' '; });
+    flat.truncate(flatEnd - flat.begin());
     if (firstLineIndent)
         flat = u"\u3000\u3000"_s + TrimText(flat);
     QByteArray bytes = Gbk::Encode(flat);
@@ -120,8 +119,10 @@ QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
         }
         const QString line = spaces + Gbk::Decode(bytes.first(length));
         bytes.remove(0, length);
-        if (!TrimText(line).isEmpty())
-            result += line + u"\r\n"_s;
+        if (!TrimText(line).isEmpty()) {
+            result += line;
+            result += u"\r\n";
+        }
     }
     return result;
 }
