@@ -135,6 +135,31 @@ private Q_SLOTS:
         QVERIFY(!ReadAll(m_dir.filePath(u"headless.txt"_s)).isEmpty());
     }
 
+    // Loading libraries took most of a short command's time: velmora-cli loads none of those that only
+    // the commands writing PDF and office documents need (velmora-documents runs them).
+    void toolLoadsNoDocumentLibrary_data()
+    {
+        QTest::addColumn<QString>("library");
+        for (const QString &library : {u"libQt6Gui."_s, u"libxlsxwriter."_s, u"libzip."_s, u"libgsf-1."_s,
+                                       u"libpugixml."_s, u"libimagequant."_s, u"libgif."_s})
+            QTest::newRow(qPrintable(library)) << library;
+    }
+
+    void toolLoadsNoDocumentLibrary()
+    {
+        QFETCH(QString, library);
+        // The dynamic loader lists what it loads for the program and stops.
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"LD_TRACE_LOADED_OBJECTS"_s, u"1"_s);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VELMORA_CLI_PATH), {});
+        QVERIFY(process.waitForFinished(60000));
+        const QString loaded = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(loaded.contains(u"libQt6Core."_s), qPrintable(loaded));
+        QVERIFY2(!loaded.contains(library), qPrintable(loaded));
+    }
+
     void alignRewritesEachForm()
     {
         const QString path = copyOfSample(u"李明远"_s, u"align"_s);

@@ -15,6 +15,7 @@ deb=$(ls "$work"/out/velmora_"$version"_*.deb) || fail "no velmora_${version}_AR
 expected=(
   ./usr/bin/velmora
   ./usr/bin/velmora-cli
+  ./usr/libexec/velmora/velmora-documents
   ./usr/share/applications/velmora.desktop
   ./usr/share/mime/packages/velmora-lrm.xml
   ./usr/share/icons/hicolor/scalable/apps/velmora.svg

@@ -211,7 +211,8 @@ private Q_SLOTS:
         for (int y : {heading.top(), heading.bottom()}) {
             bool shown = false;
             QTimer::singleShot(0, &f.view, [&] { shown = CloseShownMenu(); }); // the menu runs its own loop
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(heading.center().x(), y));
+            const QPoint at(heading.center().x(), y);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.view.viewport()->mapToGlobal(at));
             QCoreApplication::sendEvent(f.view.viewport(), &event);
             QCoreApplication::processEvents();
             QVERIFY2(shown, qPrintable(QString::number(y)));

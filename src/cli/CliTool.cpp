@@ -1,26 +1,19 @@
 #include "CliTool.h"
+#include "CommandOptions.h"
 
 #include "app/Clock.h"
-#include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "app/SafeFile.h"
 #include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
-#include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "material/MaterialFile.h"
-#include "print/FormPainter.h"
-#include "roster/CadreRoster.h"
-#include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "rules/ResumeAlignment.h"
-#include "word/WordDocuments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -150,25 +143,6 @@ QString JsonString(QStringView text)
     return out + u'"';
 }
 
-} // namespace
-
-// A command's options and arguments as its parser read them.
-struct CommandOptions
-{
-    QString cutoff;
-    bool useCutoff = false;
-    bool printProposedPosts = false;
-    bool align = false;
-    bool json = false;
-    bool help = false;
-    QString out;
-    QString folder;
-    QStringList files; // the arguments that are no options, in order
-    QString problem;   // why the arguments are wrong; empty when they are right
-};
-
-namespace {
-
 // Reads the options `command` takes and its other arguments; the cutoff defaults to `today`.
 CommandOptions ParseOptions(const CommandSpec &command, const QStringList &arguments, QDate today)
 {
@@ -206,16 +180,6 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
     return options;
 }
 
-// The options of a command that works on selection lines (--cutoff, --folder, --out); blank lines are
-// dropped as the selection dialog drops them, and the folder, the output and a line are required.
-CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
-{
-    options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
-    if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
-        options.problem = command + u" takes --folder DIR, --out FILE and one or more names"_s;
-    return options;
-}
-
 QString FileErrorMessage(const FormFileError &error)
 {
     const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
@@ -241,6 +205,14 @@ QString FileErrorMessage(const FormFileError &error)
 }
 
 } // namespace
+
+CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
+{
+    options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
+    if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
+        options.problem = command + u" takes --folder DIR, --out FILE and one or more names"_s;
+    return options;
+}
 
 QString FormAsJson(const FormDocument &form)
 {
@@ -345,17 +317,11 @@ int CliTool::run(const QStringList &arguments)
         return files.isEmpty() ? usage(u"show takes one or more form files"_s) : show(files);
     if (command->name == u"align")
         return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
-    if (command->name == u"pdf")
-        return pdf(parsed);
-    if (command->name == u"doc")
-        return doc(parsed);
     if (command->name == u"check-report")
         return checkReport(parsed);
-    if (command->name == u"roster")
-        return roster(parsed);
     if (command->name == u"audit")
         return audit(parsed);
-    return deck(parsed);
+    return writeDocument(command->name, parsed, arguments); // pdf, doc, deck and roster
 }
 
 int CliTool::usage(const QString &problem)
@@ -419,110 +385,6 @@ int CliTool::align(const QStringList &files)
     return lossy.isEmpty() ? Ok : FileError;
 }
 
-int CliTool::pdf(const CommandOptions &parsed)
-{
-    const QDate today = m_clock.today();
-    const PrintOptions options{parsed.cutoff, parsed.useCutoff, parsed.printProposedPosts};
-    const QString &out = parsed.out;
-    const bool align = parsed.align;
-    const QStringList &files = parsed.files;
-    if (out.isEmpty() || files.isEmpty())
-        return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
-
-    // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
-    // painted as soon as it is built; the PDF is only started once a first form could be read.
-    FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
-    std::unique_ptr<FormPdfWriter> writer;
-    int written = 0;
-    bool failed = false;
-    QStringList leftOut;
-    for (const QString &file : files) {
-        if (!load(form, file)) {
-            leftOut.append(file);
-            continue;
-        }
-        if (align)
-            form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
-        const PrintedForm printed = BuildPrintedForm(form, options, today);
-        if (!writer) {
-            const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
-            writer = std::make_unique<FormPdfWriter>(out, title);
-        }
-        if (!writer->add(printed)) {
-            failed = true;
-            break;
-        }
-        ++written;
-    }
-    if (!writer) {
-        m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
-        return FileError;
-    }
-    // A PDF that lacks a page is not put in place; the old file stays.
-    if (failed || !writer->finish()) {
-        m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
-        return FileError;
-    }
-    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(written * 2), leftOut);
-}
-
-int CliTool::doc(const CommandOptions &parsed)
-{
-    static const QHash<QString, WordDocumentKind> Kinds = {{u"approval"_s, WordDocumentKind::Approval},
-                                                           {u"report"_s, WordDocumentKind::Submission},
-                                                           {u"review"_s, WordDocumentKind::Review}};
-    if (parsed.files.isEmpty() || !Kinds.contains(parsed.files.first()))
-        return usage(u"doc takes approval, report or review and a form file"_s);
-    const WordDocumentKind kind = Kinds.value(parsed.files.first());
-    // The office suite that opens the document finds the faces it names.
-    InstallFontAliases();
-    const QDate today = m_clock.today();
-    const QStringList files = parsed.files.mid(1);
-    if (files.size() != 1)
-        return usage(u"doc takes exactly one form file"_s);
-
-    FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
-    if (!load(form, files.first()))
-        return FileError;
-    const WordDocumentSpec &spec = SpecOf(kind);
-    const QString path =
-        parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;
-    if (IsFileInUse(path)) {
-        m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
-        return FileError;
-    }
-    const FormSheet &sheet = form.sheet();
-    DocumentFill fill;
-    QString error;
-    switch (kind) {
-    case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, parsed.cutoff, parsed.useCutoff, today), today);
-        break;
-    case WordDocumentKind::Submission:
-        fill = SubmissionFill(sheet);
-        break;
-    case WordDocumentKind::Review: {
-        const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
-        const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
-        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
-        if (!error.isEmpty()) {
-            m_err << u"velmora-cli: "_s << error << u'\n';
-            return FileError;
-        }
-        fill = ReviewFill(sheet, extracts.recommendation);
-        break;
-    }
-    }
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error)) {
-        m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
-        return FileError;
-    }
-    m_out << u"wrote "_s << path << u'\n';
-    return Ok;
-}
-
 int CliTool::checkReport(const CommandOptions &options)
 {
     const QDate today = m_clock.today();
@@ -545,51 +407,6 @@ int CliTool::checkReport(const CommandOptions &options)
         return FileError;
     }
     return wrote(parsed.out, leftOut);
-}
-
-int CliTool::deck(const CommandOptions &options)
-{
-    const QDate today = m_clock.today();
-    const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
-    if (!parsed.problem.isEmpty())
-        return usage(parsed.problem);
-    if (IsFileInUse(parsed.out)) {
-        m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
-        return FileError;
-    }
-    InstallFontAliases();
-    FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
-    const QString folder = WithTrailingSeparator(parsed.folder);
-    const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
-    QStringList leftOut;
-    QStringList unreadableMaterials;
-    QString error;
-    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
-        m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
-        return FileError;
-    }
-    const int status = wrote(parsed.out, leftOut);
-    for (const QString &material : unreadableMaterials)
-        m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u'\n';
-    return unreadableMaterials.isEmpty() ? status : FileError;
-}
-
-int CliTool::roster(const CommandOptions &parsed)
-{
-    if (parsed.out.isEmpty() || parsed.files.isEmpty())
-        return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
-    if (!IsListFilePath(parsed.out))
-        return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
-    QStringList leftOut;
-    const ListTable table =
-        BuildRoster(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
-    QString error;
-    if (!WriteListFile(table, parsed.out, &error)) {
-        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;
-        return FileError;
-    }
-    return wrote(u"%1 (%2 forms)"_s.arg(parsed.out).arg(table.rows.size()), leftOut);
 }
 
 int CliTool::audit(const CommandOptions &parsed)

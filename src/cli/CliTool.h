@@ -29,6 +29,11 @@ private:
     int deck(const CommandOptions &options);
     int roster(const CommandOptions &options);
     int audit(const CommandOptions &options);
+    // The commands that write PDF and office documents (pdf, doc, deck, roster) need the GUI and document
+    // libraries, which the other commands start much faster without: velmora-cli hands them to
+    // velmora-documents (DocumentsHandOff.cpp), which runs them (DocumentCommands.cpp). `arguments` are
+    // run()'s.
+    int writeDocument(const QString &command, const CommandOptions &options, const QStringList &arguments);
     int wrote(const QString &what, const QStringList &leftOut);
     int usage(const QString &problem);
     bool load(FormDocument &form, const QString &file);

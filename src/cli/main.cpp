@@ -1,63 +1,15 @@
-#include "CliTool.h"
+#include "ToolMain.h"
 
-#include "app/Clock.h"
 #include "app/OldPhotoCopies.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
-namespace {
-
-QtMessageHandler StandardHandler = nullptr;
-
-// The offscreen platform complains about a runtime folder the tool never uses.
-void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (StandardHandler)
-        StandardHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-// Whether the command lays out text (the printed form, the documents, the deck): only those need
-// fonts, hence a GUI application. The others start faster on a core application.
-bool CommandDraws(int argc, char *argv[])
-{
-    if (argc < 2)
-        return false;
-    for (const char *command : {"pdf", "doc", "deck"})
-        if (std::strcmp(argv[1], command) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
+// velmora-cli runs the commands that write no PDF or office document itself, on a core application
+// and without loading the GUI and document libraries, so it starts about as fast as any Qt program.
+// The others it hands to velmora-documents.
 int main(int argc, char *argv[])
 {
-    StandardHandler = qInstallMessageHandler(QuietMessages);
-    std::unique_ptr<QCoreApplication> app;
-    if (CommandDraws(argc, argv)) {
-        // The tool never shows a window.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QCoreApplication app(argc, argv);
     RemoveOldPhotoCopies();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    out.setEncoding(QStringConverter::Utf8);
-    err.setEncoding(QStringConverter::Utf8);
-    SystemClock clock;
-    CliTool tool(out, err, clock);
-    return tool.run(QCoreApplication::arguments().mid(1));
+    return RunCommandLine();
 }

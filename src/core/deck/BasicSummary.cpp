@@ -4,6 +4,8 @@
 #include "rules/GbkText.h"
 #include "sheet/FormSheet.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
@@ -91,11 +93,10 @@ QString OpinionText(const FormSheet &sheet)
 
 QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
 {
-    QString flat;
-    for (QChar c : text) {
-        if (c != u'\r' && c != u'\n' && c != u' ')
-            flat.append(c);
-    }
+    QString flat(text.size(), Qt::Uninitialized);
+    const auto flatEnd = std::copy_if(text.begin(), text.end(), flat.begin(),
+                                      [](QChar c) { return c != u'\r' && c != u'\n' && c != u' '; });
+    flat.truncate(flatEnd - flat.begin());
     if (firstLineIndent)
         flat = u"\u3000\u3000"_s + TrimText(flat);
     const QByteArray bytes = Gbk::Encode(flat);
@@ -118,8 +119,10 @@ QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
         }
         const QString line = spaces + Gbk::Decode(remaining.first(length));
         start += length;
-        if (!TrimmedView(line).isEmpty())
-            result += line + u"\r\n"_s;
+        if (!TrimmedView(line).isEmpty()) {
+            result += line;
+            result += u"\r\n";
+        }
     }
     return result;
 }

@@ -1,7 +1,6 @@
 #include "formfile/FormDocument.h"
 
 #include "formfile/FormRecord.h"
-#include "formfile/GifWriter.h"
 #include "rules/GbkText.h"
 
 #include <QFile>
@@ -191,7 +190,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
 
     m_currentFormFile = path;
     m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
-    m_photoChosen = false;
+    m_chosenPhotoPicBytes = nullptr;
     FillSheetFromSlots(slots, m_sheet);
     m_writesBackUnchanged = WritesBackUnchanged(bytes, FormFileBytes(m_sheet));
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
@@ -201,7 +200,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
 
 QByteArray FormDocument::picFileBytes() const
 {
-    return m_photoChosen ? EncodeGif(photo().large()) : photo().bytes();
+    return m_chosenPhotoPicBytes ? m_chosenPhotoPicBytes(photo()) : photo().bytes();
 }
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
@@ -235,20 +234,10 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     return {};
 }
 
-bool FormDocument::ChoosePhoto(const QString &pictureFile)
-{
-    FormPhoto photo = ReadPhotoFile(pictureFile);
-    if (photo.thumb().isNull())
-        photo = FormPhoto();
-    m_sheet.setPhoto(photo);
-    m_photoChosen = true;
-    return !photo.isNull();
-}
-
 void FormDocument::ClearForm()
 {
     m_sheet.clearFields();
-    m_photoChosen = false;
+    m_chosenPhotoPicBytes = nullptr;
     m_currentFormFile.clear();
     m_writesBackUnchanged = true;
     m_caption = FormCaption(Untitled);

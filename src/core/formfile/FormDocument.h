@@ -87,7 +87,10 @@ private:
     QByteArray picFileBytes() const;
 
     FormSheet m_sheet;
-    bool m_photoChosen = false; // the photo came from a picture file, not from the form's .pic
+    // The .pic bytes of a photo chosen from a picture file (a GIF of its large copy); null while the photo
+    // is the one loaded with the form. ChoosePhoto (ChosenPhoto.cpp) sets it, so that what only reads and
+    // writes form files never needs the GIF encoder and the image libraries.
+    QByteArray (*m_chosenPhotoPicBytes)(const FormPhoto &photo) = nullptr;
     QString m_currentFormFile;
     QString m_caption;
     QString m_title;

@@ -48,7 +48,15 @@ public:
     QImage large() const { return copy(LargeSize); }
 
 private:
-    struct Data;
+    // The decoded picture and the copies made from it (FormPhotoCopies.cpp). What only reads and writes
+    // form files never makes a copy, so it runs without the image libraries.
+    struct Copies;
+    struct Data
+    {
+        QByteArray bytes;
+        QByteArray format;
+        std::shared_ptr<Copies> copies; // made by the first copy asked for
+    };
     QImage copy(QSize size) const;
 
     std::shared_ptr<Data> m_data;

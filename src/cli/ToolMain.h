@@ -1,0 +1,5 @@
+#pragma once
+
+// Runs velmora-cli on the application's arguments, with output and errors in UTF-8 and the system's
+// clock; returns the exit status. The application object must exist.
+int RunCommandLine();
