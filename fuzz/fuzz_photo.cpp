@@ -1,7 +1,7 @@
-// The photo reader on any file.
+// The photo reader on any file: the format told by the signature, then the copies made from it.
 #include "FuzzSupport.h"
 
-#include "formfile/PhotoCopies.h"
+#include "sheet/FormPhoto.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -11,8 +11,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QImage picture = ReadPhotoSource(ScratchFile(data, size, QStringLiteral(".pic")));
-    if (!picture.isNull() && (picture.width() <= 0 || picture.height() <= 0))
+    const FormPhoto photo = ReadPhotoFile(ScratchFile(data, size, QStringLiteral(".pic")));
+    if (photo.isNull())
+        return 0;
+    const QImage thumb = photo.thumb();
+    if (!thumb.isNull() && thumb.size() != ThumbSize)
         std::abort();
     return 0;
 }
