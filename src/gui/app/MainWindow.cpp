@@ -4,6 +4,7 @@
 #include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
+#include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "audit/AuditPanel.h"
@@ -86,7 +87,6 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
       m_sheetView(new SheetView(m_form.sheet(), this))
 {
-    Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
     placeOnScreen();
 
@@ -213,7 +213,7 @@ void MainWindow::buildToolBar()
     const auto button = [&](const QString &name, const QString &caption, const QString &icon,
                             const std::function<void()> &command) {
         QAction *action = addCommand(bar, name, caption, command);
-        action->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
+        action->setIcon(ToolbarIcon(icon));
         return action;
     };
     button(u"alignButton"_s, u"简历内容对齐"_s, u"align"_s, [this] { alignResume(); });
@@ -560,9 +560,10 @@ void MainWindow::rebuildFileMenu()
 
 void MainWindow::fillFileMenu(const QString &folder)
 {
-    // Only the listing is taken now; the items are made when the menu opens. A command run from an
-    // item may save and so rebuild the menu: the item it came from must outlive the command.
-    m_formFiles = ListFormFiles(folder);
+    // The folder is listed and the items are made when the menu opens. A command run from an item
+    // may save and so rebuild the menu: the item it came from must outlive the command.
+    m_listedFolder = folder;
+    m_formFiles.reset();
     m_checkedFormFile.clear();
     m_fileMenuStale = true;
     updateFileMenuCommands();
@@ -574,9 +575,10 @@ void MainWindow::makeFileMenuItems()
         return;
     m_fileMenuStale = false;
     m_fileMenu->clear();
+    const QStringList &files = formFiles();
     QList<QAction *> items;
-    items.reserve(m_formFiles.size());
-    for (const QString &path : std::as_const(m_formFiles)) {
+    items.reserve(files.size());
+    for (const QString &path : files) {
         auto *item = new QAction(QString(path).replace(u'&', u"&&"_s), m_fileMenu);
         item->setData(path);
         item->setCheckable(true);
@@ -586,9 +588,16 @@ void MainWindow::makeFileMenuItems()
     m_fileMenu->addActions(items);
 }
 
+const QStringList &MainWindow::formFiles() const
+{
+    if (!m_formFiles)
+        m_formFiles = ListFormFiles(m_listedFolder);
+    return *m_formFiles;
+}
+
 void MainWindow::updateFileMenuCommands()
 {
-    const bool hasForms = !m_formFiles.isEmpty();
+    const bool hasForms = HasFormFiles(m_listedFolder);
     m_batchPrintButton->setEnabled(hasForms);
     m_deckItem->setEnabled(hasForms);
 }
@@ -706,9 +715,9 @@ void MainWindow::showAbout()
 std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
-    if (m_formFiles.isEmpty() || !maybeSave())
+    if (formFiles().isEmpty() || !maybeSave())
         return {};
-    return ChooseFormFiles(formListDialog(), m_prompter, m_formFiles, caption, showHint);
+    return ChooseFormFiles(formListDialog(), m_prompter, formFiles(), caption, showHint);
 }
 
 void MainWindow::showLoadedForm()
