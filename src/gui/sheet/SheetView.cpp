@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -163,15 +164,17 @@ void DrawLabel(QPainter &painter, const QRect &rect, const QString &text)
 
 QFont SheetFont(int pixelSize)
 {
-    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in.
-    static const bool substituted = [] {
-        const QStringList song = {u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
-        QFont::insertSubstitutions(u"宋体"_s, song);
-        QFont::insertSubstitutions(u"SimSun"_s, song);
-        return true;
+    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in. The
+    // face is chosen once among the installed ones (not the names fontconfig aliases to them) and
+    // named alone: a family the font database lacks would make every size of the font look up its
+    // fallback faces through fontconfig.
+    static const QString family = [] {
+        const QStringList faces = {u"宋体"_s, u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
+        const QStringList installed = QFontDatabase::families();
+        const auto found = std::ranges::find_if(faces, [&](const QString &face) { return installed.contains(face); });
+        return found != faces.end() ? *found : faces.first();
     }();
-    Q_UNUSED(substituted);
-    QFont font(u"宋体"_s);
+    QFont font(family);
     font.setPixelSize(pixelSize);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
