@@ -239,6 +239,9 @@ QWidget *MainWindow::buildSidePanel()
 {
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget(tabs);
+    // Added while still empty: adding a tab lays its page out at once, and the usage text's wrapping
+    // is costly to measure; it is measured when the window lays itself out for showing.
+    tabs->addTab(page, u"使用说明      "_s);
     auto *layout = new QVBoxLayout(page);
 
     auto *usage = new QLabel(UsageHtml(), page);
@@ -271,8 +274,6 @@ QWidget *MainWindow::buildSidePanel()
     options->addWidget(m_ageCutoffLabel);
     layout->addWidget(group);
     layout->addStretch(1);
-
-    tabs->addTab(page, u"使用说明      "_s);
     return tabs;
 }
 

@@ -181,26 +181,14 @@ QFont SheetFont(int pixelSize)
 }
 
 SheetView::SheetView(FormSheet &sheet, QWidget *parent)
-    : QAbstractScrollArea(parent), m_sheet(sheet), m_textEditor(new CellTextEdit(viewport())),
-      m_listEditor(new QComboBox(viewport())), m_freeListEditor(new QComboBox(viewport()))
+    : QAbstractScrollArea(parent), m_sheet(sheet), m_textEditor(new CellTextEdit(viewport()))
 {
     setFrameShape(QFrame::StyledPanel);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::StrongFocus);
-    m_freeListEditor->setEditable(true);
-    m_freeListEditor->setInsertPolicy(QComboBox::NoInsert);
-    for (QWidget *editor : {static_cast<QWidget *>(m_textEditor), static_cast<QWidget *>(m_listEditor),
-                            static_cast<QWidget *>(m_freeListEditor)}) {
-        editor->hide();
-        editor->setFont(SheetFont(TextPixelSize));
-        editor->installEventFilter(this);
-    }
-    m_freeListEditor->lineEdit()->installEventFilter(this);
-
+    prepareEditor(m_textEditor);
     connect(m_textEditor, &QTextEdit::textChanged, this, &SheetView::takeEditorText);
-    connect(m_listEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
-    connect(m_freeListEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
     connect(&m_sheet, &FormSheet::cellChanged, this, [this](CellRef anchor) {
         if (anchor == m_editing && !m_syncing)
             showCellText(anchor);
@@ -210,6 +198,29 @@ SheetView::SheetView(FormSheet &sheet, QWidget *parent)
             [this] { viewport()->update(cellRect(CellOf(FieldKey::Photo))); });
     connect(&m_sheet, &FormSheet::currentCellChanged, this, [this] { openEditor(); });
     openEditor();
+}
+
+void SheetView::prepareEditor(QWidget *editor)
+{
+    editor->hide();
+    editor->setFont(SheetFont(TextPixelSize));
+    editor->installEventFilter(this);
+}
+
+QComboBox *SheetView::listEditor(bool freeText)
+{
+    QComboBox *&editor = freeText ? m_freeListEditor : m_listEditor;
+    if (!editor) {
+        editor = new QComboBox(viewport());
+        if (freeText) {
+            editor->setEditable(true);
+            editor->setInsertPolicy(QComboBox::NoInsert);
+            editor->lineEdit()->installEventFilter(this);
+        }
+        prepareEditor(editor);
+        connect(editor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
+    }
+    return editor;
 }
 
 QSize SheetView::sizeHint() const
@@ -289,8 +300,8 @@ void SheetView::openEditor()
 {
     const CellRef cell = m_sheet.currentCell();
     const CellKind kind = m_sheet.kind(cell);
-    QWidget *editor = kind == CellKind::DropDownList   ? static_cast<QWidget *>(m_listEditor)
-                      : kind == CellKind::DropDownFree ? static_cast<QWidget *>(m_freeListEditor)
+    QWidget *editor = kind == CellKind::DropDownList   ? static_cast<QWidget *>(listEditor(false))
+                      : kind == CellKind::DropDownFree ? static_cast<QWidget *>(listEditor(true))
                                                        : static_cast<QWidget *>(m_textEditor);
     const bool hadFocus = m_editor && m_editor->hasFocus();
     if (m_editor && m_editor != editor)
