@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -67,6 +68,33 @@ QString UsageHtml()
     }
     return html;
 }
+
+// The usage text's label. QLabel lays a wrapped rich text out anew for every height it is asked for
+// (and once more to restore its own width), and the window's layout asks for the same widths several
+// times while it first shows: each width is measured once. The text is set once, before any asking.
+class UsageLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        auto known = m_heights.constFind(width);
+        if (known == m_heights.cend())
+            known = m_heights.insert(width, QLabel::heightForWidth(width));
+        return *known;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        m_heights.clear(); // a new font or style wraps the text differently
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> m_heights;
+};
 
 // The picture dialog's filter: every kind a photo can come in first, then all files, then one entry per kind.
 QString PictureFilter()
@@ -244,7 +272,7 @@ QWidget *MainWindow::buildSidePanel()
     tabs->addTab(page, u"使用说明      "_s);
     auto *layout = new QVBoxLayout(page);
 
-    auto *usage = new QLabel(UsageHtml(), page);
+    auto *usage = new UsageLabel(UsageHtml(), page);
     usage->setObjectName(u"usageText"_s);
     usage->setTextFormat(Qt::RichText);
     usage->setWordWrap(true);
