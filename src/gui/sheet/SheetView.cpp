@@ -400,8 +400,8 @@ void SheetView::focusInEvent(QFocusEvent *event)
 
 void SheetView::paintEvent(QPaintEvent *event)
 {
+    // The viewport fills its own background (the base colour) before this runs.
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().base());
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.translate(-offset);
     const QRect dirty = event->rect().translated(offset);
