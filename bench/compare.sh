@@ -126,3 +126,12 @@ for which in first median; do
   report "editor start-up ($which)" "trivial window, $screen" "<= 1.3" \
     "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
 done
+# The same from process start to exit after the first paint, toolkit start included, both taken in
+# turns (the medians of velmora-gui-bench --startup): what a user waits for, in wall and in CPU time.
+processes=$("${display[@]}" "$build/bench/velmora-gui-bench" --startup 2>/dev/null)
+for which in wall cpu; do
+  ours=$(grep 'editor,' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
+  theirs=$(grep 'trivial Qt window' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
+  report "editor start-up, process ($which)" "trivial window, $screen" "<= 1.3" \
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
+done

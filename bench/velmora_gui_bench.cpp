@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainWindow.h"
+#include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "sheet/SheetView.h"
@@ -80,7 +81,7 @@ int ShowUntilFirstPaint(int argc, char *argv[], bool editor, const QString &fold
     WidgetPrompter prompter;
     SystemClock clock;
     MainWindow window({settings, prompter, clock, folder, {}});
-    QApplication::setWindowIcon(QIcon(u":/icons/velmora.svg"_s));
+    QApplication::setWindowIcon(WindowIcon());
     window.installEventFilter(&firstPaint);
     window.show();
     return app.exec();

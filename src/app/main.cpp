@@ -3,6 +3,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/FontAliases.h"
 #include "app/MainWindow.h"
+#include "app/ProgramIcons.h"
 #include "app/OldPhotoCopies.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
     WidgetPrompter prompter;
     SystemClock clock;
     MainWindow window({settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    QApplication::setWindowIcon(WindowIcon());
     window.show();
     return app.exec();
 }

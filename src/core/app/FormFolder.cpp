@@ -22,9 +22,9 @@ namespace {
 // Only regular files (and links to them) count: reading a FIFO or a device named like a form would
 // block the editor.
 #ifdef Q_OS_UNIX
-// The folder's entries as the system lists them: their types spare a stat of every file, which
-// counts in a folder of thousands of forms read at every start.
-QStringList FormFileNames(const QString &folder)
+// The folder's entries as the system lists them, at most `wanted` of them when it is positive: their
+// types spare a stat of every file, which counts in a folder of thousands of forms.
+QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -40,12 +40,14 @@ QStringList FormFileNames(const QString &folder)
                               QFileInfo(folder + decoded).isFile());
         if (regular)
             names.append(decoded);
+        if (names.size() == wanted)
+            break;
     }
     ::closedir(dir);
     return names;
 }
 #else
-QStringList FormFileNames(const QString &folder)
+QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
     QStringList names;
     const QFileInfoList entries =
@@ -53,6 +55,8 @@ QStringList FormFileNames(const QString &folder)
     for (const QFileInfo &entry : entries) {
         if (entry.isFile())
             names.append(entry.fileName());
+        if (names.size() == wanted)
+            break;
     }
     return names;
 }
@@ -98,6 +102,12 @@ QStringList ListFormFiles(const QString &folder)
     for (QString &name : names)
         name.prepend(base);
     return names;
+}
+
+bool HasFormFiles(const QString &folder)
+{
+    const QString base = WithTrailingSeparator(TrimText(folder));
+    return !base.isEmpty() && !FormFileNames(base, 1).isEmpty();
 }
 
 QStringList FormFilesOf(const QStringList &paths)

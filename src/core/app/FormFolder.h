@@ -13,6 +13,8 @@ QString DesktopFolder();
 // Chinese collation (pinyin order); only regular files (or links to them) are listed. A missing
 // folder gives none.
 QStringList ListFormFiles(const QString &folder);
+// Whether the folder holds a form file, found without listing and sorting all of them.
+bool HasFormFiles(const QString &folder);
 // The form files named on a command line: a folder stands for its form files in the order above,
 // anything else for itself.
 QStringList FormFilesOf(const QStringList &paths);

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +26,13 @@ void MakeApplicationChinese(QApplication &app)
     if (translator->load(chinese, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
+    // The first of the faces the system has, alone: with a list of families every size of the UI font
+    // would ask fontconfig for its whole fallback order at once, where one family asks only when a
+    // character is missing from it.
     QFont font = QApplication::font();
-    QStringList families = UiFontFamilies;
-    families.append(font.families());
-    font.setFamilies(families);
+    const auto installed = std::ranges::find_if(UiFontFamilies, &QFontDatabase::hasFamily);
+    if (installed != UiFontFamilies.end())
+        font.setFamily(*installed);
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }

@@ -4,6 +4,7 @@
 #include "app/FileProblems.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
+#include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
 #include "audit/AuditPanel.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -67,6 +69,33 @@ QString UsageHtml()
     return html;
 }
 
+// The usage text's label. QLabel lays a wrapped rich text out anew for every height it is asked for
+// (and once more to restore its own width), and the window's layout asks for the same widths several
+// times while it first shows: each width is measured once. The text is set once, before any asking.
+class UsageLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        auto known = m_heights.constFind(width);
+        if (known == m_heights.cend())
+            known = m_heights.insert(width, QLabel::heightForWidth(width));
+        return *known;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        m_heights.clear(); // a new font or style wraps the text differently
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> m_heights;
+};
+
 // The picture dialog's filter: every kind a photo can come in first, then all files, then one entry per kind.
 QString PictureFilter()
 {
@@ -86,7 +115,6 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
       m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
       m_sheetView(new SheetView(m_form.sheet(), this))
 {
-    Q_INIT_RESOURCE(velmora); // the icons live in the core library
     setWindowTitle(u"Velmora"_s);
     placeOnScreen();
 
@@ -213,7 +241,7 @@ void MainWindow::buildToolBar()
     const auto button = [&](const QString &name, const QString &caption, const QString &icon,
                             const std::function<void()> &command) {
         QAction *action = addCommand(bar, name, caption, command);
-        action->setIcon(QIcon(u":/icons/"_s + icon + u".svg"_s));
+        action->setIcon(ToolbarIcon(icon));
         return action;
     };
     button(u"alignButton"_s, u"简历内容对齐"_s, u"align"_s, [this] { alignResume(); });
@@ -239,9 +267,12 @@ QWidget *MainWindow::buildSidePanel()
 {
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget(tabs);
+    // Added while still empty: adding a tab lays its page out at once, and the usage text's wrapping
+    // is costly to measure; it is measured when the window lays itself out for showing.
+    tabs->addTab(page, u"使用说明      "_s);
     auto *layout = new QVBoxLayout(page);
 
-    auto *usage = new QLabel(UsageHtml(), page);
+    auto *usage = new UsageLabel(UsageHtml(), page);
     usage->setObjectName(u"usageText"_s);
     usage->setTextFormat(Qt::RichText);
     usage->setWordWrap(true);
@@ -271,8 +302,6 @@ QWidget *MainWindow::buildSidePanel()
     options->addWidget(m_ageCutoffLabel);
     layout->addWidget(group);
     layout->addStretch(1);
-
-    tabs->addTab(page, u"使用说明      "_s);
     return tabs;
 }
 
@@ -562,9 +591,10 @@ void MainWindow::rebuildFileMenu()
 
 void MainWindow::fillFileMenu(const QString &folder)
 {
-    // Only the listing is taken now; the items are made when the menu opens. A command run from an
-    // item may save and so rebuild the menu: the item it came from must outlive the command.
-    m_formFiles = ListFormFiles(folder);
+    // The folder is listed and the items are made when the menu opens. A command run from an item
+    // may save and so rebuild the menu: the item it came from must outlive the command.
+    m_listedFolder = folder;
+    m_formFiles.reset();
     m_checkedFormFile.clear();
     m_fileMenuStale = true;
     updateFileMenuCommands();
@@ -576,9 +606,10 @@ void MainWindow::makeFileMenuItems()
         return;
     m_fileMenuStale = false;
     m_fileMenu->clear();
+    const QStringList &files = formFiles();
     QList<QAction *> items;
-    items.reserve(m_formFiles.size());
-    for (const QString &path : std::as_const(m_formFiles)) {
+    items.reserve(files.size());
+    for (const QString &path : files) {
         auto *item = new QAction(QString(path).replace(u'&', u"&&"_s), m_fileMenu);
         item->setData(path);
         item->setCheckable(true);
@@ -588,9 +619,16 @@ void MainWindow::makeFileMenuItems()
     m_fileMenu->addActions(items);
 }
 
+const QStringList &MainWindow::formFiles() const
+{
+    if (!m_formFiles)
+        m_formFiles = ListFormFiles(m_listedFolder);
+    return *m_formFiles;
+}
+
 void MainWindow::updateFileMenuCommands()
 {
-    const bool hasForms = !m_formFiles.isEmpty();
+    const bool hasForms = HasFormFiles(m_listedFolder);
     m_batchPrintButton->setEnabled(hasForms);
     m_deckItem->setEnabled(hasForms);
 }
@@ -708,9 +746,9 @@ void MainWindow::showAbout()
 std::optional<ChosenForms> MainWindow::chooseForms(const QString &caption, bool showHint)
 {
     // The chosen forms replace the one on screen: unsaved changes are asked about first.
-    if (m_formFiles.isEmpty() || !maybeSave())
+    if (formFiles().isEmpty() || !maybeSave())
         return {};
-    return ChooseFormFiles(formListDialog(), m_prompter, m_formFiles, caption, showHint);
+    return ChooseFormFiles(formListDialog(), m_prompter, formFiles(), caption, showHint);
 }
 
 void MainWindow::showLoadedForm()

@@ -48,7 +48,7 @@ public:
     SheetView &sheetView() { return *m_sheetView; }
     QMenu *fileMenu() const { return m_fileMenu; }
     // The form files the file menu lists; its items are made from them when it opens.
-    const QStringList &formFiles() const { return m_formFiles; }
+    const QStringList &formFiles() const;
     QString ageCutoffDate() const override { return m_ageCutoffDate; }
     // Whether a save would write something else than what was loaded or last saved.
     bool isModified() const;
@@ -141,7 +141,10 @@ private:
     AgeCutoffDialog *m_ageDialog = nullptr;       // made on first use
     FormListDialog *m_formListDialog = nullptr;
     QMenu *m_fileMenu = nullptr;
-    QStringList m_formFiles;     // the storage folder's forms as last listed
+    // The folder the file menu lists, and its forms, listed when something first needs them: the
+    // start does not wait for the listing and collation of a large folder.
+    QString m_listedFolder;
+    mutable std::optional<QStringList> m_formFiles;
     QString m_checkedFormFile;   // the form last loaded from the file menu
     bool m_fileMenuStale = false; // the menu's items are made again when it opens
     QAction *m_ageCutoffItem = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -163,41 +164,31 @@ void DrawLabel(QPainter &painter, const QRect &rect, const QString &text)
 
 QFont SheetFont(int pixelSize)
 {
-    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in.
-    static const bool substituted = [] {
-        const QStringList song = {u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
-        QFont::insertSubstitutions(u"宋体"_s, song);
-        QFont::insertSubstitutions(u"SimSun"_s, song);
-        return true;
+    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in. The
+    // face is chosen once among the installed ones (not the names fontconfig aliases to them) and
+    // named alone: a family the font database lacks would make every size of the font look up its
+    // fallback faces through fontconfig.
+    static const QString family = [] {
+        const QStringList faces = {u"宋体"_s, u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
+        const QStringList installed = QFontDatabase::families();
+        const auto found = std::ranges::find_if(faces, [&](const QString &face) { return installed.contains(face); });
+        return found != faces.end() ? *found : faces.first();
     }();
-    Q_UNUSED(substituted);
-    QFont font(u"宋体"_s);
+    QFont font(family);
     font.setPixelSize(pixelSize);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
 SheetView::SheetView(FormSheet &sheet, QWidget *parent)
-    : QAbstractScrollArea(parent), m_sheet(sheet), m_textEditor(new CellTextEdit(viewport())),
-      m_listEditor(new QComboBox(viewport())), m_freeListEditor(new QComboBox(viewport()))
+    : QAbstractScrollArea(parent), m_sheet(sheet), m_textEditor(new CellTextEdit(viewport()))
 {
     setFrameShape(QFrame::StyledPanel);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::StrongFocus);
-    m_freeListEditor->setEditable(true);
-    m_freeListEditor->setInsertPolicy(QComboBox::NoInsert);
-    for (QWidget *editor : {static_cast<QWidget *>(m_textEditor), static_cast<QWidget *>(m_listEditor),
-                            static_cast<QWidget *>(m_freeListEditor)}) {
-        editor->hide();
-        editor->setFont(SheetFont(TextPixelSize));
-        editor->installEventFilter(this);
-    }
-    m_freeListEditor->lineEdit()->installEventFilter(this);
-
+    prepareEditor(m_textEditor);
     connect(m_textEditor, &QTextEdit::textChanged, this, &SheetView::takeEditorText);
-    connect(m_listEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
-    connect(m_freeListEditor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
     connect(&m_sheet, &FormSheet::cellChanged, this, [this](CellRef anchor) {
         if (anchor == m_editing && !m_syncing)
             showCellText(anchor);
@@ -207,6 +198,29 @@ SheetView::SheetView(FormSheet &sheet, QWidget *parent)
             [this] { viewport()->update(cellRect(CellOf(FieldKey::Photo))); });
     connect(&m_sheet, &FormSheet::currentCellChanged, this, [this] { openEditor(); });
     openEditor();
+}
+
+void SheetView::prepareEditor(QWidget *editor)
+{
+    editor->hide();
+    editor->setFont(SheetFont(TextPixelSize));
+    editor->installEventFilter(this);
+}
+
+QComboBox *SheetView::listEditor(bool freeText)
+{
+    QComboBox *&editor = freeText ? m_freeListEditor : m_listEditor;
+    if (!editor) {
+        editor = new QComboBox(viewport());
+        if (freeText) {
+            editor->setEditable(true);
+            editor->setInsertPolicy(QComboBox::NoInsert);
+            editor->lineEdit()->installEventFilter(this);
+        }
+        prepareEditor(editor);
+        connect(editor, &QComboBox::currentTextChanged, this, &SheetView::takeEditorText);
+    }
+    return editor;
 }
 
 QSize SheetView::sizeHint() const
@@ -286,8 +300,8 @@ void SheetView::openEditor()
 {
     const CellRef cell = m_sheet.currentCell();
     const CellKind kind = m_sheet.kind(cell);
-    QWidget *editor = kind == CellKind::DropDownList   ? static_cast<QWidget *>(m_listEditor)
-                      : kind == CellKind::DropDownFree ? static_cast<QWidget *>(m_freeListEditor)
+    QWidget *editor = kind == CellKind::DropDownList   ? static_cast<QWidget *>(listEditor(false))
+                      : kind == CellKind::DropDownFree ? static_cast<QWidget *>(listEditor(true))
                                                        : static_cast<QWidget *>(m_textEditor);
     const bool hadFocus = m_editor && m_editor->hasFocus();
     if (m_editor && m_editor != editor)
@@ -386,8 +400,8 @@ void SheetView::focusInEvent(QFocusEvent *event)
 
 void SheetView::paintEvent(QPaintEvent *event)
 {
+    // The viewport fills its own background (the base colour) before this runs.
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().base());
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.translate(-offset);
     const QRect dirty = event->rect().translated(offset);

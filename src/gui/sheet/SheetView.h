@@ -46,6 +46,9 @@ protected:
 
 private:
     CellRef cellAt(QPoint viewportPos) const;
+    void prepareEditor(QWidget *editor);
+    // The drop-down editor with free text or the one with only its items, made on first use.
+    QComboBox *listEditor(bool freeText);
     void openEditor();
     void placeEditor();
     void takeEditorText();
@@ -57,8 +60,9 @@ private:
 
     FormSheet &m_sheet;
     QTextEdit *m_textEditor;
-    QComboBox *m_listEditor;     // drop-down list: only its items
-    QComboBox *m_freeListEditor; // drop-down with free text
+    // The drop-down editors are made when a cell first needs them, sparing the start their set-up.
+    QComboBox *m_listEditor = nullptr;     // drop-down list: only its items
+    QComboBox *m_freeListEditor = nullptr; // drop-down with free text
     QWidget *m_editor = nullptr;
     CellRef m_editing{-1, -1};
     bool m_syncing = false;
