@@ -4,6 +4,7 @@
 #include "formfile/FormDocument.h"
 #include "formfile/GifWriter.h"
 #include "sheet/FormPhoto.h"
+#include "sheet/GifDecoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gif_lib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +49,40 @@ double RowLuma(const QImage &image, int y)
     for (int x = 0; x < image.width(); ++x)
         sum += qGray(image.pixel(x, y));
     return sum / image.width();
+}
+
+
+// A GIF of a picture with a colour per row, written by giflib with the rows interlaced or in order
+// and a smaller frame placed inside the screen, as other programs write them.
+QByteArray RowColoursGif(bool interlaced)
+{
+    constexpr int Width = 7, Height = 13, Left = 2, Top = 3, FrameWidth = 4, FrameHeight = 9;
+    QByteArray bytes;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&bytes, [](GifFileType *file, const GifByteType *data, int size) {
+        static_cast<QByteArray *>(file->UserData)->append(reinterpret_cast<const char *>(data), size);
+        return size;
+    }, &error);
+    GifColorType colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = {GifByteType(i * 16), GifByteType(255 - i * 16), GifByteType(i * 8)};
+    ColorMapObject *map = GifMakeMapObject(16, colours);
+    EGifPutScreenDesc(gif, Width, Height, 4, 0, map);
+    EGifPutImageDesc(gif, Left, Top, FrameWidth, FrameHeight, interlaced, nullptr);
+    std::vector<int> order;
+    for (const auto &[start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+        for (int row = start; interlaced && row < FrameHeight; row += step)
+            order.push_back(row);
+    for (int row = 0; !interlaced && row < FrameHeight; ++row)
+        order.push_back(row);
+    for (int row : order) {
+        GifPixelType line[FrameWidth];
+        std::fill(line, line + FrameWidth, GifPixelType(row + 1));
+        EGifPutLine(gif, line, FrameWidth);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return bytes;
 }
 
 } // namespace
@@ -180,6 +217,34 @@ private Q_SLOTS:
         for (int y = 0; y < source.height(); ++y)
             worst = qMax(worst, qAbs(RowLuma(decoded, y) - RowLuma(source, y)));
         QVERIFY2(worst < 2.0, qPrintable(QString::number(worst)));
+    }
+
+    // The .pic is decoded by giflib: pixel for pixel what Qt's own reader gives, interlaced or not.
+    void gifDecodesAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("gif");
+        QTest::addColumn<QRect>("frame"); // where the picture's pixels are; the rest of the screen is white
+        const QByteArray photo = ReadAll(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic"));
+        QTest::newRow("sample photo") << photo << QRect(QPoint(0, 0), QImage::fromData(photo).size());
+        QTest::newRow("rows in order, frame inside") << RowColoursGif(false) << QRect(2, 3, 4, 9);
+        QTest::newRow("interlaced") << RowColoursGif(true) << QRect(2, 3, 4, 9);
+        QTest::newRow("damaged") << photo.first(400) << QRect();
+    }
+    void gifDecodesAsQtDoes()
+    {
+        QFETCH(QByteArray, gif);
+        QFETCH(QRect, frame);
+        const QImage ours = DecodeGif(gif);
+        const QImage qt = QImage::fromData(gif, "GIF");
+        if (frame.isNull()) {
+            QVERIFY(ours.isNull() || ours.size() == qt.size());
+            return;
+        }
+        QCOMPARE(ours.size(), qt.size());
+        QCOMPARE(ours.copy(frame), OpaqueOnWhite(qt).copy(frame));
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                QVERIFY(frame.contains(x, y) || ours.pixel(x, y) == qRgb(255, 255, 255));
     }
 
     // Copies that earlier versions left in their temporary folder are removed, nothing else.

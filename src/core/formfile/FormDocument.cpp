@@ -192,10 +192,20 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
     m_chosenPhotoPicBytes = nullptr;
     FillSheetFromSlots(slots, m_sheet);
-    m_writesBackUnchanged = WritesBackUnchanged(bytes, FormFileBytes(m_sheet));
+    m_loadedRecord = bytes;
     m_caption = FormCaption(m_sheet.text(FieldKey::Name));
     m_title = TitleFor(path);
     return {};
+}
+
+bool FormDocument::writesBackUnchanged() const
+{
+    if (m_loadedRecord.isEmpty())
+        return true;
+    // Every record field is filled from the bytes read, whatever was edited since.
+    FormSheet asLoaded;
+    FillSheetFromSlots(ParseRecord(m_loadedRecord), asLoaded);
+    return WritesBackUnchanged(m_loadedRecord, FormFileBytes(asLoaded));
 }
 
 QByteArray FormDocument::picFileBytes() const
@@ -239,7 +249,7 @@ void FormDocument::ClearForm()
     m_sheet.clearFields();
     m_chosenPhotoPicBytes = nullptr;
     m_currentFormFile.clear();
-    m_writesBackUnchanged = true;
+    m_loadedRecord.clear();
     m_caption = FormCaption(Untitled);
     m_title = Untitled;
 }

@@ -65,9 +65,10 @@ public:
     const QString &title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
-    // Whether saving the loaded form gives back the file's content (apart from a realigned resume);
-    // false when the file held what the reader could not understand.
-    bool writesBackUnchanged() const { return m_writesBackUnchanged; }
+    // Whether saving the form as it was loaded gives back the file's content (apart from a realigned
+    // resume); false when the file held what the reader could not understand. Worked out on request
+    // from the bytes read, since only the commands that may save a form ask.
+    bool writesBackUnchanged() const;
 
     // Brings a form file into the sheet and makes it the current file. On an error nothing changes.
     FormFileError LoadFormFile(const QString &path);
@@ -94,7 +95,7 @@ private:
     QString m_currentFormFile;
     QString m_caption;
     QString m_title;
-    bool m_writesBackUnchanged = true;
+    QByteArray m_loadedRecord; // the bytes of the form file last loaded
 };
 
 // The main window's caption for a form of that name.

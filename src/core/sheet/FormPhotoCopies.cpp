@@ -1,5 +1,7 @@
 #include "sheet/FormPhoto.h"
 
+#include "sheet/GifDecoder.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -20,6 +22,8 @@ namespace {
 // handler of the format found by the signature reads it.
 QImage DecodePicture(const QByteArray &bytes, const QByteArray &format)
 {
+    if (format == "gif")
+        return DecodeGif(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
