@@ -47,6 +47,13 @@ QImage DecodeGif(QByteArrayView bytes)
         if (colors && frame.RasterBits && desc.Width > 0 && desc.Height > 0) {
             picture = QImage(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
             picture.fill(Qt::white);
+            // Every index maps to a colour; the transparent one and those beyond the map to white.
+            QRgb palette[256];
+            std::fill(std::begin(palette), std::end(palette), qRgb(255, 255, 255));
+            for (int i = 0; i < std::min(colors->ColorCount, 256); ++i) {
+                const GifColorType &c = colors->Colors[i];
+                palette[i] = i == control.TransparentColor ? qRgb(255, 255, 255) : qRgb(c.Red, c.Green, c.Blue);
+            }
             const int left = std::max(0, desc.Left);
             const int top = std::max(0, desc.Top);
             const int right = std::min(gif->SWidth, desc.Left + desc.Width);
@@ -55,13 +62,8 @@ QImage DecodeGif(QByteArrayView bytes)
                 // DGifSlurp has put interlaced rows in their places already.
                 const GifByteType *source = frame.RasterBits + qsizetype(y - desc.Top) * desc.Width;
                 auto *target = reinterpret_cast<QRgb *>(picture.scanLine(y));
-                for (int x = left; x < right; ++x) {
-                    const int index = source[x - desc.Left];
-                    if (index == control.TransparentColor || index >= colors->ColorCount)
-                        continue;
-                    const GifColorType &c = colors->Colors[index];
-                    target[x] = qRgb(c.Red, c.Green, c.Blue);
-                }
+                for (int x = left; x < right; ++x)
+                    target[x] = palette[source[x - desc.Left]];
             }
         }
     }
