@@ -1,30 +1,40 @@
 #include "print/FormFonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void InstallSubstitutes()
+// The first of `faces` the font database holds, else the first one. Naming an installed face alone
+// matters for speed: a family the database lacks makes every new size of the font look up its
+// fallback faces through fontconfig again.
+QString InstalledFace(const QStringList &faces)
 {
-    // AR PL UMing comes first: its text layer in PDFs stays searchable, unlike some CJK faces.
-    const QStringList song = {u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
-    for (const QString &family : {u"宋体"_s, u"SimSun"_s, u"新宋体"_s, u"NSimSun"_s})
-        QFont::insertSubstitutions(family, song);
-    QFont::insertSubstitutions(u"Times New Roman"_s, {u"Liberation Serif"_s, u"Tinos"_s});
+    const QStringList installed = QFontDatabase::families();
+    const auto found = std::ranges::find_if(faces, [&](const QString &face) { return installed.contains(face); });
+    return found != faces.end() ? *found : faces.first();
 }
 
 } // namespace
 
+QString SongFamily()
+{
+    // AR PL UMing comes first among the stand-ins: its text layer in PDFs stays searchable, unlike
+    // some CJK faces.
+    static const QString family =
+        InstalledFace({u"宋体"_s, u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s});
+    return family;
+}
+
 QFont FormFont(FormFace face, double pixelSize, bool bold)
 {
-    static const bool installed = (InstallSubstitutes(), true);
-    Q_UNUSED(installed);
-    const QString family = face == FormFace::Song      ? u"宋体"_s
-                           : face == FormFace::NewSong ? u"新宋体"_s
-                                                       : u"Times New Roman"_s;
-    QFont font(family);
+    static const QString newSong = InstalledFace({u"新宋体"_s, u"NSimSun"_s, SongFamily()});
+    static const QString serif = InstalledFace({u"Times New Roman"_s, u"Liberation Serif"_s, u"Tinos"_s});
+    QFont font(face == FormFace::Song ? SongFamily() : face == FormFace::NewSong ? newSong : serif);
     font.setPointSizeF(pixelSize * 72.0 / 96.0);
     font.setBold(bold);
     return font;

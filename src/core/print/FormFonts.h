@@ -7,6 +7,9 @@
 // are exactly two Latin widths, and a Times-metric serif.
 enum class FormFace { Song, NewSong, TimesNewRoman };
 
+// The installed family that sets the Song face: 宋体 itself where it is installed, else a Song (Ming)
+// face of the same kind.
+QString SongFamily();
 // A font of the face at a size given in pixels at 96 dpi, so it prints at the same physical size on
 // every device.
 QFont FormFont(FormFace face, double pixelSize, bool bold = false);

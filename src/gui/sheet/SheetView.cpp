@@ -1,8 +1,9 @@
 #include "sheet/SheetView.h"
 
+#include "print/FormFonts.h"
+
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -164,17 +165,7 @@ void DrawLabel(QPainter &painter, const QRect &rect, const QString &text)
 
 QFont SheetFont(int pixelSize)
 {
-    // No installed font answers to 宋体 on Linux; a Song (Ming) face of the same kind stands in. The
-    // face is chosen once among the installed ones (not the names fontconfig aliases to them) and
-    // named alone: a family the font database lacks would make every size of the font look up its
-    // fallback faces through fontconfig.
-    static const QString family = [] {
-        const QStringList faces = {u"宋体"_s, u"AR PL UMing CN"_s, u"AR PL UMing TW"_s, u"AR PL SungtiL GB"_s};
-        const QStringList installed = QFontDatabase::families();
-        const auto found = std::ranges::find_if(faces, [&](const QString &face) { return installed.contains(face); });
-        return found != faces.end() ? *found : faces.first();
-    }();
-    QFont font(family);
+    QFont font(SongFamily());
     font.setPixelSize(pixelSize);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
