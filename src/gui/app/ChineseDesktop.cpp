@@ -1,13 +1,13 @@
 #include "app/ChineseDesktop.h"
 
+#include "print/FormFonts.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,13 +26,10 @@ void MakeApplicationChinese(QApplication &app)
     if (translator->load(chinese, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
-    // The first of the faces the system has, alone: with a list of families every size of the UI font
-    // would ask fontconfig for its whole fallback order at once, where one family asks only when a
-    // character is missing from it.
+    // The first of the faces the system has, alone (see InstalledFace).
     QFont font = QApplication::font();
-    const auto installed = std::ranges::find_if(UiFontFamilies, &QFontDatabase::hasFamily);
-    if (installed != UiFontFamilies.end())
-        font.setFamily(*installed);
+    if (const QString installed = InstalledFace(UiFontFamilies); !installed.isEmpty())
+        font.setFamily(installed);
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }
