@@ -3,7 +3,10 @@
 # against the floor of the same work, on generated forms. Prints each pair and its ratio.
 # Run after building: bash bench/compare.sh [BUILD_DIR]   (default: build)
 # RUNS (default 7) sets how many timed runs each median takes; PDF_FORMS (default 200) how many
-# forms the PDF and LibreOffice comparison converts.
+# forms the PDF and LibreOffice comparison converts. SCALES (for example "1000 10000 100000") adds
+# the scale run: every batch command on generated folders of those sizes (half the forms with a
+# 43 KB photo), its wall and CPU time per form and its peak memory (GNU time, /usr/bin/time); the
+# pdf command on at most PDF_SCALE_LIMIT (default 10000) of them.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -137,3 +140,54 @@ for which in wall cpu; do
   report "editor start-up, process ($which)" "trivial window, $screen" "<= 1.3" \
     "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
 done
+
+# The scale run: each batch command on folders of growing size. Linear means the same time per form
+# at every size; memory stays flat when the peak does not grow with the folder.
+if [ -n "${SCALES:-}" ]; then
+  echo
+  echo "scale run (per-form times relative to the smallest folder; peak memory in MB):"
+  printf '%-22s %8s %9s %9s %11s %8s %8s\n' command forms wall_s cpu_s us_per_form ratio peak_MB
+  pdf_limit=${PDF_SCALE_LIMIT:-10000}
+  declare -A first_per_form=()
+  for n in $SCALES; do
+    folder=$work/scale-$n
+    "$build/bench/velmora-formgen" "$folder" "$n"
+    scale_names=$work/scale-$n.names
+    ls "$folder" | sed -n 's/\.lrm$//p' > "$scale_names"
+    commands=(
+      "show|$cli show $folder"
+      "align|$cli align $folder"
+      "check-report|$cli check-report --cutoff 2024-06-30 --folder $folder --out $work/scale.txt @names"
+      "audit|$cli audit --cutoff 2024-06-30 $folder"
+      "audit --json|$cli audit --json --cutoff 2024-06-30 $folder"
+      "roster csv|$cli roster --cutoff 2024-06-30 --out $work/scale.csv $folder"
+      "roster xlsx|$cli roster --cutoff 2024-06-30 --out $work/scale.xlsx $folder"
+    )
+    if (( n <= pdf_limit )); then
+      commands+=("pdf|$cli pdf --cutoff 2024-06-30 --out $work/scale.pdf $folder")
+    fi
+    for entry in "${commands[@]}"; do
+      what=${entry%%|*}
+      command=${entry#*|}
+      read -r -a words <<<"$command"
+      if [ "${words[-1]}" = "@names" ]; then
+        unset 'words[-1]'
+        mapfile -t listed < "$scale_names"
+        words+=("${listed[@]}")
+      fi
+      measured=$( { /usr/bin/time -f '%e %U %S %M' "${words[@]}" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+      read -r wall user system peak <<<"$measured"
+      awk -v what="$what" -v n="$n" -v wall="$wall" -v cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
+          -v peak="$peak" -v base="${first_per_form[$what]:-}" '
+        BEGIN {
+          per = cpu / n * 1e6
+          ratio = base == "" ? 1 : per / base
+          printf "%-22s %8d %9.2f %9.2f %11.1f %8.2f %8.1f\n", what, n, wall, cpu, per, ratio, peak / 1024
+        }'
+      if [ -z "${first_per_form[$what]:-}" ]; then
+        first_per_form[$what]=$(awk -v u="$user" -v s="$system" -v n="$n" 'BEGIN { print (u + s) / n * 1e6 }')
+      fi
+    done
+    rm -rf "$folder"
+  done
+fi

@@ -1,10 +1,14 @@
-// The yardstick of the editor's start-up: a trivial Qt window with a menu bar, timed as
-// velmora-gui-bench times the editor (construction to the first painted window).
+// The yardstick of the editor's start-up: a trivial Qt window with a menu bar, linking Qt Widgets
+// only, timed as velmora-gui-bench times the editor (construction to the first painted window).
+// With --first-paint it shows the window once and exits at its first paint, for velmora-gui-bench
+// --startup to time as a whole process.
 // Run: build/bench/velmora-trivial-window
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -12,9 +16,34 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Quits the application once the window it watches has painted.
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--first-paint") == 0) {
+        QMainWindow window;
+        window.menuBar()->addMenu(u"文件"_s)->addAction(u"退出"_s);
+        window.resize(1115, 761);
+        FirstPaint firstPaint;
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return app.exec();
+    }
     std::vector<double> startups;
     std::unique_ptr<QMainWindow> window;
     for (int run = 0; run < 7; ++run) {

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,19 +59,11 @@ public:
     }
 };
 
-// One child run: the editor as its main() starts it, or the trivial window.
-int ShowUntilFirstPaint(int argc, char *argv[], bool editor, const QString &folder)
+// One child run: the editor as its main() starts it, until its first paint.
+int ShowUntilFirstPaint(int argc, char *argv[], const QString &folder)
 {
     QApplication app(argc, argv);
     FirstPaint firstPaint;
-    if (!editor) {
-        QMainWindow window;
-        window.menuBar()->addMenu(u"文件"_s)->addAction(u"退出"_s);
-        window.resize(1115, 761);
-        window.installEventFilter(&firstPaint);
-        window.show();
-        return app.exec();
-    }
     QApplication::setApplicationName(u"Velmora"_s);
     QApplication::setDesktopFileName(u"velmora"_s);
     MakeApplicationChinese(app);
@@ -93,14 +84,14 @@ struct ChildTimes
     std::vector<double> cpu;  // ms of user and system time of the child
 };
 
-// Runs this program once in a child mode and adds its times.
-void RunChild(const QStringList &arguments, ChildTimes &times)
+// Runs a program once and adds its times.
+void RunChild(const QString &program, const QStringList &arguments, ChildTimes &times)
 {
     rusage before{};
     ::getrusage(RUSAGE_CHILDREN, &before);
     QElapsedTimer timer;
     timer.start();
-    QProcess::execute(QCoreApplication::applicationFilePath(), arguments);
+    QProcess::execute(program, arguments);
     times.wall.push_back(timer.nsecsElapsed() / 1e6);
     rusage after{};
     ::getrusage(RUSAGE_CHILDREN, &after);
@@ -115,25 +106,29 @@ int CompareStartUps(int argc, char *argv[])
     FillFormFolder(dir.filePath(u"forms"_s));
     SettingsStore(dir.filePath(u"vek.ini"_s)).WriteSetting(u"path"_s, dir.filePath(u"forms"_s) + u'/');
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s)));
-    const QStringList trivialRun = {u"--first-paint"_s, u"trivial"_s};
-    const QStringList editorRun = {u"--first-paint"_s, u"editor"_s, dir.path()};
+    // The yardstick is a program of its own that links Qt Widgets only, so it loads none of the
+    // editor's libraries.
+    const QString trivial = QCoreApplication::applicationDirPath() + u"/velmora-trivial-window"_s;
+    const QStringList trivialRun = {u"--first-paint"_s};
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList editorRun = {u"--first-paint"_s, dir.path()};
     ChildTimes warmUp;
-    RunChild(trivialRun, warmUp);
-    RunChild(editorRun, warmUp); // registers the file type once
+    RunChild(trivial, trivialRun, warmUp);
+    RunChild(self, editorRun, warmUp); // registers the file type once
     // Taken in turns, so a busy machine weighs on both alike.
     constexpr int Runs = 21;
-    ChildTimes trivial;
+    ChildTimes yardstick;
     ChildTimes editor;
     for (int run = 0; run < Runs; ++run) {
-        RunChild(trivialRun, trivial);
-        RunChild(editorRun, editor);
+        RunChild(trivial, trivialRun, yardstick);
+        RunChild(self, editorRun, editor);
     }
-    const double trivialWall = Median(trivial.wall);
+    const double trivialWall = Median(yardstick.wall);
     const double editorWall = Median(editor.wall);
-    const double trivialCpu = Median(trivial.cpu);
+    const double trivialCpu = Median(yardstick.cpu);
     const double editorCpu = Median(editor.cpu);
     std::printf("start-up to the first painted window, process start to exit, median of %d runs:\n"
-                "  trivial Qt window with a menu bar:     wall %6.1f ms, cpu %6.1f ms\n"
+                "  trivial Qt window (Widgets only):      wall %6.1f ms, cpu %6.1f ms\n"
                 "  editor, 2000 forms in the folder:      wall %6.1f ms, cpu %6.1f ms\n"
                 "  ratio editor / trivial:                wall %6.2f,    cpu %6.2f\n",
                 Runs, trivialWall, trivialCpu, editorWall, editorCpu, editorWall / trivialWall, editorCpu / trivialCpu);
@@ -144,10 +139,8 @@ int CompareStartUps(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--first-paint") == 0) {
-        const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-        return ShowUntilFirstPaint(argc, argv, qstrcmp(argv[2], "editor") == 0, folder);
-    }
+    if (argc >= 3 && qstrcmp(argv[1], "--first-paint") == 0)
+        return ShowUntilFirstPaint(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 2 && qstrcmp(argv[1], "--startup") == 0)
         return CompareStartUps(argc, argv);
 

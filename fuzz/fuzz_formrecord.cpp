@@ -1,6 +1,6 @@
 // The record reader and writer: whatever a file holds, what is written reads back to the same
 // fields (as the writer stores them, trimmed and with quotes that would cut the record made full
-// width), and a second write gives the same bytes.
+// width), a second write gives the same bytes, and nothing of it lies outside the record.
 #include "FuzzSupport.h"
 
 #include "formfile/FormDocument.h"
@@ -15,13 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FormSheet first;
     FillSheetFromSlots(ParseRecord(bytes), first);
     const QByteArray written = FormFileBytes(first);
-    (void)WritesBackUnchanged(bytes, written);
+    (void)RecordLossOf(bytes);
 
     FormSheet second;
     FillSheetFromSlots(ParseRecord(written), second);
     if (RecordFields(second) != RecordFields(first) || FormFileBytes(second) != written)
         std::abort();
-    if (!WritesBackUnchanged(written, written))
+    const RecordLoss loss = RecordLossOf(written);
+    if (loss == RecordLoss::TextAfterRecord || loss == RecordLoss::Unclosed)
         std::abort();
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "RecordVariants.h"
 #include "TestFiles.h"
 
 #include "deck/PptxDeck.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -245,6 +247,19 @@ private Q_SLOTS:
         QCOMPARE(deck.slideCount(), 1 + 2 + 2);
     }
 
+    // A line names a form whose extension Windows media spelt in capitals, as the listing shows it.
+    void linesFindFormsInAnyCase()
+    {
+        QDir folder(m_dir.filePath(u"upper"_s));
+        QVERIFY(folder.mkpath(u"."_s));
+        QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.LRM"_s)));
+        const QString out = m_dir.filePath(u"upper.txt"_s);
+        const Run result = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder.path(),
+                                u"--out"_s, out, u"王秀兰"_s});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(Gbk::Decode(ReadAll(out)).contains(u"王秀兰，女"_s));
+    }
+
     void checkReportToTheByte()
     {
         const QString out = m_dir.filePath(u"check.txt"_s);
@@ -392,48 +407,110 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(kept), before);
     }
 
-    // A form whose bytes would not come back as they are is left alone and named; the others are
-    // aligned, and the exit status tells of the one left.
-    void alignRefusesWhatItCannotWriteBack_data()
+    // Forms in other programs' formatting are aligned like our own, and nothing else in them changes.
+    void alignTakesFormsOfOtherPrograms_data()
     {
-        QTest::addColumn<QString>("variant");
-        QTest::newRow("UTF-16") << u"utf16"_s;
-        QTest::newRow("UTF-8") << u"utf8"_s;
-        QTest::newRow("a 32nd field") << u"field"_s;
-        QTest::newRow("text after the record") << u"after"_s;
-        QTest::newRow("invalid GBK bytes") << u"invalid"_s;
+        QTest::addColumn<QByteArray>("bytes");
+        QStringList fields = SampleFields();
+        fields[17] = u"2004.07－2010.03 某县文化局干部\r\n2010.03- 某县文化局局长"_s;
+        for (const RecordVariant &variant : FormattingVariants(fields))
+            QTest::newRow(variant.name.constData()) << variant.bytes;
     }
-    void alignRefusesWhatItCannotWriteBack()
+    void alignTakesFormsOfOtherPrograms()
     {
-        QFETCH(QString, variant);
-        const QString good = copyOfSample(u"王秀兰"_s, u"good-"_s + variant);
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(u"variant.lrm"_s);
+        QVERIFY(WriteAll(path, bytes));
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QStringList expected = StoredTexts(form.sheet());
+        const QString resume = AlignResume(form.sheet().text(FieldKey::Resume));
+        expected.replace(expected.indexOf(TrimText(form.sheet().text(FieldKey::Resume))), TrimText(resume));
+
+        const Run result = run({u"align"_s, path});
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.sheet().text(FieldKey::Resume), TrimText(resume));
+        QCOMPARE(StoredTexts(form.sheet()), expected);
+    }
+
+    // A form that a save would not give back whole is left alone and named with the cause; the others
+    // are aligned, and the exit status tells of the one left.
+    void alignNamesWhatASaveWouldLose_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        const QHash<int, QString> causes{{FormFileError::NotGbkText, u"not GBK text"_s},
+                                         {FormFileError::TextAfterRecord, u"more text after the record"_s},
+                                         {FormFileError::UnclosedRecord, u"no closing quote"_s}};
+        for (const LossVariant &variant : LossVariants(SampleFields()))
+            QTest::newRow(variant.name.constData()) << variant.bytes << causes.value(variant.cause);
+    }
+    void alignNamesWhatASaveWouldLose()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        const QString good = copyOfSample(u"王秀兰"_s, u"good"_s);
         FormDocument form;
         QVERIFY(!form.LoadFormFile(good));
         form.sheet().setText(FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
         QVERIFY(!form.WriteFormFile(good));
-        const QString odd = copyOfSample(u"王秀兰"_s, u"odd-"_s + variant);
-        const QByteArray gbk = ReadAll(odd);
-        QVERIFY(gbk.endsWith("\"\r\n"));
-        const QString text = Gbk::Decode(gbk);
-        QByteArray bytes;
-        if (variant == u"utf16")
-            bytes = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        else if (variant == u"utf8")
-            bytes = text.toUtf8();
-        else if (variant == u"field")
-            bytes = gbk.chopped(2) + ",\"extra\"\r\n";
-        else if (variant == u"after")
-            bytes = gbk + "a second record\r\n";
-        else
-            bytes = QByteArray(gbk).replace("\",\"", QByteArray("\",\"\xFF\x20", 4));
+        const QString odd = m_dir.filePath(u"odd.lrm"_s);
         QVERIFY(WriteAll(odd, bytes));
 
         const Run result = run({u"align"_s, odd, good});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"left unchanged: "_s + odd), qPrintable(result.err));
+        QVERIFY2(result.err.contains(cause), qPrintable(result.err));
         QCOMPARE(ReadAll(odd), bytes);
         QVERIFY(!form.LoadFormFile(good));
         QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
+    }
+
+    // align rewrites the record only: a photo this program cannot show stays byte for byte.
+    void alignKeepsEveryPhoto_data()
+    {
+        QTest::addColumn<QByteArray>("pic");
+        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx", 15);
+        QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0", 18);
+        QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 21);
+        QTest::newRow("GIF without trailer") << ReadAll(Samples + u"/李明远.pic"_s).chopped(1);
+    }
+    void alignKeepsEveryPhoto()
+    {
+        QFETCH(QByteArray, pic);
+        const QString path = formWith(u"photo"_s, FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
+        QVERIFY(WriteAll(PicPathFor(path), pic));
+        const Run result = run({u"align"_s, path});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(ReadAll(PicPathFor(path)), pic);
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
+    }
+
+    // doc lets out only a form that the editor would: the same checks, the same messages.
+    void docChecksTheFormFirst_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name") << int(FieldKey::Name) << QString() << u"姓名"_s;
+        QTest::newRow("birthday not a date") << int(FieldKey::Birthday) << u"1970.01"_s << u"出生年月"_s;
+    }
+    void docChecksTheFormFirst()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const QString path = formWith(u"checked-"_s + QString::number(field), FieldKey(field), text);
+        const QString out = m_dir.filePath(u"checked.docx"_s);
+        const Run result = run({u"doc"_s, u"approval"_s, u"--out"_s, out, path});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(!QFile::exists(out));
     }
 
     void pipesAndFoldersAreNoForms()

@@ -77,6 +77,9 @@ private Q_SLOTS:
         QTest::newRow("blanks") << u" \u3000\t"_s << Today << QString();
         QTest::newRow("same month") << u"202406"_s << QDate(2024, 6, 20) << QString();
         QTest::newRow("not a date, reference today") << u"abc"_s << Today << QString();
+        // No age is made up from a birthday that cannot be read, whatever the reference.
+        for (const char *unread : {"1970.01", "1970 01", "197013", "abc"})
+            QTest::newRow(unread) << QString::fromLatin1(unread) << QDate(2024, 6, 20) << QString();
     }
     void ageText()
     {

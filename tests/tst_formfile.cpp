@@ -1,3 +1,4 @@
+#include "RecordVariants.h"
 #include "TestFiles.h"
 
 #include "formfile/FormDocument.h"
@@ -114,27 +115,69 @@ private Q_SLOTS:
         QCOMPARE(form.photo().thumb().size(), ThumbSize);
     }
 
-    // Each sample comes back byte for byte; a record with more than it can keep does not.
-    void knowsWhetherASaveGivesTheFileBack_data()
+    // Forms in other programs' formatting are no loss: a save writes the same form, fields without a
+    // cell as they were read.
+    void formattingIsNoLoss_data()
     {
-        QTest::addColumn<QString>("sample");
-        QTest::addColumn<QByteArray>("appended");
-        QTest::addColumn<bool>("unchanged");
-        for (const QString &sample : {u"李明远"_s, u"王秀兰"_s, u"阿依古丽·买买提"_s})
-            QTest::newRow(qPrintable(sample)) << sample << QByteArray() << true;
-        QTest::newRow("text after the record") << u"王秀兰"_s << QByteArray("more\r\n") << false;
-        QTest::newRow("a blank line after the record") << u"王秀兰"_s << QByteArray("\r\n") << false;
+        QTest::addColumn<QByteArray>("bytes");
+        for (const RecordVariant &variant : FormattingVariants(SampleFields()))
+            QTest::newRow(variant.name.constData()) << variant.bytes;
     }
-    void knowsWhetherASaveGivesTheFileBack()
+    void formattingIsNoLoss()
     {
-        QFETCH(QString, sample);
-        QFETCH(QByteArray, appended);
-        QFETCH(bool, unchanged);
-        const QString path = copyOfSample(sample, false);
-        QVERIFY(WriteAll(path, ReadAll(path) + appended));
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(u"variant.lrm"_s);
+        QVERIFY(WriteAll(path, bytes));
+        const QStringList read = FileFields(path);
         FormDocument form;
         QVERIFY(!form.LoadFormFile(path));
-        QCOMPARE(form.writesBackUnchanged(), unchanged);
+        QVERIFY(!form.saveLoss());
+        const QStringList texts = StoredTexts(form.sheet());
+        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(StoredTexts(form.sheet()), texts);
+        const QStringList written = FileFields(path);
+        QCOMPARE(written.size(), qMax(31, read.size()));
+        for (int i = 12; i < read.size(); i = i == 15 ? 31 : i + 1)
+            QCOMPARE(written[i], read[i]);
+    }
+
+    // Only what a save would really lose is named, by its cause.
+    void namesTheLossOfASave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cause");
+        for (const LossVariant &variant : LossVariants(SampleFields()))
+            QTest::newRow(variant.name.constData()) << variant.bytes << int(variant.cause);
+    }
+    void namesTheLossOfASave()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cause);
+        const QString path = m_dir.filePath(u"lossy.lrm"_s);
+        QVERIFY(WriteAll(path, bytes));
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(int(form.saveLoss().code), cause);
+        QCOMPARE(form.saveLoss().path, path);
+    }
+
+    // A quote that another program left in a field is kept, in full width where it would cut the record.
+    void quotesInFieldsAreKept()
+    {
+        QStringList fields = SampleFields();
+        fields[18] = u"获\"优秀\",奖"_s;
+        fields[30] = u"2024\"1231"_s;
+        const QString path = m_dir.filePath(u"quotes.lrm"_s);
+        QVERIFY(WriteAll(path, JoinedRecord(fields)));
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.saveLoss());
+        QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\"1231"_s);
+        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.LoadFormFile(path));
+        QCOMPARE(form.sheet().text(FieldKey::Jcqk), u"获\"优秀\uFF02,奖"_s);
+        QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\uFF021231"_s);
     }
 
     void nextFormWithoutPhotoShowsNone()
@@ -241,19 +284,68 @@ private Q_SLOTS:
         QVERIFY(form.sheet().isEmpty(FamilyCell(FieldKey::FamRel, 0)));
     }
 
-    // A damaged photo shows and prints as none, and a save keeps its bytes: nothing is lost.
-    void brokenPhotoFileShowsNoPhoto()
+    // A .pic this program cannot show is still the form's photo: every save keeps it byte for byte,
+    // where it is and when the form is saved under another name.
+    void undecodablePhotoIsKept_data()
     {
-        FormDocument form;
+        QTest::addColumn<QByteArray>("pic");
+        QTest::addColumn<qint64>("size"); // a sparse file of that size instead, when not 0
+        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx body", 22) << qint64(0);
+        QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0tga", 21) << qint64(0);
+        QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"80\"/>")
+                             << qint64(0);
+        QTest::newRow("damaged GIF") << QByteArray("GIF89a\x80\x02garbage", 15) << qint64(0);
+        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 21) << qint64(0);
+        QTest::newRow("over the size cap") << QByteArray() << MaxPhotoFileSize + 1;
+    }
+    void undecodablePhotoIsKept()
+    {
+        QFETCH(QByteArray, pic);
+        QFETCH(qint64, size);
         const QString path = copyOfSample(u"王秀兰"_s, false);
-        const QByteArray damaged("GIF89a\x80\x02garbage", 15);
-        QVERIFY(WriteAll(PicPathFor(path), damaged));
+        QFile file(PicPathFor(path));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pic) == pic.size() && (!size || file.resize(size)));
+        file.close();
+        const QByteArray bytes = ReadAll(PicPathFor(path));
+        FormDocument form;
         QVERIFY(!form.LoadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QVERIFY(form.photo().thumb().isNull());
-        QVERIFY(form.photo().large().isNull());
+        form.sheet().setText(FieldKey::Jcqk, u"有改动"_s);
         QVERIFY(!form.WriteFormFile(path));
-        QCOMPARE(ReadAll(PicPathFor(path)), damaged);
+        QCOMPARE(ReadAll(PicPathFor(path)), bytes);
+        const QString other = m_dir.filePath(u"另存.lrm"_s);
+        QVERIFY(!form.WriteFormFile(other));
+        QCOMPARE(ReadAll(PicPathFor(other)), bytes);
+        QFile::remove(other);
+        QFile::remove(PicPathFor(other));
+    }
+
+    // Only a new form loses the photo of the file it is saved over.
+    void newFormSavedOverAFormHasNoPhoto()
+    {
+        const QString path = copyOfSample(u"李明远"_s, true);
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        form.ClearForm();
+        form.sheet().setText(FieldKey::Name, u"新人"_s);
+        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(FindPicFile(path).isEmpty());
+    }
+
+    // A picture that cannot be read leaves the photo the form had.
+    void unreadablePictureKeepsThePhoto()
+    {
+        const QString path = copyOfSample(u"李明远"_s, true);
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        const QString picture = m_dir.filePath(u"photo.tga"_s);
+        QVERIFY(WriteAll(picture, QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0", 18)));
+        QVERIFY(!form.ChoosePhoto(picture));
+        QCOMPARE(form.photo().bytes(), ReadAll(Samples + u"/李明远.pic"_s));
+        QVERIFY(!form.WriteFormFile(path));
+        QCOMPARE(ReadAll(PicPathFor(path)), ReadAll(Samples + u"/李明远.pic"_s));
+        QFile::remove(PicPathFor(path));
     }
 
     // A drawing named .pic is no photo: it could pull other files of the computer into the form.

@@ -201,8 +201,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(inGif.red() - chosen.red()) + qAbs(inGif.green() - chosen.green()) +
                     qAbs(inGif.blue() - chosen.blue()) < 30);
 
+        // A drawing is no photo: the form keeps the one it had.
         QVERIFY(!form.ChoosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
-        QVERIFY(!form.sheet().hasPhoto());
+        QCOMPARE(form.photo().bytes(), second);
     }
 
     void gifKeepsSmoothColours()

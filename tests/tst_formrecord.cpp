@@ -156,9 +156,7 @@ private Q_SLOTS:
             const QStringList written = RecordFields(sheet);
             const QByteArray bytes = FormFileBytes(sheet);
             const RecordSlots slots = ParseRecord(bytes);
-            for (int i = 0; i < RecordFieldCount; ++i)
-                QCOMPARE(slots[i], written[i]);
-            QVERIFY(slots[RecordFieldCount].isEmpty());
+            QCOMPARE(slots, written);
 
             FormSheet reread;
             FillSheetFromSlots(slots, reread);
@@ -287,7 +285,7 @@ private Q_SLOTS:
         QTest::newRow("thousands of fields") << RecordOf(QStringList(5000, u"x"_s)) << u"x"_s;
         QTest::newRow("thousands of family entries")
             << RecordOf(FieldsWith({{21, QString(100000, u'@')}})) << QString();
-        QTest::newRow("50 MB") << QByteArray(50 << 20, 'a').prepend("\"\"\"") << QString();
+        QTest::newRow("50 MB") << QByteArray(50 << 20, 'a').prepend("\"\"\"") << u"\""_s;
     }
     void hostileBytesLoadWithoutHarm()
     {
@@ -328,9 +326,7 @@ private Q_SLOTS:
                 QVERIFY(!sheet.text(cell).contains(QChar::ReplacementCharacter));
             const QStringList written = RecordFields(sheet);
             const RecordSlots slots = ParseRecord(FormFileBytes(sheet));
-            for (int i = 0; i < RecordFieldCount; ++i)
-                QCOMPARE(slots[i], written[i]);
-            QVERIFY(slots[RecordFieldCount].isEmpty());
+            QCOMPARE(slots, written);
         }
     }
 };

@@ -62,8 +62,13 @@ private Q_SLOTS:
         editor.window->openForm();
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QCOMPARE(editor.prompter.messages.size(), 1);
-        QVERIFY(editor.prompter.lastText().startsWith(LossyFormText));
+        QVERIFY(editor.prompter.lastText().startsWith(u"记录之后还有其他内容"_s));
         QVERIFY(editor.prompter.lastText().endsWith(path));
+
+        // Formatting of other programs is no loss: no warning.
+        QVERIFY(WriteAll(path, QByteArray(ReadAll(path)).replace("\r\n", "\n").replace("text after the record\n", "")));
+        editor.window->openForm();
+        QCOMPARE(editor.prompter.messages.size(), 1);
     }
 
     void missingFileLeavesTheFormAlone()
@@ -348,6 +353,21 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u'/');
         QVERIFY(editor.sheet().hasPhoto());
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"某某"_s);
+    }
+
+    // A picture that cannot be read is named, and the form keeps its photo and its name.
+    void unreadablePictureIsNamed()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const QByteArray photo = editor.window->form().photo().bytes();
+        const QString picture = editor.dir.filePath(u"扫描件.pcx"_s);
+        QVERIFY(WriteAll(picture, QByteArray("\x0A\x05\x01\x08pcx", 7)));
+        editor.prompter.files = {picture};
+        editor.window->choosePhoto();
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().startsWith(UnreadablePictureText));
+        QCOMPARE(editor.window->form().photo().bytes(), photo);
+        QVERIFY(!editor.window->isModified());
     }
 
     void stockSentencesAndAlignment()

@@ -13,7 +13,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -32,10 +36,10 @@ struct CommandSpec
 const QList<CommandSpec> &Commands()
 {
     static const QList<CommandSpec> commands = {
-        {u"show"_s, u"FILE.lrm..."_s, u"print each form as one JSON object on a line of its own"_s, {}},
-        {u"align"_s, u"FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
+        {u"show"_s, u"DIR|FILE.lrm..."_s, u"print each form as one JSON object on a line of its own"_s, {}},
+        {u"align"_s, u"DIR|FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
         {u"pdf"_s,
-         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] FILE.lrm..."_s,
+         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] DIR|FILE.lrm..."_s,
          u"the printed forms of the files, in order, in one PDF"_s,
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"prn2"_s, u"align"_s}},
         {u"deck"_s,
@@ -192,10 +196,12 @@ QString FileErrorMessage(const FormFileError &error)
         return u"not a regular file: "_s + error.path;
     case FormFileError::TooLarge:
         return u"far too large for a form file: "_s + error.path;
-    case FormFileError::LossyRecord:
-        return u"left unchanged: "_s + error.path +
-               u" (saving it would change content the reader could not understand: another encoding, "
-               u"invalid GBK bytes, more than 31 fields or text after the record)"_s;
+    case FormFileError::NotGbkText:
+        return u"left unchanged: "_s + error.path + u" (the file is not GBK text)"_s;
+    case FormFileError::TextAfterRecord:
+        return u"left unchanged: "_s + error.path + u" (there is more text after the record)"_s;
+    case FormFileError::UnclosedRecord:
+        return u"left unchanged: "_s + error.path + u" (the record's last field has no closing quote)"_s;
     case FormFileError::WriteFailed:
         return u"cannot write: "_s + error.path + reason;
     case FormFileError::None:
@@ -214,9 +220,45 @@ CommandOptions ParseSelectionCommand(CommandOptions options, const QString &comm
     return options;
 }
 
-QString FormAsJson(const FormDocument &form)
+// Whether forms have a photo, told from one listing of each folder rather than a look at every
+// spelling of each form's .pic.
+class PhotoIndex
 {
-    const FormSheet &sheet = form.sheet();
+public:
+    bool hasPhoto(const QString &formFile)
+    {
+        const QFileInfo form(formFile);
+        const QString folder = form.absolutePath();
+        auto listed = m_folders.find(folder);
+        if (listed == m_folders.end()) {
+            QHash<QString, QString> pics;
+            QDirIterator entries(folder, {u"*.pic"_s}, QDir::Files | QDir::Hidden);
+            while (entries.hasNext()) {
+                const QString name = QFileInfo(entries.next()).fileName();
+                pics.insert(name.toLower(), name);
+            }
+            listed = m_folders.insert(folder, pics);
+        }
+        const QString pic = listed->value(QFileInfo(PicPathFor(formFile)).fileName().toLower());
+        return !pic.isEmpty() && IsRasterPhotoFile(folder + u'/' + pic);
+    }
+
+private:
+    // A regular file of at most MaxPhotoFileSize whose first bytes are those of a raster picture.
+    static bool IsRasterPhotoFile(const QString &path)
+    {
+        QFile file(path);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+            return false;
+        return !RasterFormatOf(file.read(32)).isEmpty();
+    }
+
+    QHash<QString, QHash<QString, QString>> m_folders;
+};
+
+QString FormAsJson(const FormSheet &sheet, bool hasPhoto)
+{
     QStringList members;
     for (const FieldSpec &field : FieldMap()) {
         QString value;
@@ -224,7 +266,7 @@ QString FormAsJson(const FormDocument &form)
         case RecordPart::NotStored:
             if (field.id != FieldKey::Photo)
                 continue;
-            value = sheet.hasPhoto() ? u"true"_s : u"false"_s;
+            value = hasPhoto ? u"true"_s : u"false"_s;
             break;
         case RecordPart::FamilyColumn: {
             QStringList entries;
@@ -312,11 +354,12 @@ int CliTool::run(const QStringList &arguments)
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
 
-    const QStringList &files = parsed.files;
+    const QStringList files = command->name == u"show" || command->name == u"align" ? FormFilesOf(parsed.files)
+                                                                                    : parsed.files;
     if (command->name == u"show")
-        return files.isEmpty() ? usage(u"show takes one or more form files"_s) : show(files);
+        return parsed.files.isEmpty() ? usage(u"show takes one or more folders or form files"_s) : show(files);
     if (command->name == u"align")
-        return files.isEmpty() ? usage(u"align takes one or more form files"_s) : align(files);
+        return parsed.files.isEmpty() ? usage(u"align takes one or more folders or form files"_s) : align(files);
     if (command->name == u"check-report")
         return checkReport(parsed);
     if (command->name == u"audit")
@@ -340,49 +383,81 @@ bool CliTool::load(FormDocument &form, const QString &file)
 
 int CliTool::show(const QStringList &files)
 {
-    FormDocument form;
+    FormSheet sheet;
+    PhotoIndex photos;
     bool allRead = true;
     for (const QString &file : files) {
-        if (load(form, file))
-            m_out << FormAsJson(form);
-        else
+        if (const FormFileError error = LoadFormRecord(file, sheet)) {
+            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
             allRead = false;
+            continue;
+        }
+        m_out << FormAsJson(sheet, photos.hasPhoto(file));
     }
     return allRead ? Ok : FileError;
 }
 
 int CliTool::align(const QStringList &files)
 {
-    // Every file is read before the first one is written, so a typo writes nothing; a form that would
-    // not come back as it was is left alone and named, after the others are written.
-    QStringList lossy;
+    // Each form is read once. A realigned record goes to a temporary file beside its form; only when
+    // every form could be read are they synced together and put in place, so a typo writes nothing
+    // and every form is at each moment either the old or the new one. A form that a save would not
+    // give back whole is left alone and named, and so is a write that fails; the others go on.
+    struct Pending
+    {
+        QString temporary;
+        QString form;
+    };
+    QList<Pending> pending;
+    const auto dropPending = [&pending] {
+        for (const Pending &p : pending)
+            QFile::remove(p.temporary);
+    };
+    QList<FormFileError> problems;
+    FormSheet sheet;
     for (const QString &file : files) {
-        FormDocument probe;
-        if (!load(probe, file))
-            return FileError;
-        if (!probe.writesBackUnchanged())
-            lossy.append(file);
-    }
-    FormDocument form;
-    for (const QString &file : files) {
-        if (lossy.contains(file))
-            continue;
-        if (!load(form, file))
-            return FileError;
-        FormSheet &sheet = form.sheet();
-        const QByteArray before = FormFileBytes(sheet);
-        sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
-        // A form whose resume is aligned already is left exactly as it is.
-        if (FormFileBytes(sheet) == before)
-            continue;
-        if (const FormFileError error = form.WriteFormFile(file)) {
+        FormFileError loss;
+        if (const FormFileError error = LoadFormRecord(file, sheet, &loss)) {
             m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+            dropPending();
             return FileError;
         }
+        if (loss) {
+            problems.append(loss);
+            continue;
+        }
+        // Only a file is a photo; the form is aligned all the same.
+        if (QFileInfo(PicPathFor(file)).isDir())
+            m_err << u"velmora-cli: not a photo (a folder): "_s << PicPathFor(file) << u'\n';
+        const QByteArray before = FormFileBytes(sheet);
+        sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
+        const QByteArray after = FormFileBytes(sheet);
+        // A form whose resume is aligned already is left exactly as it is.
+        if (after == before)
+            continue;
+        QString temporary;
+        if (const QString reason = WriteBeside(file, after, temporary); !reason.isEmpty()) {
+            problems.append({FormFileError::WriteFailed, file, reason});
+            continue;
+        }
+        pending.append({temporary, file});
     }
-    for (const QString &file : lossy)
-        m_err << u"velmora-cli: "_s << FileErrorMessage({FormFileError::LossyRecord, file, {}}) << u'\n';
-    return lossy.isEmpty() ? Ok : FileError;
+    QStringList written;
+    written.reserve(pending.size());
+    for (const Pending &p : pending)
+        written.append(p.temporary);
+    if (!SyncFileSystemsOf(written)) {
+        dropPending();
+        m_err << u"velmora-cli: cannot sync the forms to disk; none was changed\n"_s;
+        return FileError;
+    }
+    for (const Pending &p : pending) {
+        if (const QString reason = MoveIntoPlace(p.temporary, p.form, false); !reason.isEmpty())
+            problems.append({FormFileError::WriteFailed, p.form, reason});
+    }
+    for (const FormFileError &problem : problems)
+        m_err << u"velmora-cli: "_s << FileErrorMessage(problem) << u'\n';
+    return problems.isEmpty() ? Ok : FileError;
 }
 
 int CliTool::checkReport(const CommandOptions &options)

@@ -11,6 +11,7 @@
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
+#include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"
 
@@ -35,9 +36,9 @@ int CliTool::pdf(const CommandOptions &parsed)
     const PrintOptions options{parsed.cutoff, parsed.useCutoff, parsed.printProposedPosts};
     const QString &out = parsed.out;
     const bool align = parsed.align;
-    const QStringList &files = parsed.files;
+    const QStringList files = FormFilesOf(parsed.files);
     if (out.isEmpty() || files.isEmpty())
-        return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
+        return usage(u"pdf takes --out FILE.pdf and one or more folders or form files"_s);
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
@@ -96,6 +97,11 @@ int CliTool::doc(const CommandOptions &parsed)
     form.sheet().SetUpSheet(m_clock);
     if (!load(form, files.first()))
         return FileError;
+    // A document goes out only for a form the editor would let out: the same name and date checks.
+    if (const FormCheckResult check = CheckFormDates(form.sheet(), parsed.useCutoff); !check) {
+        m_err << u"velmora-cli: "_s << files.first() << u": "_s << RightTrimText(check.message) << u'\n';
+        return FileError;
+    }
     const WordDocumentSpec &spec = SpecOf(kind);
     const QString path =
         parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;

@@ -13,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,16 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
     return names;
 }
 #endif
+
+bool IsRegularFile(const QByteArray &nativePath)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return ::stat(nativePath.constData(), &status) == 0 && S_ISREG(status.st_mode);
+#else
+    return QFileInfo(QFile::decodeName(nativePath)).isFile();
+#endif
+}
 
 } // namespace
 
@@ -120,4 +131,46 @@ QStringList FormFilesOf(const QStringList &paths)
             files.append(path);
     }
     return files;
+}
+
+QString FindFileInAnyCase(const QString &path)
+{
+    // A look at each spelling costs less than listing the folder. The extension is ASCII, so it can
+    // be spelt in the file system's own bytes.
+    QByteArray native = QFile::encodeName(path);
+    const qsizetype dot = native.lastIndexOf('.');
+    const qsizetype slash = native.lastIndexOf('/');
+    if (dot < 0 || dot < slash)
+        return IsRegularFile(native) ? path : QString();
+    const QByteArray given = native.sliced(dot + 1);
+    const QByteArray lower = given.toLower();
+    const QByteArray upper = given.toUpper();
+    const qsizetype length = given.size();
+    if (length > 8)
+        return IsRegularFile(native) ? path : QString();
+    // The spelling given, then all lower and all upper case, then the mixed ones.
+    QList<QByteArray> spellings{given, lower, upper};
+    for (quint32 mask = 1; mask + 1 < (1u << length); ++mask) {
+        QByteArray mixed = lower;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (mask & (1u << (length - 1 - i)))
+                mixed[i] = upper[i];
+        }
+        spellings.append(mixed);
+    }
+    for (qsizetype i = 0; i < spellings.size(); ++i) {
+        if (spellings.indexOf(spellings[i]) != i)
+            continue;
+        native.replace(dot + 1, length, spellings[i]);
+        if (IsRegularFile(native))
+            return QFile::decodeName(native);
+    }
+    return {};
+}
+
+QString FormFileNamed(const QString &folder, const QString &name)
+{
+    const QString path = WithTrailingSeparator(folder) + name + u".lrm"_s;
+    const QString found = FindFileInAnyCase(path);
+    return found.isEmpty() ? path : found;
 }

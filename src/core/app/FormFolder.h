@@ -15,6 +15,12 @@ QString DesktopFolder();
 QStringList ListFormFiles(const QString &folder);
 // Whether the folder holds a form file, found without listing and sorting all of them.
 bool HasFormFiles(const QString &folder);
+// The regular file (or link to one) at `path` with its extension spelt in any case ("A.LRM" for
+// "A.lrm", as Windows media give them), the spelling given first; empty when there is none.
+QString FindFileInAnyCase(const QString &path);
+// The form file of base name `name` in `folder`, found as the folder's listing finds it (the
+// extension in any case); the path with ".lrm" when there is none, so that a message names it.
+QString FormFileNamed(const QString &folder, const QString &name);
 // The form files named on a command line: a folder stands for its form files in the order above,
 // anything else for itself.
 QStringList FormFilesOf(const QStringList &paths);

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -56,7 +58,7 @@ bool SafeFile::open(OpenMode mode)
     // A fresh name each time, so two writers of one file never share a temporary file.
     QString reason = u"no temporary file can be made beside it"_s;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = m_path + u".tmp-"_s + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString name = TemporaryNameBeside(m_path);
         auto file = std::make_unique<QFile>(name);
         // Unbuffered: a write that does not reach the file shows at once, not at some later flush.
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -120,19 +122,12 @@ bool SafeFile::commit()
         discard();
         return false;
     }
-    // The new file keeps the old one's permissions.
-    const QFileInfo old(m_path);
-    if (old.exists())
-        m_temporary->setPermissions(old.permissions());
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(m_temporary->fileName()).toStdString(),
-                            QFile::encodeName(m_path).toStdString(), error);
-    if (error) {
-        fail(QString::fromLocal8Bit(error.message()));
-        discard();
+    const QString temporary = m_temporary->fileName();
+    m_temporary.reset();
+    if (const QString reason = MoveIntoPlace(temporary, m_path, false); !reason.isEmpty()) {
+        fail(reason);
         return false;
     }
-    m_temporary.reset();
     return true;
 }
 
@@ -153,4 +148,86 @@ QString WriteWholeFile(const QString &path, QByteArrayView bytes)
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
         return file.errorString();
     return {};
+}
+
+QString TemporaryNameBeside(const QString &path)
+{
+    return path + u".tmp-"_s + QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync)
+{
+    const QString target = ResolvedTarget(path);
+    QString reason;
+#ifdef Q_OS_UNIX
+    if (sync) {
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+    }
+#endif
+    if (reason.isEmpty()) {
+        // The new file keeps the old one's permissions.
+        const QFileInfo old(target);
+        if (old.exists())
+            QFile::setPermissions(temporary, old.permissions());
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
+                                error);
+        if (!error)
+            return {};
+        reason = QString::fromLocal8Bit(error.message());
+    }
+    QFile::remove(temporary);
+    return reason;
+}
+
+QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary)
+{
+    const QString target = ResolvedTarget(path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QFile file(TemporaryNameBeside(target));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (QFileInfo::exists(file.fileName()))
+                continue; // a clash of names: another one
+            return file.errorString();
+        }
+        const bool whole = file.write(bytes.data(), bytes.size()) == bytes.size();
+        const QString reason = file.errorString();
+        file.close();
+        if (!whole || file.error() != QFileDevice::NoError) {
+            file.remove();
+            return reason;
+        }
+        temporary = file.fileName();
+        return {};
+    }
+    return u"no temporary file can be made beside it"_s;
+}
+
+bool SyncFileSystemsOf(const QStringList &paths)
+{
+#ifdef Q_OS_UNIX
+    QList<dev_t> synced;
+    bool ok = true;
+    for (const QString &path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            ok = false;
+            continue;
+        }
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && !synced.contains(status.st_dev)) {
+            synced.append(status.st_dev);
+            ok = ::syncfs(fd) == 0 && ok;
+        }
+        ::close(fd);
+    }
+    return ok;
+#else
+    Q_UNUSED(paths);
+    return true;
+#endif
 }

@@ -44,6 +44,20 @@ private:
     bool m_failed = false;
 };
 
+// A fresh name for a temporary file beside `path`, in the pattern of the program's own temporary
+// files ("NAME.tmp-" and a random suffix), so that leftovers can be told apart.
+QString TemporaryNameBeside(const QString &path);
+// Puts the complete file `temporary` in place of `path` (a link's target, when `path` is a link),
+// with the old file's permissions: synced to disk first unless `sync` is false (a batch synced as a
+// whole). The empty text, or why not; the temporary file is then removed and the old file stays.
+QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true);
+// Writes `bytes` to a temporary file beside `path`, not yet synced nor in place; `temporary` names
+// it. The empty text, or why not (nothing is left behind then).
+QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);
+// Syncs the file systems that hold these files, each once (for files written without their own
+// sync); false when a sync failed.
+bool SyncFileSystemsOf(const QStringList &paths);
+
 // Writes `bytes` to `path` through a SafeFile; the empty text, or why the file could not be written
 // (without the path; the old file then stays as it was).
 QString WriteWholeFile(const QString &path, QByteArrayView bytes);

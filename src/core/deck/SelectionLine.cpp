@@ -20,5 +20,5 @@ SelectionLine ParseSelectionLine(const QString &line)
 
 QString SelectedFormPath(const QString &folder, const SelectionLine &line)
 {
-    return line.name.isEmpty() ? QString() : WithTrailingSeparator(folder) + line.name + u".lrm"_s;
+    return line.name.isEmpty() ? QString() : FormFileNamed(folder, line.name);
 }

@@ -4,10 +4,11 @@
 
 bool FormDocument::ChoosePhoto(const QString &pictureFile)
 {
-    FormPhoto photo = ReadPhotoFile(pictureFile);
+    const FormPhoto photo = ReadPhotoFile(pictureFile);
     if (photo.thumb().isNull())
-        photo = FormPhoto();
+        return false;
     m_sheet.setPhoto(photo);
+    m_loadedPicFile.clear();
     m_chosenPhotoPicBytes = [](const FormPhoto &chosen) { return EncodeGif(chosen.large()); };
-    return !photo.isNull();
+    return true;
 }

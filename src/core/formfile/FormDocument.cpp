@@ -1,5 +1,6 @@
 #include "formfile/FormDocument.h"
 
+#include "app/FormFolder.h"
 #include "formfile/FormRecord.h"
 #include "rules/GbkText.h"
 
@@ -66,17 +67,7 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
     ::close(fd);
     return {};
 }
-
-bool FileExists(const QByteArray &nativePath)
-{
-    return ::access(nativePath.constData(), F_OK) == 0;
-}
 #else
-bool FileExists(const QByteArray &nativePath)
-{
-    return QFileInfo::exists(QFile::decodeName(nativePath));
-}
-
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     const QFileInfo info(path);
@@ -98,43 +89,44 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 }
 #endif
 
-// The file's bytes split at the field separator (quote, comma, quote). GBK's second bytes are
-// never below 0x40, so the split cannot fall inside a character.
-QList<QByteArrayView> RecordByteFields(QByteArrayView bytes)
+// Whether two paths name the same file (through links and spellings alike).
+bool IsSameFile(const QString &a, const QString &b)
 {
-    QList<QByteArrayView> fields;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = bytes.indexOf(QByteArrayView("\",\""), from);
-        if (at < 0)
-            break;
-        fields.append(bytes.sliced(from, at - from));
-        from = at + 3;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QByteArray ReadWholeFile(const QString &path, QString &reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return {};
     }
-    fields.append(bytes.sliced(from));
-    return fields;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return {};
+    }
+    return bytes;
+}
+
+FormFileError SaveLossOf(const QString &path, QByteArrayView bytes)
+{
+    switch (RecordLossOf(bytes)) {
+    case RecordLoss::None:
+        return {};
+    case RecordLoss::NotGbk:
+        return {FormFileError::NotGbkText, path, {}};
+    case RecordLoss::TextAfterRecord:
+        return {FormFileError::TextAfterRecord, path, {}};
+    case RecordLoss::Unclosed:
+        return {FormFileError::UnclosedRecord, path, {}};
+    }
+    return {};
 }
 
 } // namespace
-
-bool WritesBackUnchanged(QByteArrayView fileBytes, QByteArrayView writtenBytes)
-{
-    const QList<QByteArrayView> read = RecordByteFields(fileBytes);
-    const QList<QByteArrayView> written = RecordByteFields(writtenBytes);
-    if (read.size() != written.size())
-        return false;
-    constexpr qsizetype Resume = 17;
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        if (i == Resume) {
-            // The resume is rewritten anyway; it must only be text the reader understood.
-            if (Gbk::Encode(Gbk::Decode(read[i])) != read[i])
-                return false;
-        } else if (read[i] != written[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString PicPathFor(const QString &formFile)
 {
@@ -146,17 +138,7 @@ QString PicPathFor(const QString &formFile)
 
 QString FindPicFile(const QString &formFile)
 {
-    // Eight spellings of the extension: a look at each costs less than listing the folder. The
-    // extension is ASCII, so it can be spelt in the file system's own bytes.
-    QByteArray pic = QFile::encodeName(PicPathFor(formFile));
-    const qsizetype at = pic.size() - 3;
-    for (const int upper : {0b000, 0b111, 0b100, 0b010, 0b001, 0b110, 0b101, 0b011}) {
-        for (int i = 0; i < 3; ++i)
-            pic[at + i] = (upper & (0b100 >> i) ? "PIC" : "pic")[i];
-        if (FileExists(pic))
-            return QFile::decodeName(pic);
-    }
-    return {};
+    return FindFileInAnyCase(PicPathFor(formFile));
 }
 
 QString TitleFor(const QString &formFile)
@@ -171,12 +153,14 @@ QString FormCaption(const QString &name)
 
 FormDocument::FormDocument() : m_caption(FormCaption(Untitled)), m_title(Untitled) {}
 
-FormFileError LoadFormRecord(const QString &path, FormSheet &sheet)
+FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileError *saveLoss)
 {
     QByteArray bytes;
     if (FormFileError error = ReadFormFileBytes(path, bytes))
         return error;
     FillSheetFromSlots(ParseRecord(bytes), sheet);
+    if (saveLoss)
+        *saveLoss = SaveLossOf(path, bytes);
     return {};
 }
 
@@ -190,6 +174,7 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
 
     m_currentFormFile = path;
     m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
+    m_loadedPicFile = pic;
     m_chosenPhotoPicBytes = nullptr;
     FillSheetFromSlots(slots, m_sheet);
     m_loadedRecord = bytes;
@@ -198,36 +183,50 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     return {};
 }
 
-bool FormDocument::writesBackUnchanged() const
+FormFileError FormDocument::saveLoss() const
 {
-    if (m_loadedRecord.isEmpty())
-        return true;
-    // Every record field is filled from the bytes read, whatever was edited since.
-    FormSheet asLoaded;
-    FillSheetFromSlots(ParseRecord(m_loadedRecord), asLoaded);
-    return WritesBackUnchanged(m_loadedRecord, FormFileBytes(asLoaded));
+    return SaveLossOf(m_currentFormFile, m_loadedRecord);
 }
 
-QByteArray FormDocument::picFileBytes() const
+FormFileError FormDocument::picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const
 {
-    return m_chosenPhotoPicBytes ? m_chosenPhotoPicBytes(photo()) : photo().bytes();
+    // An existing .pic keeps its spelling, so no second one appears beside it.
+    const QString existingPic = FindPicFile(formFile);
+    picPath = existingPic.isEmpty() ? PicPathFor(formFile) : existingPic;
+    picBytes.clear();
+    if (m_chosenPhotoPicBytes) {
+        picBytes = m_chosenPhotoPicBytes(photo());
+    } else if (!m_loadedPicFile.isEmpty()) {
+        // The .pic the form was loaded with stays as it is, and goes byte for byte to another form,
+        // whether or not this program can show it.
+        if (!existingPic.isEmpty() && IsSameFile(existingPic, m_loadedPicFile)) {
+            picPath.clear();
+            return {};
+        }
+        QString reason;
+        picBytes = photo().isNull() ? ReadWholeFile(m_loadedPicFile, reason) : photo().bytes();
+        if (!reason.isEmpty())
+            return {FormFileError::Unreadable, m_loadedPicFile, reason};
+    }
+    if (!picBytes.isEmpty() && QFileInfo::exists(picPath) && !QFileInfo(picPath).isFile())
+        return {FormFileError::WriteFailed, picPath, u"not a regular file"_s};
+    return {};
 }
 
 FormFileError FormDocument::WriteFormFile(const QString &path) const
 {
+    // Everything that can fail before a file is replaced is found out first.
+    QString picPath;
+    QByteArray picBytes;
+    if (FormFileError error = picFileToWrite(path, picPath, picBytes))
+        return error;
+
     const QByteArray bytes = FormFileBytes(m_sheet);
     SafeFile record(path);
     if (!record.open() || record.write(bytes) != bytes.size())
         return {FormFileError::WriteFailed, path, record.errorString()};
-
-    // An existing .pic keeps its spelling, so no second one appears beside it.
-    const QString existingPic = FindPicFile(path);
-    const QString picPath = existingPic.isEmpty() ? PicPathFor(path) : existingPic;
-    const QByteArray picBytes = picFileBytes();
-    const bool withPhoto = !picBytes.isEmpty();
-    // A .pic that already holds the photo (a form saved where it was loaded from) stays untouched.
-    const bool writePhoto = withPhoto && (existingPic.isEmpty() || ReadPhotoFile(existingPic).bytes() != picBytes);
-    SafeFile photo(picPath);
+    const bool writePhoto = !picBytes.isEmpty();
+    SafeFile photo(writePhoto ? picPath : QString());
     if (writePhoto && (!photo.open() || photo.write(picBytes) != picBytes.size()))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
@@ -236,7 +235,8 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     if (writePhoto && !photo.commit())
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
     // A photo left from another form would come back with this one.
-    for (QString stale = existingPic; !withPhoto && !stale.isEmpty(); stale = FindPicFile(path)) {
+    const bool withPhoto = m_chosenPhotoPicBytes || !m_loadedPicFile.isEmpty();
+    for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty(); stale = FindPicFile(path)) {
         QFile file(stale);
         if (!file.remove())
             return {FormFileError::WriteFailed, stale, file.errorString()};
@@ -248,6 +248,7 @@ void FormDocument::ClearForm()
 {
     m_sheet.clearFields();
     m_chosenPhotoPicBytes = nullptr;
+    m_loadedPicFile.clear();
     m_currentFormFile.clear();
     m_loadedRecord.clear();
     m_caption = FormCaption(Untitled);

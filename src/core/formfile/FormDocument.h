@@ -14,7 +14,9 @@ struct FormFileError
         Unreadable,     // the file exists but cannot be read
         NotAFile,       // a folder, a pipe or a device stands at the path
         TooLarge,       // far larger than any form, so no form
-        LossyRecord,    // its bytes would not come back unchanged when written again
+        NotGbkText,     // a save would lose text that is not GBK (another encoding, damaged bytes)
+        TextAfterRecord, // a save would lose text after the record's closing quote
+        UnclosedRecord, // a save would lose the text of a last field without its closing quote
         WriteFailed,    // the form file or its photo file cannot be written
     };
     Code code = None;
@@ -27,11 +29,6 @@ struct FormFileError
 // Forms are a few KB; anything far beyond is refused unread.
 inline constexpr qint64 MaxFormFileSize = 16 * 1024 * 1024;
 
-// Whether a form file's bytes, read and written again (`writtenBytes`), come back identical apart
-// from the resume, whose text must only have been understood; otherwise a save loses content
-// (another encoding, invalid GBK bytes, more fields or text after the record).
-bool WritesBackUnchanged(QByteArrayView fileBytes, QByteArrayView writtenBytes);
-
 // The .pic file beside a form file: same folder and base name, extension ".pic".
 QString PicPathFor(const QString &formFile);
 // The .pic file that is beside a form file, its extension in any case ("A.PIC" for "A.LRM", as
@@ -41,8 +38,9 @@ QString FindPicFile(const QString &formFile);
 QString TitleFor(const QString &formFile);
 
 // Brings only the record of a form file into `sheet`, without the photo: for lists of many forms.
-// On an error the sheet is unchanged.
-FormFileError LoadFormRecord(const QString &path, FormSheet &sheet);
+// On an error the sheet is unchanged. `saveLoss`, when given, receives what saving the form would
+// lose of the file (no error when nothing).
+FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileError *saveLoss = nullptr);
 
 // The one form in memory: the sheet with its photo, and the file it came from.
 class FormDocument
@@ -65,33 +63,38 @@ public:
     const QString &title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
-    // Whether saving the form as it was loaded gives back the file's content (apart from a realigned
-    // resume); false when the file held what the reader could not understand. Worked out on request
-    // from the bytes read, since only the commands that may save a form ask.
-    bool writesBackUnchanged() const;
+    // What saving the form would lose of the file it was loaded from (the error's code tells why;
+    // no error when nothing is lost). Worked out on request from the bytes read, since only the
+    // commands that may save a form ask.
+    FormFileError saveLoss() const;
 
     // Brings a form file into the sheet and makes it the current file. On an error nothing changes.
     FormFileError LoadFormFile(const QString &path);
-    // Writes the record and, when the form has a photo, the .pic file: the bytes it was loaded from
-    // when the photo did not change, else the large copy as a GIF. Both files are replaced only once
+    // Writes the record and, when the form has a photo, the .pic file: a chosen photo as a GIF of its
+    // large copy, else the .pic the form was loaded with, byte for byte, whether or not it can be
+    // shown (a save where it was loaded leaves that file alone). Both files are replaced only once
     // both are fully written; on an error the old files stay as they were. A form without a photo
     // removes the .pic that was there, after the record is replaced, so no other photo comes back.
     FormFileError WriteFormFile(const QString &path) const;
-    // Makes the picture in `pictureFile` the form's photo and shows it; false, leaving the form
-    // without a photo, when the file is not a raster picture that can be decoded.
+    // Makes the picture in `pictureFile` the form's photo and shows it; false, keeping the current
+    // photo, when the file is not a raster picture that can be decoded.
     bool ChoosePhoto(const QString &pictureFile);
     // Empties the form (all but the fill-in date), forgets the photo and the current file.
     void ClearForm();
 
 private:
-    // The bytes the .pic file gets: the loaded photo's own bytes, or a chosen photo as a GIF.
-    QByteArray picFileBytes() const;
+    // Where and what the .pic beside `formFile` gets written: a chosen photo as a GIF, or the .pic
+    // the form was loaded with; no bytes when the .pic stays as it is or the form has no photo.
+    FormFileError picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const;
 
     FormSheet m_sheet;
     // The .pic bytes of a photo chosen from a picture file (a GIF of its large copy); null while the photo
     // is the one loaded with the form. ChoosePhoto (ChosenPhoto.cpp) sets it, so that what only reads and
     // writes form files never needs the GIF encoder and the image libraries.
     QByteArray (*m_chosenPhotoPicBytes)(const FormPhoto &photo) = nullptr;
+    // The .pic the form was loaded with, decodable or not; empty when it had none or after a new
+    // photo was chosen.
+    QString m_loadedPicFile;
     QString m_currentFormFile;
     QString m_caption;
     QString m_title;

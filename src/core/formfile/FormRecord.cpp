@@ -14,6 +14,8 @@ constexpr QChar FullWidthQuote = u'\uFF02';
 constexpr QChar FullWidthAt = u'\uFF20';
 constexpr QChar FullWidthComma = u'\uFF0C';
 const QString EducationBreak = u"#"_s;
+// Fields 13 to 16 have no cell.
+constexpr int FirstUnusedField = 13;
 
 int UnitOf(QChar c)
 {
@@ -129,6 +131,43 @@ qsizetype IndexOfSeparator(QStringView text, qsizetype from)
     return -1;
 }
 
+// A record split into its fields: the pieces between the separators, the first without its opening
+// quote, the last up to the last quote; `after` is what follows that quote.
+struct SplitRecord
+{
+    QList<QStringView> fields;
+    QStringView after;
+    bool closed = true; // whether the last field has its closing quote
+};
+
+SplitRecord SplitRecordText(QStringView text)
+{
+    SplitRecord record;
+    // Blanks and line breaks before the record are formatting.
+    qsizetype from = 0;
+    while (from < text.size() && text[from].unicode() <= 32)
+        ++from;
+    while (record.fields.size() < MaxRecordFields - 1) {
+        const qsizetype at = IndexOfSeparator(text, from);
+        if (at < 0)
+            break;
+        record.fields.append(text.sliced(from, at - from));
+        from = at + Separator.size();
+    }
+    const QStringView last = text.sliced(qMin(from, text.size()));
+    const qsizetype quote = last.lastIndexOf(u'"');
+    // The record's last quote closes the last field, unless it is the opening quote of the only
+    // one; without a closing quote nothing is lost only when nothing follows.
+    const qsizetype opening = record.fields.isEmpty() && !last.isEmpty() ? 1 : 0;
+    record.closed = quote >= opening || TrimmedView(last.sliced(opening)).isEmpty();
+    record.fields.append(quote < 0 ? QStringView() : last.first(quote));
+    record.after = quote < 0 ? last : last.sliced(quote + 1);
+    // The record's opening quote.
+    if (!record.fields.first().isEmpty())
+        record.fields.first() = record.fields.first().sliced(1);
+    return record;
+}
+
 } // namespace
 
 void QuoteField(QString &record, QStringView text)
@@ -138,20 +177,26 @@ void QuoteField(QString &record, QStringView text)
 
 QStringList RecordFields(const FormSheet &sheet)
 {
+    const UnshownRecordFields &unshown = sheet.unshownFields();
     QStringList fields;
-    fields.reserve(RecordFieldCount);
+    fields.reserve(RecordFieldCount + unshown.beyond.size());
     for (int number = 1; number <= RecordFieldCount; ++number) {
         const std::span<const FieldSpec> specs = FieldsOfRecordField(number);
-        QString text = specs.empty() ? QString() : FieldText(sheet, specs);
+        if (specs.empty()) {
+            fields.append(unshown.unused[number - FirstUnusedField]);
+            continue;
+        }
+        QString text = FieldText(sheet, specs);
         ProtectQuotesBeforeCommas(text);
         fields.append(text);
     }
+    fields += unshown.beyond;
     // The record supplies the first field's opening quote: with it, a leading comma followed by a
     // quote (typed, or the next separator's) would read as the end of that field.
     QString &first = fields.first();
     if (first.startsWith(u',') && (first.size() == 1 || first[1] == u'"'))
         first[0] = FullWidthComma;
-    // The reader ends the last field at its first quote.
+    // The reader ends the last field at the last quote.
     fields.last().replace(u'"', FullWidthQuote);
     return fields;
 }
@@ -164,8 +209,9 @@ QString WriteRecord(const FormSheet &sheet)
         size += field.size() + 3;
     QString record;
     record.reserve(size);
+    // The texts are final: cell texts trimmed already, fields without a cell as they were read.
     for (const QString &field : fields)
-        QuoteField(record, field);
+        record.append(u'"').append(field).append(u'"').append(u',');
     record.chop(1);
     return record;
 }
@@ -199,26 +245,31 @@ QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype ma
 
 RecordSlots ParseRecord(QByteArrayView fileBytes)
 {
-    RecordSlots slots;
     const QString text = Gbk::Decode(NormaliseLineEnds(fileBytes));
-    const QStringView rest(text);
-    qsizetype from = 0;
-    int n = 0;
-    for (; n < RecordSlotCount; ++n) {
-        const qsizetype at = IndexOfSeparator(rest, from);
-        if (at < 0)
-            break;
-        slots[n] = rest.sliced(from, at - from).toString();
-        from = at + Separator.size();
-    }
-    if (n < RecordSlotCount) {
-        const QStringView last = rest.sliced(from);
-        const qsizetype quote = last.indexOf(u'"');
-        slots[n] = quote < 0 ? QString() : last.first(quote).toString();
-    }
-    // The record's opening quote.
-    slots[0].remove(0, 1);
+    const SplitRecord record = SplitRecordText(text);
+    RecordSlots slots;
+    slots.reserve(record.fields.size());
+    for (QStringView field : record.fields)
+        slots.append(field.toString());
     return slots;
+}
+
+RecordLoss RecordLossOf(QByteArrayView fileBytes)
+{
+    const QByteArray normalised = NormaliseLineEnds(fileBytes);
+    const QString text = Gbk::Decode(normalised);
+    // UTF-16 spells the ASCII characters of the record with NUL bytes beside them, and its other
+    // bytes may well pass for GBK; 0xFF is neither the first nor the second byte of a GBK character,
+    // though the converter gives it a private character.
+    if (normalised.contains(QByteArrayView("\"\0,\0\"", 5)) || normalised.contains('\xFF') ||
+        Gbk::Encode(text) != normalised)
+        return RecordLoss::NotGbk;
+    const SplitRecord record = SplitRecordText(text);
+    if (!record.closed)
+        return RecordLoss::Unclosed;
+    if (!TrimmedView(record.after).isEmpty())
+        return RecordLoss::TextAfterRecord;
+    return RecordLoss::None;
 }
 
 void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
@@ -226,7 +277,7 @@ void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
     for (const FieldSpec &spec : FieldMap()) {
         if (spec.recordField == 0)
             continue;
-        const QString &slot = slots[spec.recordField - 1];
+        const QString slot = slots.value(spec.recordField - 1);
         switch (spec.part) {
         case RecordPart::Whole:
             sheet.setText(spec.cell, slot);
@@ -254,4 +305,9 @@ void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
             break;
         }
     }
+    UnshownRecordFields unshown;
+    for (int i = 0; i < int(unshown.unused.size()); ++i)
+        unshown.unused[i] = slots.value(FirstUnusedField - 1 + i);
+    unshown.beyond = slots.mid(RecordFieldCount);
+    sheet.setUnshownFields(std::move(unshown));
 }

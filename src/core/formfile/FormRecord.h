@@ -5,22 +5,35 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 
 class FormSheet;
 
-// The texts a record splits into: slot k holds field k + 1. Slots 31 to 35 take fields beyond the
-// 31st, which nothing uses; fields beyond the 36th are dropped.
-inline constexpr int RecordSlotCount = 36;
-using RecordSlots = std::array<QString, RecordSlotCount>;
+// Far more fields than any program writes: a record is split into at most this many, and the text
+// after the last split stays in the last field.
+inline constexpr int MaxRecordFields = 4096;
+
+// The fields of a record as the reader splits them, in order (field k + 1 at index k), as many as
+// the record holds.
+using RecordSlots = QStringList;
+
+// What a save would lose of what a form file holds. Everything else the reader understands (blanks
+// and line breaks around fields, LF or CR line ends, short family and education fields, fewer
+// fields) is only formatting, which the writer puts in its own form.
+enum class RecordLoss {
+    None,
+    NotGbk,          // bytes that are not GBK text: another encoding, or damaged bytes
+    TextAfterRecord, // non-blank text after the record's closing quote
+    Unclosed,        // text in a last field that has no closing quote
+};
 
 // Appends a double quote, the trimmed text, a double quote and a comma to `record`.
 void QuoteField(QString &record, QStringView text);
 
-// The 31 field texts the writer stores for the form on the sheet, before quoting: trimmed, line
-// breaks as CR LF ("#" in the education fields), and the characters that would cut the record
-// (a quote before a comma, any quote in the last field, "@" inside a sub-value, a comma that
-// would close the first field) in full width.
+// The field texts the writer stores for the form on the sheet, before quoting: the 31 fields and
+// any the form was read with after them. Cell texts are trimmed, with line breaks as CR LF ("#" in
+// the education fields), and the characters that would cut the record (a quote before a comma, any
+// quote in the last field, "@" inside a sub-value, a comma that would close the first field) in full
+// width; fields without a cell are written as they were read.
 QStringList RecordFields(const FormSheet &sheet);
 // The record of the form on the sheet, as Unicode text, without the final CR LF.
 QString WriteRecord(const FormSheet &sheet);
@@ -33,8 +46,12 @@ QByteArray FormFileBytes(const FormSheet &sheet);
 QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype maxParts = -1);
 
 // Splits the bytes of a form file into slots. Line breaks become CR LF; invalid GBK bytes become "?".
+// Blanks before the opening quote are skipped; the last field runs to the last quote.
 RecordSlots ParseRecord(QByteArrayView fileBytes);
+// What saving the form read from `fileBytes` would lose.
+RecordLoss RecordLossOf(QByteArrayView fileBytes);
 
-// Puts the slots into the cells. Every stored field is set, so nothing of a previous form stays:
-// family entries a record lacks and an education field without "@" leave their cells empty.
+// Puts the slots into the cells, and the fields without a cell into the sheet's unshown fields.
+// Every stored field is set, so nothing of a previous form stays: family entries a record lacks and
+// an education field without "@" leave their cells empty.
 void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet);

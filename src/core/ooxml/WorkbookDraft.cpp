@@ -1,16 +1,13 @@
 #include "ooxml/WorkbookDraft.h"
 
-#include "ooxml/ZipPackage.h"
+#include "app/SafeFile.h"
 
 #include <QFile>
 
 using namespace Qt::StringLiterals;
 
-WorkbookDraft::WorkbookDraft(QString path) : m_path(std::move(path))
+WorkbookDraft::WorkbookDraft(QString path) : m_path(std::move(path)), m_draft(TemporaryNameBeside(m_path))
 {
-    if (!m_scratch.isValid())
-        return;
-    m_draft = m_scratch.filePath(u"workbook.xlsx"_s);
     m_workbook = workbook_new(QFile::encodeName(m_draft).constData());
 }
 
@@ -19,13 +16,13 @@ WorkbookDraft::~WorkbookDraft()
     // Closing also frees the workbook.
     if (m_workbook)
         workbook_close(m_workbook);
+    QFile::remove(m_draft);
 }
 
 QString WorkbookDraft::finish(lxw_error written)
 {
     if (!m_workbook)
-        return m_scratch.isValid() ? u"Cannot start the workbook"_s
-                                   : u"Cannot make a temporary folder: %1"_s.arg(m_scratch.errorString());
+        return u"Cannot start the workbook"_s;
     const lxw_error closed = workbook_close(m_workbook);
     m_workbook = nullptr;
     // A half-written workbook would pass for a whole one: it never reaches the target.
@@ -33,9 +30,7 @@ QString WorkbookDraft::finish(lxw_error written)
         return u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written)));
     if (closed != LXW_NO_ERROR)
         return u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed)));
-    QList<PackagePart> parts;
-    QString reason = ReadPackage(m_draft, parts);
-    if (reason.isEmpty())
-        reason = WritePackage(m_path, parts);
-    return reason.isEmpty() ? QString() : u"Cannot write the workbook: %1"_s.arg(reason);
+    if (const QString reason = MoveIntoPlace(m_draft, m_path); !reason.isEmpty())
+        return u"Cannot write the workbook: %1"_s.arg(reason);
+    return {};
 }

@@ -56,11 +56,11 @@ QDate DateTextToDate(QStringView text, QDate today)
     return date.isValid() ? date : today;
 }
 
-QString AgeText(QStringView text, QDate reference, QDate today)
+QString AgeText(QStringView text, QDate reference, QDate /*today*/)
 {
     if (StripBlanks(text).isEmpty())
         return {};
-    const QDate birth = DateTextToDate(text, today);
+    const QDate birth = DateTextToDate(text, QDate());
     if (!birth.isValid() || !reference.isValid())
         return {};
     const qint64 days = qAbs(birth.daysTo(reference));

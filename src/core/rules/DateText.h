@@ -13,7 +13,8 @@
 // for anything else.
 QDate DateTextToDate(QStringView text, QDate today);
 // Whole years between the date text and `reference` (days / 365.25, toward zero) as decimal text;
-// empty for a blank text or an age of 0.
+// empty for a blank text, an age of 0 and a text that DateTextToDate cannot read (which it would
+// take for `today`): no age is made up from a date that is not there.
 QString AgeText(QStringView text, QDate reference, QDate today);
 // Whether the text is a 4-, 6- or 8-digit date of a real day with a year from 1901 to 2998.
 bool IsValidDateText(QStringView text);

@@ -102,6 +102,7 @@ void FormSheet::clearFields()
         for (int member = 0; member < rows; ++member)
             setText(CellRef{field.cell.col, field.cell.row + member}, QString());
     }
+    m_unshown = {};
     clearPhoto();
     setCurrentCell(CellOf(FieldKey::Name));
 }

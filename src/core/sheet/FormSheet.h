@@ -12,6 +12,14 @@
 #include <QStringList>
 #include <array>
 
+// Record fields that no cell shows, kept as they were read so that a save writes them back: fields 13
+// to 16, which this program leaves empty, and the fields after the 31st that other programs write.
+struct UnshownRecordFields
+{
+    std::array<QString, 4> unused; // fields 13 to 16
+    QStringList beyond;            // field 32 on
+};
+
 // The one form being edited: 8 x 25 cells of text, their kinds and drop-down lists, and the photo.
 // A merged area is read and written through its top-left cell; any cell of the area answers for it.
 class FormSheet : public QObject
@@ -48,13 +56,17 @@ public:
     void setPhoto(const FormPhoto &photo);
     void clearPhoto() { setPhoto({}); }
 
+    // The record fields without a cell, as last read (none for a new form).
+    const UnshownRecordFields &unshownFields() const { return m_unshown; }
+    void setUnshownFields(UnshownRecordFields fields) { m_unshown = std::move(fields); }
+
     // Tooltips and paste mode: the grid takes only plain text when pasting.
     bool tooltipsEnabled() const { return m_tooltips; }
     bool pastesTextOnly() const { return m_pasteTextOnly; }
 
     // One-time preparation: cell kinds, drop-down lists, today's fill-in date, text-only paste.
     void SetUpSheet(const Clock &clock);
-    // Empties every field but the fill-in date, and the photo; `name` becomes the current cell.
+    // Empties every field but the fill-in date, the fields without a cell and the photo; `name` becomes the current cell.
     void clearFields();
 
 Q_SIGNALS:
@@ -70,6 +82,7 @@ private:
     std::array<QStringList, SheetLayout::ColumnCount * SheetLayout::RowCount> m_items;
     CellRef m_current = SheetLayout::InitialCell;
     FormPhoto m_photo;
+    UnshownRecordFields m_unshown;
     bool m_tooltips = true;
     bool m_pasteTextOnly = false;
 };

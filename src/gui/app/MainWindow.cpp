@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
@@ -417,8 +418,8 @@ bool MainWindow::loadForm(const QString &path)
     refreshCaption();
     setStatusFile(path);
     markUnchanged();
-    if (!m_form.writesBackUnchanged())
-        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, LossyFormText + path, QMessageBox::Ok);
+    if (const FormFileError loss = m_form.saveLoss())
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, SaveLossText(loss), QMessageBox::Ok);
     return true;
 }
 
@@ -579,7 +580,11 @@ void MainWindow::choosePhoto()
     const QString picture = m_prompter.openFile(this, u"选取照片"_s, storageFolder(), PictureFilter());
     if (picture.isEmpty())
         return;
-    m_form.ChoosePhoto(picture);
+    if (!m_form.ChoosePhoto(picture)) {
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
+                           UnreadablePictureText + QDir::toNativeSeparators(picture), QMessageBox::Ok);
+        return;
+    }
     if (m_form.sheet().isEmpty(FieldKey::Name))
         m_form.sheet().setText(FieldKey::Name, QFileInfo(picture).completeBaseName());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formfile/FormDocument.h"
+
 #include <QString>
 
 // Captions and padding shared by the editor's messages.
@@ -12,7 +14,23 @@ inline QString Blanks(int n)
     return QString(n, u' ');
 }
 
-// Shown on loading a form file whose content would not come back unchanged when saved.
-inline const QString LossyFormText =
-    QStringLiteral("此任免表文件中有本系统无法读取的内容（其他编码的文字、无效的字符、多余的字段或记录后的内容），"
-                   "保存后这些内容将被改变：\n");
+// Shown on loading a form file that a save would not give back whole, naming the cause found.
+inline QString SaveLossText(const FormFileError &loss)
+{
+    QString cause;
+    switch (loss.code) {
+    case FormFileError::NotGbkText:
+        cause = QStringLiteral("文件不是GBK编码，保存后其中无法识别的文字将被改变");
+        break;
+    case FormFileError::TextAfterRecord:
+        cause = QStringLiteral("记录之后还有其他内容，保存后这些内容将丢失");
+        break;
+    default:
+        cause = QStringLiteral("记录的最后一项没有结束的引号，保存后其中的文字将丢失");
+        break;
+    }
+    return cause + QStringLiteral("：\n") + loss.path;
+}
+
+// Shown when a chosen picture cannot be read as a photo; the form keeps the photo it had.
+inline const QString UnreadablePictureText = QStringLiteral("无法读取所选的图片，照片没有更换：\n");

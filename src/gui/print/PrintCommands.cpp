@@ -57,7 +57,7 @@ void PrintCommands::batchPrint()
     QList<PrintedForm> forms;
     QStringList leftOut;
     for (const QString &name : chosen->names) {
-        const QString path = WithTrailingSeparator(chosen->folder) + name + u".lrm"_s;
+        const QString path = FormFileNamed(chosen->folder, name);
         if (form.LoadFormFile(path)) {
             leftOut.append(name);
         } else {

@@ -24,7 +24,7 @@ void ExportRoster(FormListDialog &dialog, Prompter &prompter, QWidget *parent, c
         return;
     QStringList files;
     for (const QString &name : chosen->names)
-        files.append(WithTrailingSeparator(chosen->folder) + name + u".lrm"_s);
+        files.append(FormFileNamed(chosen->folder, name));
     QStringList leftOut;
     const ListTable roster = BuildRoster(files, cutoff, today, &leftOut);
     if (!roster.rows.isEmpty())
