@@ -71,7 +71,7 @@ QString MemberOf(const FormSheet &sheet, int row)
 
 bool IsDigit(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
+    return c >= u'0' && c <= u'9';
 }
 
 // The digit runs of a text, full-width digits read as ASCII ones.
@@ -79,9 +79,9 @@ QStringList DigitRuns(QStringView text)
 {
     QStringList runs;
     QString run;
-    for (QChar c : text) {
+    for (QChar c : FoldFullWidth(text)) {
         if (IsDigit(c)) {
-            run.append(c >= u'０' ? QChar(char16_t(c.unicode() - u'０' + u'0')) : c);
+            run.append(c);
         } else if (!run.isEmpty()) {
             runs.append(run);
             run.clear();
@@ -225,8 +225,7 @@ QList<AuditFinding> CheckDates(const FormSheet &sheet, int cutoff)
     // status (民盟, 群众, 无党派), not a date.
     for (FieldKey field : {FieldKey::Birthday, FieldKey::PartyTime, FieldKey::WorkTime}) {
         const QString text = sheet.text(field);
-        if (TrimmedView(text).isEmpty() ||
-            (field == FieldKey::PartyTime && std::none_of(text.begin(), text.end(), IsDigit)))
+        if (TrimmedView(text).isEmpty() || (field == FieldKey::PartyTime && DigitRuns(text).isEmpty()))
             continue;
         check(field, 0, Label(field), false);
     }

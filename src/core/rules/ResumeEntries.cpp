@@ -21,19 +21,7 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// Full-width digits and signs (U+FF01 to U+FF5E) as their ASCII forms; one character for one, so
-// positions in the folded text are those of the line.
-QString FoldWidth(QStringView text)
-{
-    QString folded = text.toString();
-    for (QChar &c : folded) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(char16_t(c.unicode() - 0xFEE0));
-    }
-    return folded;
-}
-
-// Reads a year and month ("2004.9", "2004/09", "2004年9月") at `at` of a folded line, moving past
+// Reads a year and month ("2004.9", "2004/09", "2004年9月") at `at` of a half-width line, moving past
 // it; nothing when the text there is none or names no month.
 std::optional<int> ReadYearMonth(QStringView text, qsizetype &at)
 {
@@ -64,7 +52,7 @@ bool IsDash(QChar c)
     return c == u'-' || c == u'—' || c == u'–' || c == u'~';
 }
 
-// The length of what joins the start and end of a period at `at` of a folded line: a dash, a
+// The length of what joins the start and end of a period at `at` of a half-width line: a dash, a
 // doubled dash or "至"; 0 when there is none.
 qsizetype JoinerLength(QStringView text, qsizetype at)
 {
@@ -77,7 +65,7 @@ qsizetype JoinerLength(QStringView text, qsizetype at)
     return at + 1 < text.size() && text[at + 1] == text[at] ? 2 : 1;
 }
 
-// The characters a period is typed with, digits aside: where a line's date-like start ends.
+// The characters of a half-width line that periods are typed with: where its date-like start ends.
 bool IsPeriodSign(QChar c)
 {
     static constexpr QStringView Signs = u"./年月至今起";
@@ -129,7 +117,7 @@ bool ResumeLineReader::next()
 
 std::optional<ResumePeriod> ReadResumePeriod(QStringView line)
 {
-    const QString text = FoldWidth(line);
+    const QString text = FoldFullWidth(line); // positions stay those of the line
     const QStringView view(text);
     qsizetype at = 0;
     const std::optional<int> start = ReadYearMonth(view, at);
@@ -170,10 +158,10 @@ QList<ResumeEntry> ResumeEntries(QStringView resume)
                             WordsOf(view.sliced(period->length))});
             continue;
         }
-        const QString folded = FoldWidth(view);
-        if (IsAsciiDigit(folded.front())) {
+        const QString half = FoldFullWidth(view);
+        if (IsAsciiDigit(half.front())) {
             qsizetype length = 0;
-            while (length < folded.size() && IsPeriodSign(folded[length]))
+            while (length < half.size() && IsPeriodSign(half[length]))
                 ++length;
             entries.append({reader.number(), line.first(length), false, 0, std::nullopt,
                             WordsOf(view.sliced(length))});
