@@ -198,19 +198,25 @@ private Q_SLOTS:
         }
         QTest::newRow("note opened with 期间")
             << QStringList{ResumeChange({Study, Clerk + u"（期间：2006.09-2009.07在职研究生学习，"_s,
-                                         u"                 2008.01-2010.05在某乡挂职）"_s, Deputy, Director})}
+                                         u"                 2008.01-2010.05在某乡挂职）"_s, Deputy,
+                                         Director})}
             << QString() << QString() << QString() << 0 << QStringList();
         QTest::newRow("note with 期间 on lines of its own")
-            << QStringList{ResumeChange({Study, Clerk, u"                (期间：2006.09-2009.07在职研究生学习，"_s,
+            << QStringList{ResumeChange({Study, Clerk,
+                                         u"                (期间：2006.09-2009.07在职研究生学习，"_s,
                                          u"                 2008.01-2010.05在某乡挂职)"_s, Deputy, Director})}
             << QString() << QString() << QString() << 0 << QStringList();
         QTest::newRow("a month of 13 in the resume")
-            << QStringList{ResumeChange({Study, u"2004.07-2012.13  某县人民政府办公室科员"_s, Deputy, Director})}
-            << u"resume-date"_s << u"error"_s << u"resume"_s << 0 << QStringList{u"第2行"_s, u"2004.07-2012.13"_s};
+            << QStringList{ResumeChange(
+                   {Study, u"2004.07-2012.13  某县人民政府办公室科员"_s, Deputy, Director})}
+            << u"resume-date"_s << u"error"_s << u"resume"_s << 0
+            << QStringList{u"第2行"_s, u"2004.07-2012.13"_s};
         QTest::newRow("a comma for the dot in the resume")
-            << QStringList{ResumeChange({Study, Clerk, u"2012,03-2019.11  某县人民政府办公室副主任"_s, Director})}
+            << QStringList{ResumeChange(
+                   {Study, Clerk, u"2012,03-2019.11  某县人民政府办公室副主任"_s, Director})}
             << u"resume-date"_s << u"error"_s << u"resume"_s << 0 << QStringList{u"第3行"_s, u"2012"_s};
-        for (const QString &party : {u"民盟"_s, u"九三学社"_s, u"群众"_s, u"无党派"_s, u"2001"_s, u"20010701"_s})
+        for (const QString &party :
+             {u"民盟"_s, u"九三学社"_s, u"群众"_s, u"无党派"_s, u"2001"_s, u"20010701"_s})
             QTest::addRow("party time %s", qPrintable(party))
                 << QStringList{u"partytime="_s + party} << QString() << QString() << QString() << 0
                 << QStringList();
@@ -233,8 +239,8 @@ private Q_SLOTS:
         QTest::newRow("son born the year she turned 16")
             << QStringList{u"fambirth#2=1998"_s} << QString() << QString() << QString() << 0 << QStringList();
         QTest::newRow("son born the year before")
-            << QStringList{u"fambirth#2=1997"_s} << u"family-child-older"_s << u"error"_s << u"fambirth"_s << 2
-            << QStringList{u"儿子 马子轩"_s, u"1997"_s};
+            << QStringList{u"fambirth#2=1997"_s} << u"family-child-older"_s << u"error"_s << u"fambirth"_s
+            << 2 << QStringList{u"儿子 马子轩"_s, u"1997"_s};
         QTest::newRow("father younger")
             << QStringList{u"famrel#3=父亲"_s, u"fambirth#3=198211"_s} << u"family-parent-younger"_s
             << u"error"_s << u"fambirth"_s << 3 << QStringList{u"父亲"_s, u"198211"_s, u"198210"_s};
@@ -292,14 +298,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("resume");
         QTest::addColumn<QStringList>("rules");
         const QString typo = u"2004.07-20012.03  某县人民政府办公室科员"_s;
-        QTest::newRow("typo alone") << QStringList{Study, typo, Deputy, Director} << QStringList{u"resume-date"_s};
+        QTest::newRow("typo alone") << QStringList{Study, typo, Deputy, Director}
+                                    << QStringList{u"resume-date"_s};
         QTest::newRow("typo, then an overlap")
             << QStringList{Study, typo, Deputy, u"2019.10-  某县文化和旅游局局长"_s}
             << QStringList{u"resume-date"_s, u"resume-overlap"_s};
-        QTest::newRow("typo, then a gap") << QStringList{Study, typo, Deputy, u"2020.01-  某县文化和旅游局局长"_s}
-                                          << QStringList{u"resume-date"_s, u"resume-gap"_s};
-        QTest::newRow("a year with no month") << QStringList{Study, Clerk, Deputy, u"2019年起  某县文化和旅游局局长"_s}
-                                              << QStringList{u"resume-date"_s};
+        QTest::newRow("typo, then a gap")
+            << QStringList{Study, typo, Deputy, u"2020.01-  某县文化和旅游局局长"_s}
+            << QStringList{u"resume-date"_s, u"resume-gap"_s};
+        QTest::newRow("a year with no month")
+            << QStringList{Study, Clerk, Deputy, u"2019年起  某县文化和旅游局局长"_s}
+            << QStringList{u"resume-date"_s};
     }
     void aTypoHidesNoLaterEntry()
     {
@@ -317,8 +326,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         for (const QString &text : {u"1982"_s, u"198210"_s, u"19821015"_s, u" 198210 "_s, u"198213"_s,
-                                    u"198200"_s, u"19820230"_s, u"19800229"_s, u"1900"_s, u"2999"_s, u"19821"_s,
-                                    u"1982.10"_s, u"1982-10"_s, u"１９８２１０"_s, u"民盟"_s})
+                                    u"198200"_s, u"19820230"_s, u"19800229"_s, u"1900"_s, u"2999"_s,
+                                    u"19821"_s, u"1982.10"_s, u"1982-10"_s, u"１９８２１０"_s, u"民盟"_s})
             QTest::addRow("%s", qPrintable(text)) << text;
     }
     void dateFormatIsTheSaveCheck()
@@ -361,8 +370,8 @@ private Q_SLOTS:
                  (QStringList{u"序号"_s, u"文件"_s, u"姓名"_s, u"级别"_s, u"项目"_s, u"规则"_s, u"说明"_s}));
         QCOMPARE(table.rows.size(), 1);
         QCOMPARE(table.rows.first().mid(0, 6),
-                 (QStringList{u"1"_s, u"王秀兰"_s, u"王秀兰"_s, u"错误"_s, u"家庭成员·出生日期（儿子 马子轩）"_s,
-                              u"子女年龄"_s}));
+                 (QStringList{u"1"_s, u"王秀兰"_s, u"王秀兰"_s, u"错误"_s,
+                              u"家庭成员·出生日期（儿子 马子轩）"_s, u"子女年龄"_s}));
         QCOMPARE(table.rows.first().last(), u"儿子 马子轩的出生日期“199809”早于本人年满16周岁的1998.10"_s);
     }
 

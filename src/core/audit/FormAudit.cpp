@@ -144,12 +144,18 @@ QString LevelText(AuditLevel level)
 QString RuleText(QStringView rule)
 {
     static const QStringView Names[][2] = {
-        {u"missing-field", u"必填项未填"},         {u"date-format", u"日期格式"},
-        {u"future-date", u"日期晚于截止"},         {u"party-age", u"入党年龄"},
-        {u"work-age", u"参加工作年龄"},            {u"resume-date", u"简历日期"},
-        {u"resume-order", u"简历起止颠倒"},        {u"resume-gap", u"简历间断"},
-        {u"resume-overlap", u"简历重叠"},          {u"resume-open-end", u"简历末段有止期"},
-        {u"resume-work-start", u"参加工作时间与简历不符"}, {u"family-parent-younger", u"父母年龄"},
+        {u"missing-field", u"必填项未填"},
+        {u"date-format", u"日期格式"},
+        {u"future-date", u"日期晚于截止"},
+        {u"party-age", u"入党年龄"},
+        {u"work-age", u"参加工作年龄"},
+        {u"resume-date", u"简历日期"},
+        {u"resume-order", u"简历起止颠倒"},
+        {u"resume-gap", u"简历间断"},
+        {u"resume-overlap", u"简历重叠"},
+        {u"resume-open-end", u"简历末段有止期"},
+        {u"resume-work-start", u"参加工作时间与简历不符"},
+        {u"family-parent-younger", u"父母年龄"},
         {u"family-child-older", u"子女年龄"},
     };
     for (const auto &name : Names)
@@ -167,7 +173,8 @@ QString FieldText(const AuditFinding &finding)
 
 QString FindingPlace(const AuditFinding &finding)
 {
-    return finding.member.isEmpty() ? FieldText(finding) : FieldText(finding) + u'（' + finding.member + u'）';
+    return finding.member.isEmpty() ? FieldText(finding)
+                                    : FieldText(finding) + u'（' + finding.member + u'）';
 }
 
 CellRef FindingCell(const AuditFinding &finding)
@@ -333,9 +340,9 @@ QList<AuditFinding> CheckFamily(const FormSheet &sheet)
             findings.append(MemberError(FieldKey::FamBirth, row, member, u"family-parent-younger"_s,
                                         what + u"晚于本人出生年月"_s + Quoted(birthday)));
         else if (Children.contains(relation) && months->last < grownUp.first)
-            findings.append(MemberError(
-                FieldKey::FamBirth, row, member, u"family-child-older"_s,
-                what + u"早于本人年满%1周岁的%2"_s.arg(ChildAfterAge).arg(SpanText(grownUp))));
+            findings.append(
+                MemberError(FieldKey::FamBirth, row, member, u"family-child-older"_s,
+                            what + u"早于本人年满%1周岁的%2"_s.arg(ChildAfterAge).arg(SpanText(grownUp))));
     }
     return findings;
 }

@@ -93,7 +93,8 @@ bool ResumeLineReader::next()
         while (end < m_resume.size() && m_resume[end] != u'\r' && m_resume[end] != u'\n')
             ++end;
         const QStringView raw = m_resume.sliced(m_from, end - m_from);
-        m_from = end + (end + 1 < m_resume.size() && m_resume[end] == u'\r' && m_resume[end + 1] == u'\n' ? 2 : 1);
+        m_from =
+            end + (end + 1 < m_resume.size() && m_resume[end] == u'\r' && m_resume[end + 1] == u'\n' ? 2 : 1);
         ++m_number;
         m_text.resize(raw.size());
         QChar *out = m_text.data();
@@ -163,8 +164,8 @@ QList<ResumeEntry> ResumeEntries(QStringView resume)
             qsizetype length = 0;
             while (length < half.size() && IsPeriodSign(half[length]))
                 ++length;
-            entries.append({reader.number(), line.first(length), false, 0, std::nullopt,
-                            WordsOf(view.sliced(length))});
+            entries.append(
+                {reader.number(), line.first(length), false, 0, std::nullopt, WordsOf(view.sliced(length))});
         } else if (!entries.isEmpty()) {
             entries.last().text += WordsOf(view);
         }

@@ -35,7 +35,7 @@ private:
 // A period at the start of a resume line, months counted as year × 12 + month − 1.
 struct ResumePeriod
 {
-    qsizetype length = 0;   // characters of the line it takes
+    qsizetype length = 0; // characters of the line it takes
     int start = 0;
     std::optional<int> end; // none for a period that runs on ("2019.11-", "至今", "起")
 };
