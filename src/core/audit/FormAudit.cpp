@@ -214,19 +214,17 @@ QList<AuditFinding> CheckMissingFields(const FormSheet &sheet)
 QList<AuditFinding> CheckDates(const FormSheet &sheet, int cutoff)
 {
     QList<AuditFinding> findings;
-    // `what` names the date in the message; a finding on a family row names its member.
-    const auto check = [&](FieldKey field, int row, const QString &what, bool fullDate) {
+    // A finding on a family row names its member, in the message as in the list.
+    const auto check = [&](FieldKey field, int row, bool fullDate) {
         const QString text = row > 0 ? sheet.text(FamilyCell(field, row - 1)) : sheet.text(field);
         const QString member = row > 0 ? MemberOf(sheet, row) : QString();
-        const bool valid = IsValidDateText(text) && (!fullDate || TrimText(text).size() == 8);
-        if (!valid) {
-            findings.append(MemberError(field, row, member, u"date-format"_s,
-                                        what + Quoted(text) + DateAdvice(text, fullDate)));
-            return;
-        }
-        if (!fullDate && MonthsOf(text)->first > cutoff)
+        const QString what = (row > 0 ? member + u"的出生日期"_s : Label(field)) + Quoted(text);
+        if (!IsValidDateText(text) || (fullDate && TrimText(text).size() != 8))
+            findings.append(
+                MemberError(field, row, member, u"date-format"_s, what + DateAdvice(text, fullDate)));
+        else if (!fullDate && MonthsOf(text)->first > cutoff)
             findings.append(MemberError(field, row, member, u"future-date"_s,
-                                        what + Quoted(text) + u"晚于截止年月"_s + MonthText(cutoff)));
+                                        what + u"晚于截止年月"_s + MonthText(cutoff)));
     };
     // Empty required dates are missing fields; a party time without a digit names a party or a
     // status (民盟, 群众, 无党派), not a date.
@@ -234,15 +232,15 @@ QList<AuditFinding> CheckDates(const FormSheet &sheet, int cutoff)
         const QString text = sheet.text(field);
         if (TrimmedView(text).isEmpty() || (field == FieldKey::PartyTime && DigitRuns(text).isEmpty()))
             continue;
-        check(field, 0, Label(field), false);
+        check(field, 0, false);
     }
     for (int row = 1; row <= SheetLayout::FamilyRowCount; ++row)
         if (!sheet.isEmpty(FamilyCell(FieldKey::FamBirth, row - 1)))
-            check(FieldKey::FamBirth, row, MemberOf(sheet, row) + u"的出生日期"_s, false);
+            check(FieldKey::FamBirth, row, false);
     // The save check asks these two for the full day.
     for (FieldKey field : {FieldKey::FillDate, FieldKey::AgeDate})
         if (!sheet.isEmpty(field))
-            check(field, 0, Label(field), true);
+            check(field, 0, true);
     return findings;
 }
 
