@@ -29,7 +29,7 @@ private Q_SLOTS:
         QTreeWidget *list = panel->findingList();
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->topLevelItem(0)->text(0), u"错误"_s);
-        QCOMPARE(list->topLevelItem(1)->text(1), u"家庭成员2 出生年月"_s);
+        QCOMPARE(list->topLevelItem(1)->text(1), u"家庭成员·出生日期（儿子 马子轩）"_s);
         QVERIFY(list->topLevelItem(1)->text(2).contains(u"199809"_s));
 
         const QRect place = list->visualItemRect(list->topLevelItem(1));
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(forms, 1);
         QCOMPARE(editor.prompter.openedDocuments, QStringList{out});
         const QString csv = QString::fromUtf8(ReadAll(out));
-        QVERIFY2(csv.contains(u"\r\n1,王秀兰,王秀兰,health,,missing-field,error,健康状况未填写\r\n"_s),
+        QVERIFY2(csv.contains(u"\r\n1,王秀兰,王秀兰,错误,健康状况,必填项未填,健康状况未填写\r\n"_s),
                  qPrintable(csv));
 
         QCOMPARE(editor.window->form().currentFormFile(), wang);

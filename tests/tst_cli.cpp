@@ -331,10 +331,18 @@ private Q_SLOTS:
         QCOMPARE(found, rules);
         if (!findings.isEmpty()) {
             const QJsonObject first = findings.first().toObject();
-            QCOMPARE(first.keys().size(), 6);
+            QCOMPARE(first.keys().size(), 10);
             QVERIFY(first[u"file"_s].toString().endsWith(u".lrm"_s));
             QVERIFY(first[u"row"_s].isNull());
+            QVERIFY(first[u"member"_s].isNull());
             QVERIFY(first[u"message"_s].toString().contains(u"200"_s));
+            // Beside the stable codes, the texts a clerk reads.
+            const bool party = rules.first() == u"party-age";
+            QCOMPARE(first[u"level"_s].toString() + first[u"levelText"_s].toString(),
+                     party ? u"error错误"_s : u"hint提示"_s);
+            QCOMPARE(first[u"field"_s].toString() + first[u"fieldText"_s].toString(),
+                     party ? u"partytime入党时间"_s : u"worktime参加工作时间"_s);
+            QCOMPARE(first[u"ruleText"_s].toString(), party ? u"入党年龄"_s : u"参加工作时间与简历不符"_s);
         }
         QCOMPARE(result.err.contains(u"left out: /nowhere/丁.lrm"_s),
                  arguments.contains(u"/nowhere/丁.lrm"_s));
@@ -345,9 +353,9 @@ private Q_SLOTS:
         const QString party = formWith(u"party"_s, FieldKey::PartyTime, u"200009"_s);
         const Run result = run({u"audit"_s, party});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith((party + u": error party-age partytime: 入党时间“200009”"_s).toUtf8()),
+        QVERIFY2(result.out.startsWith((party + u": 错误 party-age 入党时间: 入党时间“200009”"_s).toUtf8()),
                  result.out.constData());
-        QVERIFY(result.out.endsWith("audited 1 forms: 1 errors, 0 hints\n"));
+        QVERIFY(result.out.endsWith(u"共审核 1 份任免表，1 份有问题，错误 1 个，提示 0 个。\n"_s.toUtf8()));
     }
 
     void rosterWritesTheReadableForms()

@@ -2,6 +2,8 @@
 
 #include "app/FormFolder.h"
 #include "audit/FormAudit.h"
+#include "rules/DateText.h"
+#include "rules/FormChecks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,6 +27,44 @@ QString ResumeChange(const QStringList &lines)
 {
     return u"resume="_s + lines.join(u"\r\n"_s);
 }
+
+// One way of typing the periods of a resume: `date` with yyyy for the year, mm for the month with
+// a leading zero and m for one without; the start and end joined by `joiner`; the open end of the
+// current post written `open`; digits full-width when `wide`.
+struct PeriodTyping
+{
+    QString date;
+    QString joiner;
+    QString open;
+    bool wide = false;
+
+    QString typed(int year, int month) const
+    {
+        QString text = date;
+        text.replace(u"yyyy"_s, QString::number(year));
+        text.replace(u"mm"_s, u"%1"_s.arg(month, 2, 10, QChar(u'0')));
+        text.replace(u"m"_s, QString::number(month));
+        if (wide) {
+            for (QChar &c : text)
+                if (c >= u'0' && c <= u'9')
+                    c = QChar(char16_t(c.unicode() - u'0' + u'０'));
+        }
+        return text;
+    }
+    QString period(int fromYear, int fromMonth, int toYear, int toMonth) const
+    {
+        return typed(fromYear, fromMonth) + joiner + typed(toYear, toMonth);
+    }
+    // The sample's resume typed this way, the third entry starting in `deputyFrom` of 2012 (3 is
+    // the sample's own month).
+    QString resume(int deputyFrom) const
+    {
+        return ResumeChange({period(2000, 9, 2004, 7) + u" 宁夏大学汉语言文学专业学习"_s,
+                             period(2004, 7, 2012, 3) + u" 某县人民政府办公室科员"_s,
+                             period(2012, deputyFrom, 2019, 11) + u" 某县人民政府办公室副主任"_s,
+                             typed(2019, 11) + open + u" 某县文化和旅游局局长"_s});
+    }
+};
 
 // Applies "key=text" or "key#member=text" (family member 1 to 7) to the sheet.
 void Apply(FormSheet &sheet, const QString &change)
@@ -135,6 +175,72 @@ private Q_SLOTS:
             << QStringList{ResumeChange({u"2000.09－2004.07宁夏大学学习"_s, u"2004.07--2012.03某县科员"_s,
                                          u"　2012.03-某县局长"_s})}
             << QString() << QString() << QString() << 0 << QStringList();
+        const QList<std::pair<const char *, PeriodTyping>> typings = {
+            {"one-digit months", {u"yyyy.m"_s, u"-"_s, u"-"_s}},
+            {"slashes and a doubled hyphen", {u"yyyy/mm"_s, u"--"_s, u"--"_s}},
+            {"em dash", {u"yyyy.mm"_s, u"—"_s, u"至今"_s}},
+            {"en dash", {u"yyyy.mm"_s, u"–"_s, u"-"_s}},
+            {"tilde", {u"yyyy.mm"_s, u"~"_s, u"-"_s}},
+            {"full-width tilde", {u"yyyy.mm"_s, u"～"_s, u"起"_s}},
+            {"full-width digits", {u"yyyy．mm"_s, u"－"_s, u"－"_s, true}},
+            {"年 and 月 joined by 至", {u"yyyy年m月"_s, u"至"_s, u"至今"_s}},
+            {"年 without 月", {u"yyyy年mm"_s, u"-"_s, u"起"_s}},
+        };
+        for (const auto &[how, typing] : typings) {
+            QTest::addRow("%s", how) << QStringList{typing.resume(3)} << QString() << QString() << QString()
+                                     << 0 << QStringList();
+            QTest::addRow("%s, overlap", how)
+                << QStringList{typing.resume(2)} << u"resume-overlap"_s << u"error"_s << u"resume"_s << 0
+                << QStringList{typing.period(2012, 2, 2019, 11), typing.period(2004, 7, 2012, 3)};
+            QTest::addRow("%s, gap", how)
+                << QStringList{typing.resume(5)} << u"resume-gap"_s << u"error"_s << u"resume"_s << 0
+                << QStringList{typing.period(2012, 5, 2019, 11), u"间断1个月"_s};
+        }
+        QTest::newRow("note opened with 期间")
+            << QStringList{ResumeChange({Study, Clerk + u"（期间：2006.09-2009.07在职研究生学习，"_s,
+                                         u"                 2008.01-2010.05在某乡挂职）"_s, Deputy,
+                                         Director})}
+            << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("note with 期间 on lines of its own")
+            << QStringList{ResumeChange({Study, Clerk,
+                                         u"                (期间：2006.09-2009.07在职研究生学习，"_s,
+                                         u"                 2008.01-2010.05在某乡挂职)"_s, Deputy, Director})}
+            << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("a month of 13 in the resume")
+            << QStringList{ResumeChange(
+                   {Study, u"2004.07-2012.13  某县人民政府办公室科员"_s, Deputy, Director})}
+            << u"resume-date"_s << u"error"_s << u"resume"_s << 0
+            << QStringList{u"第2行"_s, u"2004.07-2012.13"_s};
+        QTest::newRow("a comma for the dot in the resume")
+            << QStringList{ResumeChange(
+                   {Study, Clerk, u"2012,03-2019.11  某县人民政府办公室副主任"_s, Director})}
+            << u"resume-date"_s << u"error"_s << u"resume"_s << 0 << QStringList{u"第3行"_s, u"2012"_s};
+        for (const QString &party :
+             {u"民盟"_s, u"九三学社"_s, u"群众"_s, u"无党派"_s, u"2001"_s, u"20010701"_s})
+            QTest::addRow("party time %s", qPrintable(party))
+                << QStringList{u"partytime="_s + party} << QString() << QString() << QString() << 0
+                << QStringList();
+        QTest::newRow("dotted party time")
+            << QStringList{u"partytime=2001.04"_s} << u"date-format"_s << u"error"_s << u"partytime"_s << 0
+            << QStringList{u"2001.04"_s, u"应写为6位数字，如200104"_s};
+        QTest::newRow("year and month apart")
+            << QStringList{u"birthday=1982 10"_s} << u"date-format"_s << u"error"_s << u"birthday"_s << 0
+            << QStringList{u"如198210"_s};
+        QTest::newRow("full-width birthday")
+            << QStringList{u"birthday=１９８２１０"_s} << u"date-format"_s << u"error"_s << u"birthday"_s << 0
+            << QStringList{u"如198210"_s};
+        QTest::newRow("work date to the day") << QStringList{u"worktime=20040701"_s} << QString() << QString()
+                                              << QString() << 0 << QStringList();
+        QTest::newRow("age date of six digits")
+            << QStringList{u"agedate=202412"_s} << u"date-format"_s << u"error"_s << u"agedate"_s << 0
+            << QStringList{u"202412"_s, u"8位数字"_s};
+        QTest::newRow("son born in a year of his own")
+            << QStringList{u"fambirth#2=2008"_s} << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("son born the year she turned 16")
+            << QStringList{u"fambirth#2=1998"_s} << QString() << QString() << QString() << 0 << QStringList();
+        QTest::newRow("son born the year before")
+            << QStringList{u"fambirth#2=1997"_s} << u"family-child-older"_s << u"error"_s << u"fambirth"_s
+            << 2 << QStringList{u"儿子 马子轩"_s, u"1997"_s};
         QTest::newRow("father younger")
             << QStringList{u"famrel#3=父亲"_s, u"fambirth#3=198211"_s} << u"family-parent-younger"_s
             << u"error"_s << u"fambirth"_s << 3 << QStringList{u"父亲"_s, u"198211"_s, u"198210"_s};
@@ -143,7 +249,7 @@ private Q_SLOTS:
             << 0 << QStringList();
         QTest::newRow("son a month before 16")
             << QStringList{u"fambirth#2=199809"_s} << u"family-child-older"_s << u"error"_s << u"fambirth"_s
-            << 2 << QStringList{u"儿子"_s, u"199809"_s, u"1998.10"_s};
+            << 2 << QStringList{u"儿子 马子轩"_s, u"199809"_s, u"1998.10"_s};
         QTest::newRow("daughter at exactly 16") << QStringList{u"famrel#2=长女"_s, u"fambirth#2=199810"_s}
                                                 << QString() << QString() << QString() << 0 << QStringList();
     }
@@ -183,6 +289,90 @@ private Q_SLOTS:
         QCOMPARE(finding.row, row);
         for (const QString &value : named)
             QVERIFY2(finding.message.contains(value), qPrintable(finding.message));
+    }
+
+    // A line that begins like a date but cannot be read is a finding of its own, and the entries
+    // after it are still checked against each other (not against the entry before the typo).
+    void aTypoHidesNoLaterEntry_data()
+    {
+        QTest::addColumn<QStringList>("resume");
+        QTest::addColumn<QStringList>("rules");
+        const QString typo = u"2004.07-20012.03  某县人民政府办公室科员"_s;
+        QTest::newRow("typo alone") << QStringList{Study, typo, Deputy, Director}
+                                    << QStringList{u"resume-date"_s};
+        QTest::newRow("typo, then an overlap")
+            << QStringList{Study, typo, Deputy, u"2019.10-  某县文化和旅游局局长"_s}
+            << QStringList{u"resume-date"_s, u"resume-overlap"_s};
+        QTest::newRow("typo, then a gap")
+            << QStringList{Study, typo, Deputy, u"2020.01-  某县文化和旅游局局长"_s}
+            << QStringList{u"resume-date"_s, u"resume-gap"_s};
+        QTest::newRow("a year with no month")
+            << QStringList{Study, Clerk, Deputy, u"2019年起  某县文化和旅游局局长"_s}
+            << QStringList{u"resume-date"_s};
+    }
+    void aTypoHidesNoLaterEntry()
+    {
+        QFETCH(QStringList, resume);
+        QFETCH(QStringList, rules);
+        QStringList found;
+        for (const AuditFinding &finding : CheckResume(resume.join(u"\n"_s), u"200407"_s))
+            found.append(finding.rule);
+        QCOMPARE(found, rules);
+    }
+
+    // `date-format` finds exactly the dates the editor refuses to save, for the person's dates and a
+    // family member's; a party time without a digit is a party's name.
+    void dateFormatIsTheSaveCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const QString &text : {u"1982"_s, u"198210"_s, u"19821015"_s, u" 198210 "_s, u"198213"_s,
+                                    u"198200"_s, u"19820230"_s, u"19800229"_s, u"1900"_s, u"2999"_s,
+                                    u"19821"_s, u"1982.10"_s, u"1982-10"_s, u"１９８２１０"_s, u"民盟"_s})
+            QTest::addRow("%s", qPrintable(text)) << text;
+    }
+    void dateFormatIsTheSaveCheck()
+    {
+        QFETCH(QString, text);
+        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_clock);
+        QVERIFY(form);
+        FormSheet &sheet = form->sheet();
+        const auto flagged = [&](FieldKey field, int row) {
+            for (const AuditFinding &finding : AuditForm(sheet, Cutoff))
+                if (finding.rule == u"date-format" && finding.field == field && finding.row == row)
+                    return true;
+            return false;
+        };
+        sheet.setText(FieldKey::Birthday, text);
+        QCOMPARE(flagged(FieldKey::Birthday, 0), CheckFormDates(sheet, false).step == 2);
+        sheet.setText(FieldKey::Birthday, u"198210"_s);
+        sheet.setText(FamilyCell(FieldKey::FamBirth, 1), text);
+        QCOMPARE(flagged(FieldKey::FamBirth, 2), CheckFormDates(sheet, false).step == 6);
+        sheet.setText(FamilyCell(FieldKey::FamBirth, 1), u"200809"_s);
+        sheet.setText(FieldKey::PartyTime, text);
+        // The party time is checked wherever it has digits: the editor lets "2001.04" pass unread.
+        const bool flaggedParty = flagged(FieldKey::PartyTime, 0);
+        QCOMPARE(flaggedParty, text != u"民盟" && !IsValidDateText(text));
+        QVERIFY(flaggedParty || CheckFormDates(sheet, false).step != 3);
+    }
+
+    // The list a clerk reads names levels, fields and rules in Chinese, and a family member by relation
+    // and name.
+    void listSpeaksChinese()
+    {
+        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_clock);
+        QVERIFY(form);
+        form->sheet().setText(FamilyCell(FieldKey::FamBirth, 1), u"199809"_s);
+        const QString path = m_dir.filePath(u"王秀兰.lrm"_s);
+        QVERIFY(!form->WriteFormFile(path));
+        QStringList leftOut;
+        const ListTable table = AuditTable(AuditFormFiles({path}, Cutoff, &leftOut), Cutoff);
+        QCOMPARE(table.headings,
+                 (QStringList{u"序号"_s, u"文件"_s, u"姓名"_s, u"级别"_s, u"项目"_s, u"规则"_s, u"说明"_s}));
+        QCOMPARE(table.rows.size(), 1);
+        QCOMPARE(table.rows.first().mid(0, 6),
+                 (QStringList{u"1"_s, u"王秀兰"_s, u"王秀兰"_s, u"错误"_s,
+                              u"家庭成员·出生日期（儿子 马子轩）"_s, u"子女年龄"_s}));
+        QCOMPARE(table.rows.first().last(), u"儿子 马子轩的出生日期“199809”早于本人年满16周岁的1998.10"_s);
     }
 
     void samplesHaveNoFinding()

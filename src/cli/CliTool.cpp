@@ -289,11 +289,15 @@ QString FindingsAsJson(const QList<FormAudit> &audits)
     for (const FormAudit &audit : audits) {
         for (const AuditFinding &finding : audit.findings) {
             const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
+            const QString member = finding.member.isEmpty() ? u"null"_s : JsonString(finding.member);
             objects.append(u"  {\"file\": "_s + JsonString(audit.file) + u", \"field\": "_s +
                            JsonString(QString(Field(finding.field).key)) + u", \"row\": "_s + row +
                            u", \"rule\": "_s + JsonString(finding.rule) + u", \"level\": "_s +
                            JsonString(LevelName(finding.level)) + u", \"message\": "_s +
-                           JsonString(finding.message) + u'}');
+                           JsonString(finding.message) + u", \"fieldText\": "_s +
+                           JsonString(FieldText(finding)) + u", \"member\": "_s + member +
+                           u", \"ruleText\": "_s + JsonString(RuleText(finding.rule)) +
+                           u", \"levelText\": "_s + JsonString(LevelText(finding.level)) + u'}');
         }
     }
     return objects.isEmpty() ? u"[]\n"_s : u"[\n"_s + objects.join(u",\n"_s) + u"\n]\n"_s;
@@ -304,16 +308,19 @@ QString FindingsAsText(const QList<FormAudit> &audits)
     QString text;
     int errors = 0;
     int hints = 0;
+    int withFindings = 0;
     for (const FormAudit &audit : audits) {
         for (const AuditFinding &finding : audit.findings) {
-            const QString field = QString(Field(finding.field).key) +
-                                  (finding.row > 0 ? u'#' + QString::number(finding.row) : QString());
-            text += audit.file + u": "_s + LevelName(finding.level) + u' ' + finding.rule + u' ' + field +
-                    u": "_s + finding.message + u'\n';
+            text += audit.file + u": "_s + LevelText(finding.level) + u' ' + finding.rule + u' ' +
+                    FindingPlace(finding) + u": "_s + finding.message + u'\n';
             ++(finding.level == AuditLevel::Error ? errors : hints);
         }
+        withFindings += audit.findings.isEmpty() ? 0 : 1;
     }
-    return text + u"audited %1 forms: %2 errors, %3 hints\n"_s.arg(audits.size()).arg(errors).arg(hints);
+    return text + u"共审核 %1 份任免表，%2 份有问题，错误 %3 个，提示 %4 个。\n"_s.arg(audits.size())
+                      .arg(withFindings)
+                      .arg(errors)
+                      .arg(hints);
 }
 
 CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock) : m_out(out), m_err(err), m_clock(clock)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing/ListTable.h"
+#include "rules/ResumeEntries.h"
 #include "sheet/FieldMap.h"
 
 #include <QDate>
@@ -21,33 +22,33 @@ struct AuditFinding
     QString rule; // missing-field, date-format, …
     AuditLevel level = AuditLevel::Error;
     QString message; // in Chinese, naming the values concerned
+    QString member;  // the family member of `row` by relation and name ("妻子 王芳")
 };
 
-// "error" or "hint".
+// The stable codes of a finding, for programs: "error" or "hint".
 QString LevelName(AuditLevel level);
+// The texts a clerk reads: "错误" or "提示".
+QString LevelText(AuditLevel level);
+// The name of a rule ("日期格式" for date-format).
+QString RuleText(QStringView rule);
+// The field as the form names it: "出生年月", "家庭成员·出生日期".
+QString FieldText(const AuditFinding &finding);
+// The field with the family member: "家庭成员·出生日期（妻子 王芳）".
+QString FindingPlace(const AuditFinding &finding);
 // The sheet cell a finding is about.
 CellRef FindingCell(const AuditFinding &finding);
 
-// A year-month text of six digits (yyyymm, month 01 to 12, blanks around allowed) as a month count
-// (year × 12 + month − 1); nothing for any other text.
-std::optional<int> MonthOf(QStringView text);
+// The months a date text of the form may stand for, as month counts (year × 12 + month − 1): one
+// month for 6 and 8 digits, the twelve months of the year for 4.
+struct MonthSpan
+{
+    int first = 0;
+    int last = 0;
+};
+// The span of a valid date text (IsValidDateText); nothing for any other text.
+std::optional<MonthSpan> MonthsOf(QStringView text);
 // The month count of a date.
 int MonthOf(QDate date);
-
-// One entry of the resume: the period at the start of a line.
-struct ResumeEntry
-{
-    int line = 0;           // 1-based line of the resume
-    QString period;         // as written: "1990.03-1995.06" or "1990.03-"
-    int start = 0;          // month counts
-    std::optional<int> end; // none for an open period ("至今")
-    QString text;           // the entry's words, its continuation lines included and its notes left out
-};
-
-// The entries of a resume as the alignment reads them: lines that start, after blanks, with
-// "yyyy.mm-yyyy.mm" or "yyyy.mm-". Lines of a note opened by "(其间" or "（其间" up to its closing
-// parenthesis, and continuation lines, are no entries.
-QList<ResumeEntry> ResumeEntries(QStringView resume);
 
 // The rules, each on the texts it needs; `cutoff` is a month count.
 QList<AuditFinding> CheckMissingFields(const FormSheet &sheet);

@@ -1,6 +1,6 @@
 #include "rules/ResumeAlignment.h"
 
-#include "rules/DateText.h"
+#include "rules/ResumeEntries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +29,6 @@ bool IsDateRunChar(QChar c)
 bool IsPeriodChar(QChar c)
 {
     return IsDigit(c) || c == u'.' || c == u'-';
-}
-
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\u3000' || c == u'\t';
 }
 
 // Dashes, look-alike digits and brackets of a line without blanks as the layout expects them. A run
@@ -107,39 +102,15 @@ QString FixDateLookAlikes(QString text)
 
 QString AlignResume(QStringView resume)
 {
-    const QStringView text = resume;
     QString result;
-    result.reserve(text.size() * 2);
-    QString line;
-    bool insideRemark = false;
-    bool previousOpens = false;
-    bool previousCloses = false;
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        const QStringView rawLine = text.sliced(start, end - start);
-        start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-        line.resize(rawLine.size()); // the buffer is kept from line to line
-        QChar *out = line.data();
-        for (QChar c : rawLine) {
-            if (!IsBlank(c))
-                *out++ = c;
-        }
-        line.resize(out - line.constData());
-        if (TrimmedView(line).isEmpty())
-            continue;
-        if (previousOpens)
-            insideRemark = true;
-        if (previousCloses)
-            insideRemark = false;
+    result.reserve(resume.size() * 2);
+    QString line; // the buffer is kept from line to line
+    ResumeLineReader reader(resume);
+    while (reader.next()) {
+        line.resize(0);
+        line.append(reader.text());
         NormaliseCharacters(line);
-        const qsizetype laidOutFrom = result.size();
-        LayOutLine(result, line, insideRemark);
-        const QStringView laidOut = QStringView(result).sliced(laidOutFrom);
-        previousOpens = laidOut.contains(u'(');
-        previousCloses = laidOut.contains(u')');
+        LayOutLine(result, line, reader.insideRemark());
         result.append(u'\r').append(u'\n');
     }
     return result;

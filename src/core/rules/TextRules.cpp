@@ -56,3 +56,13 @@ QString IndentText(QStringView text, int n)
     const QString spaces(qAbs(n), u' ');
     return n > 0 ? spaces + text.toString() : text.toString() + spaces;
 }
+
+QString FoldFullWidth(QStringView text)
+{
+    QString half = text.toString();
+    for (QChar &c : half) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
+    }
+    return half;
+}

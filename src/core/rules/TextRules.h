@@ -16,5 +16,8 @@ QString RightTrimText(QStringView text);
 bool IsDigitText(QStringView text);
 // The text without any half-width space, full-width space or tab; line breaks stay.
 QString StripBlanks(QStringView text);
+// The text with full-width digits and signs (U+FF01 to U+FF5E) as their ASCII forms, one character
+// for one, so that positions stay those of the text.
+QString FoldFullWidth(QStringView text);
 // `n` spaces before the text for n > 0, -n spaces after it otherwise.
 QString IndentText(QStringView text, int n);

@@ -12,17 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-QString LevelCaption(AuditLevel level)
-{
-    return level == AuditLevel::Error ? u"错误"_s : u"提示"_s;
-}
-
-QString FindingPlace(const AuditFinding &finding)
-{
-    const QString label = Field(finding.field).label.toString();
-    return finding.row > 0 ? u"家庭成员%1 %2"_s.arg(finding.row).arg(label) : label;
-}
-
 AuditPanel::AuditPanel(FormSheet &sheet, SheetView &view, QWidget *parent)
     : QDockWidget(u"任免表审核"_s, parent), m_sheet(sheet), m_view(view), m_summary(new QLabel),
       m_list(new QTreeWidget), m_refresh(new QTimer(this))
@@ -69,8 +58,9 @@ void AuditPanel::refresh()
     m_list->clear();
     int errors = 0;
     for (const AuditFinding &finding : std::as_const(m_findings)) {
-        auto *item = new QTreeWidgetItem(
-            m_list, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
+        auto *item =
+            new QTreeWidgetItem(m_list, {LevelText(finding.level), FindingPlace(finding), finding.message});
+        item->setToolTip(0, RuleText(finding.rule));
         item->setToolTip(2, finding.message);
         item->setData(0, Qt::UserRole, finding.rule);
         if (finding.level == AuditLevel::Error) {

@@ -45,8 +45,3 @@ private:
 // The command "任免表审核": audits the form on the window's sheet and shows the panel, docked at the
 // window's bottom, wide enough for the messages (made on first use).
 AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view, QDate cutoff);
-
-// The column text of a finding's place: the field's label, with the family member's row.
-QString FindingPlace(const AuditFinding &finding);
-// "错误" or "提示".
-QString LevelCaption(AuditLevel level);

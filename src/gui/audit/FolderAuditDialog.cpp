@@ -2,7 +2,6 @@
 
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
-#include "audit/AuditPanel.h"
 #include "formfile/FormDocument.h"
 #include "listing/ListExport.h"
 
@@ -38,8 +37,9 @@ FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prom
         form->setToolTip(0, audit.file);
         form->setData(0, Qt::UserRole, audit.file);
         for (const AuditFinding &finding : audit.findings) {
-            auto *item = new QTreeWidgetItem(
-                form, {LevelCaption(finding.level), FindingPlace(finding), finding.message});
+            auto *item =
+                new QTreeWidgetItem(form, {LevelText(finding.level), FindingPlace(finding), finding.message});
+            item->setToolTip(0, RuleText(finding.rule));
             item->setToolTip(2, finding.message);
             const CellRef cell = FindingCell(finding);
             item->setData(0, Qt::UserRole, QVariant::fromValue(QPoint(cell.col, cell.row)));
