@@ -283,45 +283,59 @@ QString FormAsJson(const FormSheet &sheet, bool hasPhoto)
     return u'{' + members.join(u',') + u"}\n"_s;
 }
 
-QString FindingsAsJson(const QList<FormAudit> &audits)
+// The audit's findings, written as each form is audited so that memory stays flat however many
+// forms there are: one JSON array of objects, or one readable line each and a count at the end.
+class FindingsWriter
 {
-    QStringList objects;
-    for (const FormAudit &audit : audits) {
-        for (const AuditFinding &finding : audit.findings) {
-            const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
-            const QString member = finding.member.isEmpty() ? u"null"_s : JsonString(finding.member);
-            objects.append(u"  {\"file\": "_s + JsonString(audit.file) + u", \"field\": "_s +
-                           JsonString(QString(Field(finding.field).key)) + u", \"row\": "_s + row +
-                           u", \"rule\": "_s + JsonString(finding.rule) + u", \"level\": "_s +
-                           JsonString(LevelName(finding.level)) + u", \"message\": "_s +
-                           JsonString(finding.message) + u", \"fieldText\": "_s +
-                           JsonString(FieldText(finding)) + u", \"member\": "_s + member +
-                           u", \"ruleText\": "_s + JsonString(RuleText(finding.rule)) +
-                           u", \"levelText\": "_s + JsonString(LevelText(finding.level)) + u'}');
-        }
-    }
-    return objects.isEmpty() ? u"[]\n"_s : u"[\n"_s + objects.join(u",\n"_s) + u"\n]\n"_s;
-}
+public:
+    FindingsWriter(QTextStream &out, bool json) : m_out(out), m_json(json) {}
 
-QString FindingsAsText(const QList<FormAudit> &audits)
-{
-    QString text;
-    int errors = 0;
-    int hints = 0;
-    int withFindings = 0;
-    for (const FormAudit &audit : audits) {
+    void add(const FormAudit &audit)
+    {
+        ++m_forms;
+        m_withFindings += audit.findings.isEmpty() ? 0 : 1;
         for (const AuditFinding &finding : audit.findings) {
-            text += audit.file + u": "_s + LevelText(finding.level) + u' ' + finding.rule + u' ' +
-                    FindingPlace(finding) + u": "_s + finding.message + u'\n';
-            ++(finding.level == AuditLevel::Error ? errors : hints);
+            ++(finding.level == AuditLevel::Error ? m_errors : m_hints);
+            if (m_json)
+                addObject(audit, finding);
+            else
+                m_out << audit.file << u": "_s << LevelText(finding.level) << u' ' << finding.rule << u' '
+                      << FindingPlace(finding) << u": "_s << finding.message << u'\n';
         }
-        withFindings += audit.findings.isEmpty() ? 0 : 1;
     }
-    return text + u"共审核 %1 份任免表，%2 份有问题，错误 %3 个，提示 %4 个。\n"_s.arg(audits.size())
-                      .arg(withFindings)
-                      .arg(errors)
-                      .arg(hints);
-}
+
+    void finish()
+    {
+        if (m_json)
+            m_out << (m_errors + m_hints ? u"\n]\n"_s : u"[]\n"_s);
+        else
+            m_out << u"共审核 %1 份任免表，%2 份有问题，错误 %3 个，提示 %4 个。\n"_s.arg(m_forms)
+                         .arg(m_withFindings)
+                         .arg(m_errors)
+                         .arg(m_hints);
+    }
+
+private:
+    void addObject(const FormAudit &audit, const AuditFinding &finding)
+    {
+        const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
+        const QString member = finding.member.isEmpty() ? u"null"_s : JsonString(finding.member);
+        m_out << (m_errors + m_hints == 1 ? u"[\n"_s : u",\n"_s) << u"  {\"file\": "_s << JsonString(audit.file)
+              << u", \"field\": "_s << JsonString(QString(Field(finding.field).key)) << u", \"row\": "_s << row
+              << u", \"rule\": "_s << JsonString(finding.rule) << u", \"level\": "_s
+              << JsonString(LevelName(finding.level)) << u", \"message\": "_s << JsonString(finding.message)
+              << u", \"fieldText\": "_s << JsonString(FieldText(finding)) << u", \"member\": "_s << member
+              << u", \"ruleText\": "_s << JsonString(RuleText(finding.rule)) << u", \"levelText\": "_s
+              << JsonString(LevelText(finding.level)) << u'}';
+    }
+
+    QTextStream &m_out;
+    bool m_json;
+    qsizetype m_forms = 0;
+    qsizetype m_withFindings = 0;
+    qsizetype m_errors = 0;
+    qsizetype m_hints = 0;
+};
 
 CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock) : m_out(out), m_err(err), m_clock(clock)
 {
@@ -495,14 +509,23 @@ int CliTool::audit(const CommandOptions &parsed)
 {
     if (parsed.files.isEmpty())
         return usage(u"audit takes one or more folders or form files"_s);
+    const QDate cutoff = DateFromIsoText(parsed.cutoff);
+    FindingsWriter findings(m_out, parsed.json);
     QStringList leftOut;
-    const QList<FormAudit> audits =
-        AuditFormFiles(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), &leftOut);
-    m_out << (parsed.json ? FindingsAsJson(audits) : FindingsAsText(audits));
+    bool anyError = false;
+    FormSheet sheet;
+    for (const QString &file : FormFilesOf(parsed.files)) {
+        if (LoadFormRecord(file, sheet)) {
+            leftOut.append(file);
+            continue;
+        }
+        const FormAudit audit{file, sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)};
+        anyError = anyError || audit.hasError();
+        findings.add(audit);
+    }
+    findings.finish();
     if (!leftOut.isEmpty())
         m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
-    const bool anyError =
-        std::any_of(audits.begin(), audits.end(), [](const FormAudit &a) { return a.hasError(); });
     return anyError || !leftOut.isEmpty() ? FileError : Ok;
 }
 

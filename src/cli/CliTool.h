@@ -7,7 +7,6 @@ class Clock;
 struct CommandOptions;
 class FormDocument;
 class FormSheet;
-struct FormAudit;
 
 // The headless tool: one method per command; run() returns the process exit code.
 // Output and error streams are handed in, so tests can read them.
@@ -47,7 +46,3 @@ private:
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.
 QString FormAsJson(const FormSheet &sheet, bool hasPhoto);
-// The audit's findings as one JSON array of {"file", "field", "row", "rule", "level", "message"}.
-QString FindingsAsJson(const QList<FormAudit> &audits);
-// The findings one readable line each, and a count at the end.
-QString FindingsAsText(const QList<FormAudit> &audits);
