@@ -21,6 +21,15 @@ QListWidgetItem *ItemNamed(FormListDialog &dialog, const QString &name)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Runs the toolbar command of the preview captioned `text`.
+void Trigger(PreviewDialog &preview, const QString &text)
+{
+    for (QAction *action : preview.findChildren<QAction *>()) {
+        if (action->text() == text)
+            action->trigger();
+    }
+}
+
 QStringList Names(const QList<PrintedForm> &forms)
 {
     QStringList names;
@@ -38,7 +47,8 @@ class TestBatchPrint : public QObject
 private Q_SLOTS:
     void doubleClicksBuildTheSelection()
     {
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s});
         QCOMPARE(dialog.formList->item(0)->text(), u"阿依古丽·买买提"_s);
         dialog.show();
@@ -70,7 +80,8 @@ private Q_SLOTS:
 
     void longNamesShowWhole()
     {
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         const QString longName = u"阿依古丽·买买提·艾合买提江"_s;
         dialog.setNames({u"王秀兰"_s, longName});
         dialog.show();
@@ -99,7 +110,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, result);
         QFETCH(QStringList, names);
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         FakePrompter prompter;
         prompter.onDialog = [&](QDialog &) {
             dialog.selectionEdit->setPlainText(typed);
@@ -226,21 +238,76 @@ private Q_SLOTS:
         PreviewDialog preview({form, form}, u"李明远"_s, editor.forms(), editor.prompter);
         QCOMPARE(preview.pageCount(), 4);
         QVERIFY(preview.windowTitle().endsWith(u" - 李明远"_s));
-        const auto trigger = [&](const QString &text) {
-            for (QAction *action : preview.findChildren<QAction *>()) {
-                if (action->text() == text)
-                    action->trigger();
-            }
-        };
         editor.prompter.files = {editor.dir.filePath(u"pages.jpg"_s), editor.dir.filePath(u"pages.pdf"_s)};
-        trigger(u"导出图片"_s);
+        Trigger(preview, u"导出图片"_s);
         for (int page = 1; page <= 4; ++page)
             QCOMPARE(QImage(editor.dir.filePath(u"pages_%1.jpg"_s.arg(page))).size(), QSize(1240, 1754));
-        trigger(u"导出PDF"_s);
+        Trigger(preview, u"导出PDF"_s);
         QVERIFY(QFileInfo(editor.dir.filePath(u"pages.pdf"_s)).size() > 10000);
         QCOMPARE(editor.prompter.proposals,
                  QStringList({editor.forms() + u"/李明远.png"_s, editor.forms() + u"/李明远.pdf"_s}));
         QVERIFY(editor.prompter.messages.isEmpty());
+    }
+
+    // Navigation moves one page at a time, for one form as for a batch, also at the page's width.
+    void previewMovesPageByPage_data()
+    {
+        QTest::addColumn<int>("forms");
+        QTest::addColumn<bool>("pageWidth");
+        QTest::newRow("one form") << 1 << false;
+        QTest::newRow("one form at page width") << 1 << true;
+        QTest::newRow("batch") << 2 << false;
+        QTest::newRow("batch at page width") << 2 << true;
+    }
+    void previewMovesPageByPage()
+    {
+        QFETCH(int, forms);
+        QFETCH(bool, pageWidth);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
+        PreviewDialog preview(QList<PrintedForm>(forms, form), u"李明远"_s, editor.forms(), editor.prompter);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        if (pageWidth)
+            Trigger(preview, u"适合页宽"_s);
+        QCOMPARE(preview.currentPage(), 1);
+        QList<int> pages;
+        for (const QString &command : {u"下一页"_s, u"下一页"_s, u"上一页"_s, u"末页"_s, u"下一页"_s, u"首页"_s}) {
+            Trigger(preview, command);
+            pages.append(preview.currentPage());
+        }
+        const int last = forms * 2;
+        QCOMPARE(pages, QList<int>({2, qMin(3, last), qMin(3, last) - 1, last, last, 1}));
+    }
+
+    // An export asks before it replaces a file, also a numbered page image the dialog never showed.
+    void exportsAskBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("pdf") << u"导出PDF"_s << u"pages.pdf"_s << u"pages.pdf"_s;
+        QTest::newRow("page image") << u"导出图片"_s << u"pages.png"_s << u"pages_3.png"_s;
+    }
+    void exportsAskBeforeReplacing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, chosen);
+        QFETCH(QString, existing);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
+        PreviewDialog preview({form, form}, u"李明远"_s, editor.forms(), editor.prompter);
+        const QString old = editor.dir.filePath(existing);
+        QVERIFY(WriteAll(old, "old"));
+        editor.prompter.files = {editor.dir.filePath(chosen), editor.dir.filePath(chosen)};
+        editor.prompter.answers = {QMessageBox::Cancel, QMessageBox::Ok};
+        Trigger(preview, command);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().contains(QDir::toNativeSeparators(old)));
+        QCOMPARE(ReadAll(old), QByteArray("old"));
+        Trigger(preview, command);
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QVERIFY(ReadAll(old).size() > 10000);
     }
 
     void checksStopPreviewAndPrint()

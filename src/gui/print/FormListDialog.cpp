@@ -2,12 +2,15 @@
 
 #include "app/Prompter.h"
 #include "rules/DateText.h"
+#include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
 #include <QCollator>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,11 +27,11 @@ constexpr int CheckRoom = 40; // the check box and the item's margins beside the
 
 } // namespace
 
-FormListDialog::FormListDialog(QWidget *parent)
-    : QDialog(parent), formList(new QListWidget(this)), selectionEdit(new QPlainTextEdit(this)),
+FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
+    : QDialog(parent), filterEdit(new QLineEdit(this)), formList(new QListWidget(this)), selectionEdit(new QPlainTextEdit(this)),
       okButton(new QPushButton(u"确定"_s, this)), cancelButton(new QPushButton(u"取消"_s, this)),
       selectAllButton(new QPushButton(u"全选"_s, this)), selectNoneButton(new QPushButton(u"全不选"_s, this)),
-      hintText(new QPlainTextEdit(this))
+      hintText(new QPlainTextEdit(this)), m_keys(keys)
 {
     setWindowTitle(u"选择需要打印的任免表"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -44,6 +47,15 @@ FormListDialog::FormListDialog(QWidget *parent)
     formList->setFont(SheetFont(20));
     formList->setToolTip(u"双击增加或删除"_s);
     connect(formList, &QListWidget::itemDoubleClicked, this, &FormListDialog::toggleFormName);
+
+    filterEdit->setPlaceholderText(u"筛选：姓名、拼音或拼音首字母"_s);
+    filterEdit->setToolTip(u"回车：增加或删除第一个显示的任免表"_s);
+    filterEdit->setClearButtonEnabled(true);
+    filterEdit->installEventFilter(this);
+    connect(filterEdit, &QLineEdit::textChanged, this, &FormListDialog::applyFilter);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(filterEdit);
+    listColumn->addWidget(formList, 1);
 
     auto *chosen = new QGroupBox(u"已选择"_s, this);
     chosen->setFixedWidth(185);
@@ -76,7 +88,7 @@ FormListDialog::FormListDialog(QWidget *parent)
     buttons->addStretch(1);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(formList);
+    layout->addLayout(listColumn);
     layout->addWidget(chosen);
     layout->addLayout(buttons);
 }
@@ -88,6 +100,7 @@ void FormListDialog::setNames(const QStringList &names)
     collator.setNumericMode(true);
     std::sort(sorted.begin(), sorted.end(),
               [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    filterEdit->clear();
     formList->clear();
     // Columns as wide as the longest name needs (five fit when the names are short), so no name is
     // cut; the tooltip shows it too.
@@ -126,8 +139,11 @@ void FormListDialog::clearSelection()
 
 void FormListDialog::selectAll()
 {
+    // Under a filter, the names it shows.
     QStringList names;
     for (int i = 0; i < formList->count(); ++i) {
+        if (formList->item(i)->isHidden())
+            continue;
         formList->item(i)->setCheckState(Qt::Checked);
         names.append(formList->item(i)->text());
     }
@@ -160,6 +176,35 @@ void FormListDialog::toggleFormName(QListWidgetItem *item)
     else
         return;
     selectionEdit->setPlainText(lines.join(u'\n'));
+}
+
+void FormListDialog::applyFilter(const QString &typed)
+{
+    const QString filter = NormalizedFilter(typed);
+    for (int i = 0; i < formList->count(); ++i) {
+        QListWidgetItem *item = formList->item(i);
+        item->setHidden(!NameMatches(item->text(), m_keys.keysOf(item->text()), filter));
+    }
+}
+
+bool FormListDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the filter box does what a double click on the first name shown does, and leaves the
+    // box ready for the next name; it does not close the dialog.
+    if (watched == filterEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i < formList->count(); ++i) {
+                if (!formList->item(i)->isHidden()) {
+                    toggleFormName(formList->item(i));
+                    break;
+                }
+            }
+            filterEdit->selectAll();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter, const QStringList &formFiles,

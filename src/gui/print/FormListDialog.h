@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <optional>
 
+class PinyinKeys;
 class Prompter;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
@@ -17,13 +19,15 @@ class FormListDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit FormListDialog(QWidget *parent = nullptr);
+    // The pinyin of the names comes from `keys`, which outlives the dialog.
+    explicit FormListDialog(PinyinKeys &keys, QWidget *parent = nullptr);
 
-    // Fills the list with the names (sorted); earlier items and the selection are dropped.
+    // Fills the list with the names (sorted); earlier items, the filter and the selection are dropped.
     void setNames(const QStringList &names);
     void setHintVisible(bool visible);
     QStringList selection() const;
 
+    QLineEdit *filterEdit; // shows only the names that match by name, pinyin or initials
     QListWidget *formList;
     QPlainTextEdit *selectionEdit;
     QPushButton *okButton; // 确定
@@ -35,12 +39,15 @@ public:
     void selectAll();
     void selectNone();
     void toggleFormName(QListWidgetItem *item);
+    void applyFilter(const QString &typed);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPlainTextEdit *hintText; // the hint about investigation materials
+    PinyinKeys &m_keys;
 };
 
 // What the user chose: the folder of the forms and their base names in processing order.
