@@ -2,10 +2,12 @@
 
 #include "print/FormListDialog.h"
 #include "print/PreviewDialog.h"
+#include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
@@ -76,6 +78,39 @@ private Q_SLOTS:
         dialog.selectNone();
         QVERIFY(dialog.selectionEdit->toPlainText().isEmpty());
         QCOMPARE(dialog.formList->item(0)->checkState(), Qt::Unchecked);
+    }
+
+    // The filter shows the names that match by name, pinyin or initials; Enter in it does what a
+    // double click on the first name shown does, and "全选" takes the names shown.
+    void filterNarrowsTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("name") << u"秀"_s << QStringList{u"王秀兰"_s};
+        QTest::newRow("initials") << u"LMY"_s << QStringList{u"李明远"_s};
+        QTest::newRow("pinyin") << u"li si"_s << QStringList{u"李四"_s};
+        QTest::newRow("pinyin inside") << u"guli"_s << QStringList{u"阿依古丽·买买提"_s};
+    }
+    void filterNarrowsTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
+        dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s, u"李四"_s});
+        dialog.show();
+        dialog.filterEdit->insert(typed);
+        QStringList names;
+        for (int i = 0; i < dialog.formList->count(); ++i) {
+            if (!dialog.formList->item(i)->isHidden())
+                names.append(dialog.formList->item(i)->text());
+        }
+        QCOMPARE(names, shown);
+        QTest::keyClick(dialog.filterEdit, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.selectionEdit->toPlainText(), shown.first());
+        dialog.selectAll();
+        QCOMPARE(dialog.selectionEdit->toPlainText(), shown.first());
     }
 
     void longNamesShowWhole()
