@@ -11,6 +11,7 @@
 #include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "print/FormListDialog.h"
 #include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -107,6 +109,31 @@ void BenchFormChooser()
     std::printf("form chooser, 100000 forms: first opening %.1f ms (pinyin worked out), later openings median "
                 "%.1f ms, a typed filter median %.1f ms\n",
                 first, Median(opens), Median(typing));
+}
+
+// The batch commands' selection dialog with the same 100,000 names: filled, then narrowed by a filter.
+void BenchSelectionDialog()
+{
+    QStringList names;
+    for (const QString &path : LargeFolderPaths())
+        names.append(path.mid(7).chopped(4));
+    PinyinKeys keys;
+    FormListDialog dialog(keys);
+    QElapsedTimer timer;
+    timer.start();
+    dialog.setNames(names);
+    dialog.show();
+    dialog.repaint();
+    const double fill = timer.nsecsElapsed() / 1e6;
+    std::vector<double> typing;
+    for (const QString &typed : {u"w"_s, u"wm"_s, u"wmy"_s, QString(), u"li"_s}) {
+        timer.restart();
+        dialog.filterEdit->setText(typed);
+        dialog.formList->repaint();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("selection dialog, 100000 forms: filled and shown in %.1f ms, a typed filter median %.1f ms\n", fill,
+                Median(typing));
 }
 
 // Quits once the window has painted itself for the first time.
@@ -253,5 +280,6 @@ int main(int argc, char *argv[])
     std::printf("load of a form of the folder into the visible sheet, with photo: median %.2f ms\n", Median(loads[1]));
     window.reset();
     BenchFormChooser();
+    BenchSelectionDialog();
     return 0;
 }

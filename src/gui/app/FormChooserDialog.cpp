@@ -4,11 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +86,10 @@ FormChooserDialog::FormChooserDialog(PinyinKeys &keys, QWidget *parent)
       m_count(new QLabel(this)), m_model(new FormNameModel(this))
 {
     setWindowTitle(u"选择任免表"_s);
-    resize(420, 520);
+    // Never taller than the screen, also when it is scaled up.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 420, 520);
+    resize(qMin(420, available.width() - 16), qMin(520, available.height() - 48));
 
     m_filter->setObjectName(u"formFilter"_s);
     m_filter->setPlaceholderText(u"输入姓名、拼音或拼音首字母"_s);

@@ -341,9 +341,10 @@ void MainWindow::buildStatusBar()
     m_statusFile = new QLabel(this);
     m_statusFile->setMaximumWidth(600);
     m_statusFile->setMinimumWidth(0);
-    m_statusFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long path never widens the window
+    // A long path never widens the window: the label takes the room there is, up to its 600 pixels.
+    m_statusFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(caption);
-    statusBar()->addWidget(m_statusFile);
+    statusBar()->addWidget(m_statusFile, 1);
 }
 
 QString MainWindow::statusFileText() const

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +46,7 @@ FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
     formList->setResizeMode(QListView::Adjust);
     formList->setGridSize(QSize(ListWidth / ListColumns - 2, 22));
     formList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    formList->setUniformItemSizes(true); // a folder of 100,000 forms is not measured name by name
     formList->setFont(SheetFont(20));
     formList->setToolTip(u"双击增加或删除"_s);
     connect(formList, &QListWidget::itemDoubleClicked, this, &FormListDialog::toggleFormName);
@@ -95,11 +98,18 @@ FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
 
 void FormListDialog::setNames(const QStringList &names)
 {
-    QStringList sorted = names;
+    // One sort key per name instead of a collation of every pair the sort compares.
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     collator.setNumericMode(true);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        keyed.emplace_back(collator.sortKey(name), name);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (auto &entry : keyed)
+        sorted.append(std::move(entry.second));
     filterEdit->clear();
     formList->clear();
     // Columns as wide as the longest name needs (five fit when the names are short), so no name is
