@@ -391,11 +391,13 @@ private Q_SLOTS:
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
         editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->click();
+        editor.window->previewForm(); // the bundled samples are saved aligned
+        QVERIFY(!editor.window->isModified());
         editor.prompter.answers = {QMessageBox::Cancel};
         QVERIFY(editor.window->saveForm()); // the sample's resume is aligned on the way
         editor.prompter.messages.clear();
         editor.window->previewForm();
-        QCOMPARE(editor.prompter.previews.size(), 1);
+        QCOMPARE(editor.prompter.previews.size(), 2);
         editor.window->alignResume();
         QVERIFY(!editor.window->isModified());
         editor.sheet().setText(FieldKey::FillDate, u"20200101"_s);
