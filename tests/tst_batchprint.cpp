@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QTest>
@@ -17,10 +17,9 @@
 
 namespace {
 
-QListWidgetItem *ItemNamed(FormListDialog &dialog, const QString &name)
+Qt::CheckState CheckOf(const QModelIndex &index)
 {
-    const QList<QListWidgetItem *> found = dialog.formList->findItems(name, Qt::MatchExactly);
-    return found.isEmpty() ? nullptr : found.first();
+    return index.data(Qt::CheckStateRole).value<Qt::CheckState>();
 }
 
 // Runs the toolbar command of the preview captioned `text`.
@@ -52,32 +51,31 @@ private Q_SLOTS:
         PinyinKeys keys;
         FormListDialog dialog(keys);
         dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s});
-        QCOMPARE(dialog.formList->item(0)->text(), u"阿依古丽·买买提"_s);
+        QCOMPARE(dialog.shownNames().first(), u"阿依古丽·买买提"_s);
         dialog.show();
 
-        QListWidgetItem *wang = ItemNamed(dialog, u"王秀兰"_s);
-        QListWidgetItem *li = ItemNamed(dialog, u"李明远"_s);
+        const QModelIndex wang = dialog.indexOf(u"王秀兰"_s);
+        const QModelIndex li = dialog.indexOf(u"李明远"_s);
         dialog.toggleFormName(wang);
         dialog.toggleFormName(li);
         QCOMPARE(dialog.selectionEdit->toPlainText(), u"王秀兰\n李明远"_s);
-        QCOMPARE(wang->checkState(), Qt::Checked);
+        QCOMPARE(CheckOf(wang), Qt::Checked);
         dialog.toggleFormName(wang);
         QCOMPARE(dialog.selectionEdit->toPlainText(), u"李明远"_s);
-        QCOMPARE(wang->checkState(), Qt::Unchecked);
+        QCOMPARE(CheckOf(wang), Qt::Unchecked);
 
         // A typed line goes with the item whatever its letter case.
         dialog.setNames({u"Zhang"_s});
         dialog.selectionEdit->setPlainText(u"ZHANG"_s);
-        dialog.toggleFormName(ItemNamed(dialog, u"Zhang"_s));
+        dialog.toggleFormName(dialog.indexOf(u"Zhang"_s));
         QCOMPARE(dialog.selectionEdit->toPlainText(), QString());
 
         dialog.setNames({u"甲"_s, u"乙"_s});
         dialog.selectAll();
-        QCOMPARE(dialog.selectionEdit->toPlainText(), dialog.formList->item(0)->text() + u'\n' +
-                                                  dialog.formList->item(1)->text());
+        QCOMPARE(dialog.selectionEdit->toPlainText(), dialog.shownNames().join(u'\n'));
         dialog.selectNone();
         QVERIFY(dialog.selectionEdit->toPlainText().isEmpty());
-        QCOMPARE(dialog.formList->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(CheckOf(dialog.indexOf(u"甲"_s)), Qt::Unchecked);
     }
 
     // The filter shows the names that match by name, pinyin or initials; Enter in it does what a
@@ -100,12 +98,7 @@ private Q_SLOTS:
         dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s, u"李四"_s});
         dialog.show();
         dialog.filterEdit->insert(typed);
-        QStringList names;
-        for (int i = 0; i < dialog.formList->count(); ++i) {
-            if (!dialog.formList->item(i)->isHidden())
-                names.append(dialog.formList->item(i)->text());
-        }
-        QCOMPARE(names, shown);
+        QCOMPARE(dialog.shownNames(), shown);
         QTest::keyClick(dialog.filterEdit, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.selectionEdit->toPlainText(), shown.first());
@@ -120,9 +113,9 @@ private Q_SLOTS:
         const QString longName = u"阿依古丽·买买提·艾合买提江"_s;
         dialog.setNames({u"王秀兰"_s, longName});
         dialog.show();
-        QListWidgetItem *item = ItemNamed(dialog, longName);
-        QCOMPARE(item->toolTip(), longName);
-        const QRect shown = dialog.formList->visualItemRect(item);
+        const QModelIndex item = dialog.indexOf(longName);
+        QCOMPARE(item.data(Qt::ToolTipRole).toString(), longName);
+        const QRect shown = dialog.formList->visualRect(item);
         QVERIFY(shown.width() > QFontMetrics(dialog.formList->font()).horizontalAdvance(longName));
 
         dialog.selectionEdit->setPlainText(longName + u'K');
@@ -167,7 +160,8 @@ private Q_SLOTS:
     {
         Editor editor;
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().formList->item(0)->setCheckState(Qt::Checked);
+            FormListDialog &list = editor.window->formListDialog();
+            list.formList->model()->setData(list.formList->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
             return int(QDialog::Accepted);
         };
         editor.window->batchPrint();

@@ -11,7 +11,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +21,116 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+// The form names with their check marks, and the rows the filter lets through. A list widget would
+// make an item per form, and hide rows at a cost that grows with the rows already hidden: a folder
+// of 100,000 forms took seconds to show and to filter.
+class FormNameChecks : public QAbstractListModel
+{
+public:
+    FormNameChecks(PinyinKeys &keys, QObject *parent) : QAbstractListModel(parent), m_keys(keys) {}
+
+    void setNames(QStringList names)
+    {
+        beginResetModel();
+        m_names = std::move(names);
+        m_checked.assign(size_t(m_names.size()), false);
+        m_nameKeys.clear();
+        showAll();
+        endResetModel();
+    }
+
+    void filter(const QString &normalized)
+    {
+        beginResetModel();
+        if (normalized.isEmpty()) {
+            showAll();
+        } else {
+            // The names' pinyin is worked out when the first filter is typed, not for every opening.
+            if (m_nameKeys.empty()) {
+                m_nameKeys.reserve(size_t(m_names.size()));
+                for (const QString &name : std::as_const(m_names))
+                    m_nameKeys.push_back(m_keys.keysOf(name));
+            }
+            m_shown.clear();
+            for (qsizetype i = 0; i < m_names.size(); ++i) {
+                if (NameMatches(m_names[i], m_nameKeys[size_t(i)], normalized))
+                    m_shown.push_back(int(i));
+            }
+        }
+        endResetModel();
+    }
+
+    const QString &nameAt(int row) const { return m_names[m_shown[size_t(row)]]; }
+    int rowOf(const QString &name) const
+    {
+        for (size_t row = 0; row < m_shown.size(); ++row) {
+            if (m_names[m_shown[row]] == name)
+                return int(row);
+        }
+        return -1;
+    }
+
+    void setAllChecked(bool checked, bool shownOnly)
+    {
+        if (shownOnly) {
+            for (int name : m_shown)
+                m_checked[size_t(name)] = checked;
+        } else {
+            m_checked.assign(m_checked.size(), checked);
+        }
+        if (!m_shown.empty())
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_shown.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole: // a name wider than its column shows whole
+            return nameAt(index.row());
+        case Qt::CheckStateRole:
+            return m_checked[size_t(m_shown[size_t(index.row())])] ? Qt::Checked : Qt::Unchecked;
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::CheckStateRole)
+            return false;
+        m_checked[size_t(m_shown[size_t(index.row())])] = value.value<Qt::CheckState>() == Qt::Checked;
+        Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+private:
+    void showAll()
+    {
+        m_shown.resize(size_t(m_names.size()));
+        for (size_t i = 0; i < m_shown.size(); ++i)
+            m_shown[i] = int(i);
+    }
+
+    PinyinKeys &m_keys;
+    QStringList m_names;
+    std::vector<bool> m_checked;
+    std::vector<NameKeys> m_nameKeys; // parallel to m_names once a filter has been typed
+    std::vector<int> m_shown;         // indices into m_names
+};
 
 namespace {
 
@@ -30,16 +141,19 @@ constexpr int CheckRoom = 40; // the check box and the item's margins beside the
 } // namespace
 
 FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
-    : QDialog(parent), filterEdit(new QLineEdit(this)), formList(new QListWidget(this)), selectionEdit(new QPlainTextEdit(this)),
+    : QDialog(parent), filterEdit(new QLineEdit(this)), formList(new QListView(this)),
+      selectionEdit(new QPlainTextEdit(this)),
       okButton(new QPushButton(u"确定"_s, this)), cancelButton(new QPushButton(u"取消"_s, this)),
       selectAllButton(new QPushButton(u"全选"_s, this)), selectNoneButton(new QPushButton(u"全不选"_s, this)),
-      hintText(new QPlainTextEdit(this)), m_keys(keys)
+      hintText(new QPlainTextEdit(this)), m_names(new FormNameChecks(keys, this))
 {
     setWindowTitle(u"选择需要打印的任免表"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(890, 503);
 
     // The list runs top to bottom in five columns and scrolls sideways.
+    formList->setModel(m_names);
+    formList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     formList->setFixedWidth(ListWidth);
     formList->setFlow(QListView::TopToBottom);
     formList->setWrapping(true);
@@ -49,7 +163,7 @@ FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
     formList->setUniformItemSizes(true); // a folder of 100,000 forms is not measured name by name
     formList->setFont(SheetFont(20));
     formList->setToolTip(u"双击增加或删除"_s);
-    connect(formList, &QListWidget::itemDoubleClicked, this, &FormListDialog::toggleFormName);
+    connect(formList, &QListView::doubleClicked, this, &FormListDialog::toggleFormName);
 
     filterEdit->setPlaceholderText(u"筛选：姓名、拼音或拼音首字母"_s);
     filterEdit->setToolTip(u"回车：增加或删除第一个显示的任免表"_s);
@@ -110,20 +224,22 @@ void FormListDialog::setNames(const QStringList &names)
     sorted.reserve(names.size());
     for (auto &entry : keyed)
         sorted.append(std::move(entry.second));
+    filterEdit->blockSignals(true);
     filterEdit->clear();
-    formList->clear();
+    filterEdit->blockSignals(false);
     // Columns as wide as the longest name needs (five fit when the names are short), so no name is
-    // cut; the tooltip shows it too.
+    // cut; the tooltip shows it too. Only the longest names can be the widest.
     const QFontMetrics metrics(formList->font());
+    qsizetype longest = 0;
+    for (const QString &name : std::as_const(sorted))
+        longest = qMax(longest, name.size());
     int widest = ListWidth / ListColumns - 2;
-    for (const QString &name : sorted) {
-        auto *item = new QListWidgetItem(name, formList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setToolTip(name);
-        widest = qMax(widest, metrics.horizontalAdvance(name) + CheckRoom);
+    for (const QString &name : std::as_const(sorted)) {
+        if (name.size() * 2 >= longest)
+            widest = qMax(widest, metrics.horizontalAdvance(name) + CheckRoom);
     }
     formList->setGridSize(QSize(qMin(widest, ListWidth - 24), formList->gridSize().height()));
+    m_names->setNames(std::move(sorted));
 }
 
 void FormListDialog::setHintVisible(bool visible)
@@ -134,6 +250,20 @@ void FormListDialog::setHintVisible(bool visible)
 QStringList FormListDialog::selection() const
 {
     return selectionEdit->toPlainText().split(u'\n');
+}
+
+QStringList FormListDialog::shownNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_names->rowCount(); ++row)
+        names.append(m_names->nameAt(row));
+    return names;
+}
+
+QModelIndex FormListDialog::indexOf(const QString &name) const
+{
+    const int row = m_names->rowOf(name);
+    return row < 0 ? QModelIndex() : m_names->index(row);
 }
 
 void FormListDialog::showEvent(QShowEvent *event)
@@ -150,39 +280,33 @@ void FormListDialog::clearSelection()
 void FormListDialog::selectAll()
 {
     // Under a filter, the names it shows.
-    QStringList names;
-    for (int i = 0; i < formList->count(); ++i) {
-        if (formList->item(i)->isHidden())
-            continue;
-        formList->item(i)->setCheckState(Qt::Checked);
-        names.append(formList->item(i)->text());
-    }
-    selectionEdit->setPlainText(names.join(u'\n'));
+    m_names->setAllChecked(true, true);
+    selectionEdit->setPlainText(shownNames().join(u'\n'));
 }
 
 void FormListDialog::selectNone()
 {
     selectionEdit->clear();
-    for (int i = 0; i < formList->count(); ++i)
-        formList->item(i)->setCheckState(Qt::Unchecked);
+    m_names->setAllChecked(false, false);
 }
 
-void FormListDialog::toggleFormName(QListWidgetItem *item)
+void FormListDialog::toggleFormName(const QModelIndex &index)
 {
-    if (!item)
+    if (!index.isValid())
         return;
-    const bool checked = item->checkState() != Qt::Checked;
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    const QString name = m_names->nameAt(index.row());
+    const bool checked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked;
+    m_names->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     QStringList lines = selectionEdit->toPlainText().split(u'\n');
     if (selectionEdit->toPlainText().isEmpty())
         lines.clear();
     const auto same = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
-        return line.compare(item->text(), Qt::CaseInsensitive) == 0;
+        return line.compare(name, Qt::CaseInsensitive) == 0;
     });
     if (same != lines.end())
         lines.erase(same);
     else if (checked)
-        lines.append(item->text());
+        lines.append(name);
     else
         return;
     selectionEdit->setPlainText(lines.join(u'\n'));
@@ -190,11 +314,7 @@ void FormListDialog::toggleFormName(QListWidgetItem *item)
 
 void FormListDialog::applyFilter(const QString &typed)
 {
-    const QString filter = NormalizedFilter(typed);
-    for (int i = 0; i < formList->count(); ++i) {
-        QListWidgetItem *item = formList->item(i);
-        item->setHidden(!NameMatches(item->text(), m_keys.keysOf(item->text()), filter));
-    }
+    m_names->filter(NormalizedFilter(typed));
 }
 
 bool FormListDialog::eventFilter(QObject *watched, QEvent *event)
@@ -204,12 +324,7 @@ bool FormListDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == filterEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            for (int i = 0; i < formList->count(); ++i) {
-                if (!formList->item(i)->isHidden()) {
-                    toggleFormName(formList->item(i));
-                    break;
-                }
-            }
+            toggleFormName(m_names->index(0));
             filterEdit->selectAll();
             return true;
         }
@@ -232,7 +347,7 @@ std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &pro
         chosen.folder = info.absolutePath();
     }
     dialog.setNames(names);
-    if (dialog.formList->count() == 0)
+    if (names.isEmpty())
         return {};
     const int result = prompter.exec(dialog);
     for (const QString &line : dialog.selection()) {

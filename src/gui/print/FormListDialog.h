@@ -4,11 +4,12 @@
 #include <QStringList>
 #include <optional>
 
+class FormNameChecks;
 class PinyinKeys;
 class Prompter;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,9 +27,12 @@ public:
     void setNames(const QStringList &names);
     void setHintVisible(bool visible);
     QStringList selection() const;
+    // The names the list shows now, in order, and the list's index of one of them (invalid when not shown).
+    QStringList shownNames() const;
+    QModelIndex indexOf(const QString &name) const;
 
     QLineEdit *filterEdit; // shows only the names that match by name, pinyin or initials
-    QListWidget *formList;
+    QListView *formList;   // its check marks are a visual aid: the selection decides
     QPlainTextEdit *selectionEdit;
     QPushButton *okButton; // 确定
     QPushButton *cancelButton; // 取消
@@ -38,7 +42,7 @@ public:
     void clearSelection();
     void selectAll();
     void selectNone();
-    void toggleFormName(QListWidgetItem *item);
+    void toggleFormName(const QModelIndex &index);
     void applyFilter(const QString &typed);
 
 protected:
@@ -47,7 +51,7 @@ protected:
 
 private:
     QPlainTextEdit *hintText; // the hint about investigation materials
-    PinyinKeys &m_keys;
+    FormNameChecks *m_names;
 };
 
 // What the user chose: the folder of the forms and their base names in processing order.
