@@ -76,8 +76,8 @@ QStringList LargeFolderPaths()
     return paths;
 }
 
-// The chooser: its first opening works out the names' pinyin; later ones, after a new listing of the
-// same folder, find it cached; then the list narrows as initials are typed.
+// The chooser: its openings, the later ones after a new listing of the same folder; then the list
+// narrows as initials are typed, the first filter working out the names' pinyin.
 void BenchFormChooser()
 {
     const QStringList paths = LargeFolderPaths();
@@ -106,9 +106,11 @@ void BenchFormChooser()
     }
     const double first = opens.front();
     opens.erase(opens.begin());
-    std::printf("form chooser, 100000 forms: first opening %.1f ms (pinyin worked out), later openings median "
-                "%.1f ms, a typed filter median %.1f ms\n",
-                first, Median(opens), Median(typing));
+    const double firstFilter = typing.front();
+    typing.erase(typing.begin());
+    std::printf("form chooser, 100000 forms: first opening %.1f ms, later openings median %.1f ms; first typed "
+                "filter (pinyin worked out) %.1f ms, later ones median %.1f ms\n",
+                first, Median(opens), firstFilter, Median(typing));
 }
 
 // The batch commands' selection dialog with the same 100,000 names: filled, then narrowed by a filter.

@@ -49,7 +49,12 @@ const NameKeys &PinyinKeys::keysOf(const QString &name)
     if (known != m_names.cend())
         return *known;
     NameKeys keys;
-    for (char32_t c : QStringView(name).toUcs4()) {
+    keys.fullPinyin.reserve(name.size() * 4);
+    keys.initials.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(name[i], name[++i]);
         if (QChar::script(c) == QChar::Script_Han) {
             const QString syllable = syllableOf(c);
             keys.fullPinyin += syllable;

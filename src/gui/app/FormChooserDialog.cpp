@@ -1,8 +1,7 @@
 #include "app/FormChooserDialog.h"
 
-#include "rules/NameFilter.h"
+#include "app/FilteredNameModel.h"
 
-#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,57 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-// The names of the forms with their pinyin keys, and the rows of those the filter lets through. A
-// list widget would make an item per form; this model only counts rows.
-class FormNameModel : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setNames(QStringList names, std::vector<NameKeys> keys)
-    {
-        beginResetModel();
-        m_names = std::move(names);
-        m_keys = std::move(keys);
-        m_shown.resize(size_t(m_names.size()));
-        for (size_t i = 0; i < m_shown.size(); ++i)
-            m_shown[i] = int(i);
-        endResetModel();
-    }
-
-    void filter(const QString &normalized)
-    {
-        beginResetModel();
-        m_shown.clear();
-        for (qsizetype i = 0; i < m_names.size(); ++i) {
-            if (NameMatches(m_names[i], m_keys[size_t(i)], normalized))
-                m_shown.push_back(int(i));
-        }
-        endResetModel();
-    }
-
-    // The index into the names of a shown row.
-    int nameIndex(int row) const { return m_shown[size_t(row)]; }
-    qsizetype nameCount() const { return m_names.size(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_shown.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return {};
-        return m_names[nameIndex(index.row())];
-    }
-
-private:
-    QStringList m_names;
-    std::vector<NameKeys> m_keys;
-    std::vector<int> m_shown;
-};
 
 namespace {
 
@@ -82,8 +30,8 @@ QString BaseName(const QString &path)
 } // namespace
 
 FormChooserDialog::FormChooserDialog(PinyinKeys &keys, QWidget *parent)
-    : QDialog(parent), m_keys(keys), m_filter(new QLineEdit(this)), m_list(new QListView(this)),
-      m_count(new QLabel(this)), m_model(new FormNameModel(this))
+    : QDialog(parent), m_filter(new QLineEdit(this)), m_list(new QListView(this)),
+      m_count(new QLabel(this)), m_model(new FilteredNameModel(keys, this))
 {
     setWindowTitle(u"选择任免表"_s);
     // Never taller than the screen, also when it is scaled up.
@@ -137,14 +85,10 @@ void FormChooserDialog::setForms(const QStringList &paths)
     if (paths != m_paths) {
         m_paths = paths;
         QStringList names;
-        std::vector<NameKeys> keys;
         names.reserve(paths.size());
-        keys.reserve(size_t(paths.size()));
-        for (const QString &path : paths) {
+        for (const QString &path : paths)
             names.append(BaseName(path));
-            keys.push_back(m_keys.keysOf(names.last()));
-        }
-        m_model->setNames(std::move(names), std::move(keys));
+        m_model->setNames(std::move(names));
     } else {
         m_model->filter({});
     }
@@ -156,7 +100,7 @@ QStringList FormChooserDialog::shownNames() const
 {
     QStringList names;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        names.append(m_model->data(m_model->index(row), Qt::DisplayRole).toString());
+        names.append(m_model->nameAt(row));
     return names;
 }
 
@@ -187,7 +131,7 @@ bool FormChooserDialog::eventFilter(QObject *watched, QEvent *event)
 
 void FormChooserDialog::applyFilter(const QString &typed)
 {
-    m_model->filter(NormalizedFilter(typed));
+    m_model->filter(typed);
     m_list->setCurrentIndex(m_model->index(0));
     showCount();
 }

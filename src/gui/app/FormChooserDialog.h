@@ -2,13 +2,12 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <vector>
 
+class FilteredNameModel;
 class PinyinKeys;
 class QLabel;
 class QLineEdit;
 class QListView;
-class FormNameModel;
 
 // Picks one form of a large storage folder: a filter box that matches the name, its pinyin or its
 // pinyin initials as the user types, and the list of the forms that match. Enter or a double click
@@ -39,11 +38,10 @@ private:
     void chooseRow(int row);
     void showCount();
 
-    PinyinKeys &m_keys;
     QStringList m_paths;
     QLineEdit *m_filter;
     QListView *m_list;
     QLabel *m_count;
-    FormNameModel *m_model;
+    FilteredNameModel *m_model;
     QString m_chosen;
 };

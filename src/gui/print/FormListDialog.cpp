@@ -1,5 +1,6 @@
 #include "print/FormListDialog.h"
 
+#include "app/FilteredNameModel.h"
 #include "app/Prompter.h"
 #include "rules/DateText.h"
 #include "rules/NameFilter.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,114 +22,53 @@
 
 using namespace Qt::StringLiterals;
 
-// The form names with their check marks, and the rows the filter lets through. A list widget would
-// make an item per form, and hide rows at a cost that grows with the rows already hidden: a folder
-// of 100,000 forms took seconds to show and to filter.
-class FormNameChecks : public QAbstractListModel
+// The form names with their check marks, a visual aid kept per name whatever the filter shows.
+class FormNameChecks : public FilteredNameModel
 {
 public:
-    FormNameChecks(PinyinKeys &keys, QObject *parent) : QAbstractListModel(parent), m_keys(keys) {}
+    using FilteredNameModel::FilteredNameModel;
 
     void setNames(QStringList names)
     {
-        beginResetModel();
-        m_names = std::move(names);
-        m_checked.assign(size_t(m_names.size()), false);
-        m_nameKeys.clear();
-        showAll();
-        endResetModel();
-    }
-
-    void filter(const QString &normalized)
-    {
-        beginResetModel();
-        if (normalized.isEmpty()) {
-            showAll();
-        } else {
-            // The names' pinyin is worked out when the first filter is typed, not for every opening.
-            if (m_nameKeys.empty()) {
-                m_nameKeys.reserve(size_t(m_names.size()));
-                for (const QString &name : std::as_const(m_names))
-                    m_nameKeys.push_back(m_keys.keysOf(name));
-            }
-            m_shown.clear();
-            for (qsizetype i = 0; i < m_names.size(); ++i) {
-                if (NameMatches(m_names[i], m_nameKeys[size_t(i)], normalized))
-                    m_shown.push_back(int(i));
-            }
-        }
-        endResetModel();
-    }
-
-    const QString &nameAt(int row) const { return m_names[m_shown[size_t(row)]]; }
-    int rowOf(const QString &name) const
-    {
-        for (size_t row = 0; row < m_shown.size(); ++row) {
-            if (m_names[m_shown[row]] == name)
-                return int(row);
-        }
-        return -1;
+        m_checked.assign(size_t(names.size()), false);
+        FilteredNameModel::setNames(std::move(names));
     }
 
     void setAllChecked(bool checked, bool shownOnly)
     {
         if (shownOnly) {
-            for (int name : m_shown)
+            for (int name : shownNames())
                 m_checked[size_t(name)] = checked;
         } else {
             m_checked.assign(m_checked.size(), checked);
         }
-        if (!m_shown.empty())
+        if (rowCount() > 0)
             Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_shown.size());
     }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
+        return FilteredNameModel::flags(index) | Qt::ItemIsUserCheckable;
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid())
-            return {};
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole: // a name wider than its column shows whole
-            return nameAt(index.row());
-        case Qt::CheckStateRole:
-            return m_checked[size_t(m_shown[size_t(index.row())])] ? Qt::Checked : Qt::Unchecked;
-        default:
-            return {};
-        }
+        if (index.isValid() && role == Qt::CheckStateRole)
+            return m_checked[size_t(nameIndex(index.row()))] ? Qt::Checked : Qt::Unchecked;
+        return FilteredNameModel::data(index, role);
     }
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
         if (!index.isValid() || role != Qt::CheckStateRole)
             return false;
-        m_checked[size_t(m_shown[size_t(index.row())])] = value.value<Qt::CheckState>() == Qt::Checked;
+        m_checked[size_t(nameIndex(index.row()))] = value.value<Qt::CheckState>() == Qt::Checked;
         Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
         return true;
     }
 
 private:
-    void showAll()
-    {
-        m_shown.resize(size_t(m_names.size()));
-        for (size_t i = 0; i < m_shown.size(); ++i)
-            m_shown[i] = int(i);
-    }
-
-    PinyinKeys &m_keys;
-    QStringList m_names;
-    std::vector<bool> m_checked;
-    std::vector<NameKeys> m_nameKeys; // parallel to m_names once a filter has been typed
-    std::vector<int> m_shown;         // indices into m_names
+    std::vector<bool> m_checked; // parallel to the names
 };
 
 namespace {
@@ -314,7 +253,7 @@ void FormListDialog::toggleFormName(const QModelIndex &index)
 
 void FormListDialog::applyFilter(const QString &typed)
 {
-    m_names->filter(NormalizedFilter(typed));
+    m_names->filter(typed);
 }
 
 bool FormListDialog::eventFilter(QObject *watched, QEvent *event)
