@@ -71,6 +71,23 @@ private Q_SLOTS:
         QVERIFY(side->width() >= side->minimumSizeHint().width());
     }
 
+    void standardShortcuts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("new") << u"new"_s << QKeySequence(u"Ctrl+N"_s);
+        QTest::newRow("open") << u"open"_s << QKeySequence(u"Ctrl+O"_s);
+        QTest::newRow("save") << u"save"_s << QKeySequence(u"Ctrl+S"_s);
+        QTest::newRow("print") << u"printForm"_s << QKeySequence(u"Ctrl+P"_s);
+    }
+    void standardShortcuts()
+    {
+        QFETCH(QString, command);
+        QFETCH(QKeySequence, keys);
+        Editor editor;
+        QCOMPARE(editor.action(command)->shortcut(), keys);
+    }
+
     void startsWithTheFileGiven()
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});

@@ -3,7 +3,6 @@
 #include "app/FilteredNameModel.h"
 #include "app/Prompter.h"
 #include "rules/DateText.h"
-#include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
 #include <QCollator>
