@@ -1,20 +1,27 @@
-// Times the editor's start-up with a large storage folder and a load from the file menu.
+// Times the editor's start-up with a large storage folder, a load from the file menu, and the form
+// chooser of a folder of 100,000 forms.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/velmora-gui-bench
 // With --startup (on a display, e.g. under xvfb-run): start-up to the first painted window of the
 // editor with 2,000 forms, process start to exit, against a trivial Qt window with a menu bar.
 #include "app/ChineseDesktop.h"
 #include "app/Clock.h"
+#include "app/FormChooserDialog.h"
 #include "app/FileTypeRegistration.h"
 #include "app/MainWindow.h"
 #include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "print/FormListDialog.h"
+#include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,6 +52,89 @@ void FillFormFolder(const QString &forms)
         if (i % 2 == 0)
             QFile::copy(sample + u".pic"_s, base + u".pic"_s);
     }
+}
+
+// 100,000 form paths with names of two or three characters, as a department's folder has them.
+QStringList LargeFolderPaths()
+{
+    const QString surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈"_s;
+    const QString given = u"明远秀兰建国华平志强伟芳军敏静丽勇艳杰娟涛超霞刚桂英玉兰红梅海燕文斌晓东春雷丹宁新颖思佳博雅婷浩然子轩"_s;
+    QStringList paths;
+    paths.reserve(100000);
+    quint32 seed = 12345;
+    const auto next = [&seed](qsizetype n) {
+        seed = seed * 1664525u + 1013904223u;
+        return qsizetype((seed >> 8) % quint32(n));
+    };
+    for (int i = 0; i < 100000; ++i) {
+        QString name = surnames[next(surnames.size())];
+        for (qsizetype c = 0, count = 1 + next(2); c < count; ++c)
+            name += given[next(given.size())];
+        paths.append(u"/forms/"_s + name + QString::number(i) + u".lrm"_s);
+    }
+    return paths;
+}
+
+// The chooser: its openings, the later ones after a new listing of the same folder; then the list
+// narrows as initials are typed, the first filter working out the names' pinyin.
+void BenchFormChooser()
+{
+    const QStringList paths = LargeFolderPaths();
+    PinyinKeys keys;
+    FormChooserDialog dialog(keys);
+    std::vector<double> opens;
+    for (int run = 0; run < 8; ++run) {
+        QStringList listed = paths;
+        listed.detach(); // as listed anew after a save: equal names, not the same list
+        QElapsedTimer timer;
+        timer.start();
+        dialog.setForms(listed);
+        dialog.show();
+        dialog.repaint();
+        opens.push_back(timer.nsecsElapsed() / 1e6);
+        dialog.hide();
+    }
+    dialog.show();
+    std::vector<double> typing;
+    for (const QString &typed : {u"w"_s, u"wm"_s, u"wmy"_s, u"l"_s, u"li"_s, u"lim"_s, u"liming"_s, u"王"_s}) {
+        QElapsedTimer timer;
+        timer.start();
+        dialog.filterEdit()->setText(typed);
+        dialog.formList()->repaint();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double first = opens.front();
+    opens.erase(opens.begin());
+    const double firstFilter = typing.front();
+    typing.erase(typing.begin());
+    std::printf("form chooser, 100000 forms: first opening %.1f ms, later openings median %.1f ms; first typed "
+                "filter (pinyin worked out) %.1f ms, later ones median %.1f ms\n",
+                first, Median(opens), firstFilter, Median(typing));
+}
+
+// The batch commands' selection dialog with the same 100,000 names: filled, then narrowed by a filter.
+void BenchSelectionDialog()
+{
+    QStringList names;
+    for (const QString &path : LargeFolderPaths())
+        names.append(path.mid(7).chopped(4));
+    PinyinKeys keys;
+    FormListDialog dialog(keys);
+    QElapsedTimer timer;
+    timer.start();
+    dialog.setNames(names);
+    dialog.show();
+    dialog.repaint();
+    const double fill = timer.nsecsElapsed() / 1e6;
+    std::vector<double> typing;
+    for (const QString &typed : {u"w"_s, u"wm"_s, u"wmy"_s, QString(), u"li"_s}) {
+        timer.restart();
+        dialog.filterEdit->setText(typed);
+        dialog.formList->repaint();
+        typing.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("selection dialog, 100000 forms: filled and shown in %.1f ms, a typed filter median %.1f ms\n", fill,
+                Median(typing));
 }
 
 // Quits once the window has painted itself for the first time.
@@ -166,23 +256,25 @@ int main(int argc, char *argv[])
         startups.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("start-up to the window shown, 2000 forms in the folder: first %.1f ms, median %.1f ms "
-                "(%zu runs, %lld menu items)\n",
+                "(%zu runs, %lld forms listed)\n",
                 startups.front(), Median(startups), startups.size(),
                 static_cast<long long>(window->formFiles().size()));
 
     std::vector<double> loads[2];
-    Q_EMIT window->fileMenu()->aboutToShow();
-    const QList<QAction *> items = window->fileMenu()->actions();
+    const QStringList files = window->formFiles();
     for (int run = 0; run < 200; ++run) {
-        QAction *item = items[run % 40];
-        const bool withPhoto = QFile::exists(item->data().toString().chopped(4) + u".pic"_s);
+        const QString &file = files[run % 40];
+        const bool withPhoto = QFile::exists(file.chopped(4) + u".pic"_s);
         QElapsedTimer timer;
         timer.start();
-        item->trigger();
+        window->openFolderForm(file);
         window->sheetView().viewport()->repaint();
         loads[withPhoto].push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("load from the file menu into the visible sheet, no photo: median %.2f ms\n", Median(loads[0]));
-    std::printf("load from the file menu into the visible sheet, with photo: median %.2f ms\n", Median(loads[1]));
+    std::printf("load of a form of the folder into the visible sheet, no photo: median %.2f ms\n", Median(loads[0]));
+    std::printf("load of a form of the folder into the visible sheet, with photo: median %.2f ms\n", Median(loads[1]));
+    window.reset();
+    BenchFormChooser();
+    BenchSelectionDialog();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "audit/AuditPanel.h"
 #include "audit/FolderAuditDialog.h"
 #include "print/FormListDialog.h"
+#include "rules/AgeCutoffDialog.h"
 #include "sheet/SheetView.h"
 
 #include <QPlainTextEdit>
@@ -39,6 +40,21 @@ private Q_SLOTS:
 
         editor.sheet().setText(FieldKey::PartyTime, u"200506"_s);
         QTRY_COMPARE(list->topLevelItemCount(), 1);
+    }
+
+    // The open panel audits as of the age cut-off date the user sets afterwards.
+    void panelFollowsTheAgeCutoff()
+    {
+        Editor editor;
+        editor.action(u"auditForm"_s)->trigger();
+        auto *panel = editor.window->findChild<AuditPanel *>();
+        QCOMPARE(panel->cutoff(), Today);
+        editor.prompter.onDialog = [](QDialog &dialog) {
+            static_cast<AgeCutoffDialog &>(dialog).setDate(QDate(2025, 12, 31));
+            return int(QDialog::Accepted);
+        };
+        editor.window->chooseAgeCutoffDate();
+        QCOMPARE(panel->cutoff(), QDate(2025, 12, 31));
     }
 
     // The folder's audit lists only the forms with findings, exports them like the roster, and a

@@ -2,11 +2,13 @@
 
 #include "print/FormListDialog.h"
 #include "print/PreviewDialog.h"
+#include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QTest>
@@ -15,10 +17,18 @@
 
 namespace {
 
-QListWidgetItem *ItemNamed(FormListDialog &dialog, const QString &name)
+Qt::CheckState CheckOf(const QModelIndex &index)
 {
-    const QList<QListWidgetItem *> found = dialog.formList->findItems(name, Qt::MatchExactly);
-    return found.isEmpty() ? nullptr : found.first();
+    return index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+}
+
+// Runs the toolbar command of the preview captioned `text`.
+void Trigger(PreviewDialog &preview, const QString &text)
+{
+    for (QAction *action : preview.findChildren<QAction *>()) {
+        if (action->text() == text)
+            action->trigger();
+    }
 }
 
 QStringList Names(const QList<PrintedForm> &forms)
@@ -38,45 +48,74 @@ class TestBatchPrint : public QObject
 private Q_SLOTS:
     void doubleClicksBuildTheSelection()
     {
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s});
-        QCOMPARE(dialog.formList->item(0)->text(), u"阿依古丽·买买提"_s);
+        QCOMPARE(dialog.shownNames().first(), u"阿依古丽·买买提"_s);
         dialog.show();
 
-        QListWidgetItem *wang = ItemNamed(dialog, u"王秀兰"_s);
-        QListWidgetItem *li = ItemNamed(dialog, u"李明远"_s);
+        const QModelIndex wang = dialog.indexOf(u"王秀兰"_s);
+        const QModelIndex li = dialog.indexOf(u"李明远"_s);
         dialog.toggleFormName(wang);
         dialog.toggleFormName(li);
         QCOMPARE(dialog.selectionEdit->toPlainText(), u"王秀兰\n李明远"_s);
-        QCOMPARE(wang->checkState(), Qt::Checked);
+        QCOMPARE(CheckOf(wang), Qt::Checked);
         dialog.toggleFormName(wang);
         QCOMPARE(dialog.selectionEdit->toPlainText(), u"李明远"_s);
-        QCOMPARE(wang->checkState(), Qt::Unchecked);
+        QCOMPARE(CheckOf(wang), Qt::Unchecked);
 
         // A typed line goes with the item whatever its letter case.
         dialog.setNames({u"Zhang"_s});
         dialog.selectionEdit->setPlainText(u"ZHANG"_s);
-        dialog.toggleFormName(ItemNamed(dialog, u"Zhang"_s));
+        dialog.toggleFormName(dialog.indexOf(u"Zhang"_s));
         QCOMPARE(dialog.selectionEdit->toPlainText(), QString());
 
         dialog.setNames({u"甲"_s, u"乙"_s});
         dialog.selectAll();
-        QCOMPARE(dialog.selectionEdit->toPlainText(), dialog.formList->item(0)->text() + u'\n' +
-                                                  dialog.formList->item(1)->text());
+        QCOMPARE(dialog.selectionEdit->toPlainText(), dialog.shownNames().join(u'\n'));
         dialog.selectNone();
         QVERIFY(dialog.selectionEdit->toPlainText().isEmpty());
-        QCOMPARE(dialog.formList->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(CheckOf(dialog.indexOf(u"甲"_s)), Qt::Unchecked);
+    }
+
+    // The filter shows the names that match by name, pinyin or initials; Enter in it does what a
+    // double click on the first name shown does, and "全选" takes the names shown.
+    void filterNarrowsTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("name") << u"秀"_s << QStringList{u"王秀兰"_s};
+        QTest::newRow("initials") << u"LMY"_s << QStringList{u"李明远"_s};
+        QTest::newRow("pinyin") << u"li si"_s << QStringList{u"李四"_s};
+        QTest::newRow("pinyin inside") << u"guli"_s << QStringList{u"阿依古丽·买买提"_s};
+    }
+    void filterNarrowsTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
+        dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s, u"李四"_s});
+        dialog.show();
+        dialog.filterEdit->insert(typed);
+        QCOMPARE(dialog.shownNames(), shown);
+        QTest::keyClick(dialog.filterEdit, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.selectionEdit->toPlainText(), shown.first());
+        dialog.selectAll();
+        QCOMPARE(dialog.selectionEdit->toPlainText(), shown.first());
     }
 
     void longNamesShowWhole()
     {
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         const QString longName = u"阿依古丽·买买提·艾合买提江"_s;
         dialog.setNames({u"王秀兰"_s, longName});
         dialog.show();
-        QListWidgetItem *item = ItemNamed(dialog, longName);
-        QCOMPARE(item->toolTip(), longName);
-        const QRect shown = dialog.formList->visualItemRect(item);
+        const QModelIndex item = dialog.indexOf(longName);
+        QCOMPARE(item.data(Qt::ToolTipRole).toString(), longName);
+        const QRect shown = dialog.formList->visualRect(item);
         QVERIFY(shown.width() > QFontMetrics(dialog.formList->font()).horizontalAdvance(longName));
 
         dialog.selectionEdit->setPlainText(longName + u'K');
@@ -99,7 +138,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, result);
         QFETCH(QStringList, names);
-        FormListDialog dialog;
+        PinyinKeys keys;
+        FormListDialog dialog(keys);
         FakePrompter prompter;
         prompter.onDialog = [&](QDialog &) {
             dialog.selectionEdit->setPlainText(typed);
@@ -120,7 +160,8 @@ private Q_SLOTS:
     {
         Editor editor;
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().formList->item(0)->setCheckState(Qt::Checked);
+            FormListDialog &list = editor.window->formListDialog();
+            list.formList->model()->setData(list.formList->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
             return int(QDialog::Accepted);
         };
         editor.window->batchPrint();
@@ -226,21 +267,76 @@ private Q_SLOTS:
         PreviewDialog preview({form, form}, u"李明远"_s, editor.forms(), editor.prompter);
         QCOMPARE(preview.pageCount(), 4);
         QVERIFY(preview.windowTitle().endsWith(u" - 李明远"_s));
-        const auto trigger = [&](const QString &text) {
-            for (QAction *action : preview.findChildren<QAction *>()) {
-                if (action->text() == text)
-                    action->trigger();
-            }
-        };
         editor.prompter.files = {editor.dir.filePath(u"pages.jpg"_s), editor.dir.filePath(u"pages.pdf"_s)};
-        trigger(u"导出图片"_s);
+        Trigger(preview, u"导出图片"_s);
         for (int page = 1; page <= 4; ++page)
             QCOMPARE(QImage(editor.dir.filePath(u"pages_%1.jpg"_s.arg(page))).size(), QSize(1240, 1754));
-        trigger(u"导出PDF"_s);
+        Trigger(preview, u"导出PDF"_s);
         QVERIFY(QFileInfo(editor.dir.filePath(u"pages.pdf"_s)).size() > 10000);
         QCOMPARE(editor.prompter.proposals,
                  QStringList({editor.forms() + u"/李明远.png"_s, editor.forms() + u"/李明远.pdf"_s}));
         QVERIFY(editor.prompter.messages.isEmpty());
+    }
+
+    // Navigation moves one page at a time, for one form as for a batch, also at the page's width.
+    void previewMovesPageByPage_data()
+    {
+        QTest::addColumn<int>("forms");
+        QTest::addColumn<bool>("pageWidth");
+        QTest::newRow("one form") << 1 << false;
+        QTest::newRow("one form at page width") << 1 << true;
+        QTest::newRow("batch") << 2 << false;
+        QTest::newRow("batch at page width") << 2 << true;
+    }
+    void previewMovesPageByPage()
+    {
+        QFETCH(int, forms);
+        QFETCH(bool, pageWidth);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
+        PreviewDialog preview(QList<PrintedForm>(forms, form), u"李明远"_s, editor.forms(), editor.prompter);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        if (pageWidth)
+            Trigger(preview, u"适合页宽"_s);
+        QCOMPARE(preview.currentPage(), 1);
+        QList<int> pages;
+        for (const QString &command : {u"下一页"_s, u"下一页"_s, u"上一页"_s, u"末页"_s, u"下一页"_s, u"首页"_s}) {
+            Trigger(preview, command);
+            pages.append(preview.currentPage());
+        }
+        const int last = forms * 2;
+        QCOMPARE(pages, QList<int>({2, qMin(3, last), qMin(3, last) - 1, last, last, 1}));
+    }
+
+    // An export asks before it replaces a file, also a numbered page image the dialog never showed.
+    void exportsAskBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("pdf") << u"导出PDF"_s << u"pages.pdf"_s << u"pages.pdf"_s;
+        QTest::newRow("page image") << u"导出图片"_s << u"pages.png"_s << u"pages_3.png"_s;
+    }
+    void exportsAskBeforeReplacing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, chosen);
+        QFETCH(QString, existing);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const PrintedForm form = BuildPrintedForm(editor.window->form(), {u"2024-06-30"_s}, Today);
+        PreviewDialog preview({form, form}, u"李明远"_s, editor.forms(), editor.prompter);
+        const QString old = editor.dir.filePath(existing);
+        QVERIFY(WriteAll(old, "old"));
+        editor.prompter.files = {editor.dir.filePath(chosen), editor.dir.filePath(chosen)};
+        editor.prompter.answers = {QMessageBox::Cancel, QMessageBox::Ok};
+        Trigger(preview, command);
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().contains(QDir::toNativeSeparators(old)));
+        QCOMPARE(ReadAll(old), QByteArray("old"));
+        Trigger(preview, command);
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QVERIFY(ReadAll(old).size() > 10000);
     }
 
     void checksStopPreviewAndPrint()

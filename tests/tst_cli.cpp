@@ -570,7 +570,13 @@ private Q_SLOTS:
     {
         const QString disk = m_dir.filePath(u"disk"_s);
         const QString kept = m_dir.filePath(u"kept"_s);
-        QVERIFY(QDir().mkpath(disk) && QDir().mkpath(kept));
+        const QString source = m_dir.filePath(u"source"_s);
+        QVERIFY(QDir().mkpath(disk) && QDir().mkpath(kept) && QDir().mkpath(source));
+        // A form whose resume align has to rewrite (the bundled samples are saved aligned).
+        FormDocument unaligned;
+        QVERIFY(!unaligned.LoadFormFile(Samples + u"/李明远.lrm"_s));
+        unaligned.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习"_s);
+        QVERIFY(!unaligned.WriteFormFile(source + u"/李明远.lrm"_s));
         const QString cli = QStringLiteral(VELMORA_CLI_PATH);
         const QString script = uR"(
 set -u
@@ -592,7 +598,7 @@ ls -a > "$2/listing"
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, disk, kept, Samples, cli});
+        process.start(u"unshare"_s, {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, disk, kept, source, cli});
         QVERIFY(process.waitForFinished(120000));
         if (!QFile::exists(kept + u"/mounted"_s))
             QSKIP("no mount namespace for a small file system here");
@@ -600,8 +606,8 @@ ls -a > "$2/listing"
         QCOMPARE(status.size(), 5);
         for (const QString &line : status)
             QVERIFY2(line.endsWith(u" 1"_s), qPrintable(line));
-        QCOMPARE(ReadAll(kept + u"/form.lrm"_s), ReadAll(Samples + u"/李明远.lrm"_s));
-        QCOMPARE(ReadAll(kept + u"/form.pic"_s), ReadAll(Samples + u"/李明远.pic"_s));
+        QCOMPARE(ReadAll(kept + u"/form.lrm"_s), ReadAll(source + u"/李明远.lrm"_s));
+        QCOMPARE(ReadAll(kept + u"/form.pic"_s), ReadAll(source + u"/李明远.pic"_s));
         for (const QString &file : {u"out.pdf"_s, u"report.txt"_s, u"deck.pptx"_s, u"doc.docx"_s})
             QCOMPARE(ReadAll(kept + u'/' + file), QByteArray("old"));
         // No temporary file is left behind.

@@ -173,7 +173,7 @@ private Q_SLOTS:
         Load(sheet, bytes);
         QCOMPARE(sheet.text(FieldKey::Edu2), u"在职研究生"_s);
         QCOMPARE(FamilyColumn(sheet, FieldKey::FamName)[3], u"陈桂芳"_s);
-        QVERIFY(sheet.text(FieldKey::Resume).contains(u"\r\n                 (其间："_s));
+        QVERIFY(sheet.text(FieldKey::Resume).contains(u"\r\n                (其间："_s)); // as aligned
         QCOMPARE(FormFileBytes(sheet), bytes);
     }
 

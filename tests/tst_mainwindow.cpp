@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "app/ChineseDesktop.h"
+#include "app/FormChooserDialog.h"
 #include "app/MessageTexts.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/GbkText.h"
@@ -10,7 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -41,6 +46,48 @@ private Q_SLOTS:
         QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"0"_s);
     }
 
+    // The whole window is on the screen at any scale: the design's width where the screen has it,
+    // otherwise the screen's, with the sheet scrolling sideways.
+    void windowFitsTheScreen()
+    {
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        QVERIFY(QTest::qWaitForWindowExposed(editor.window.get()));
+        const QRect available = editor.window->screen()->availableGeometry();
+        QVERIFY2(available.contains(editor.window->frameGeometry()),
+                 qPrintable(u"%1 × %2 on %3 × %4"_s.arg(editor.window->frameGeometry().width())
+                                .arg(editor.window->frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        QVERIFY(editor.window->minimumSizeHint().width() <= available.width());
+        SheetView &sheet = editor.window->sheetView();
+        if (available.width() >= 1366) {
+            QCOMPARE(editor.window->width(), 1115);
+            QCOMPARE(sheet.width(), 776);
+        }
+        // The whole form can be seen, scrolled where the sheet is narrower, and the side panel has
+        // the room its options need.
+        QVERIFY(sheet.viewport()->width() + sheet.horizontalScrollBar()->maximum() >= sheet.cellRect({7, 24}).right());
+        auto *side = editor.window->findChild<QTabWidget *>();
+        QVERIFY(side->width() >= side->minimumSizeHint().width());
+    }
+
+    void standardShortcuts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("new") << u"new"_s << QKeySequence(u"Ctrl+N"_s);
+        QTest::newRow("open") << u"open"_s << QKeySequence(u"Ctrl+O"_s);
+        QTest::newRow("save") << u"save"_s << QKeySequence(u"Ctrl+S"_s);
+        QTest::newRow("print") << u"printForm"_s << QKeySequence(u"Ctrl+P"_s);
+    }
+    void standardShortcuts()
+    {
+        QFETCH(QString, command);
+        QFETCH(QKeySequence, keys);
+        Editor editor;
+        QCOMPARE(editor.action(command)->shortcut(), keys);
+    }
+
     void startsWithTheFileGiven()
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});
@@ -49,6 +96,28 @@ private Q_SLOTS:
         QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.forms() + u'/');
         QVERIFY(!editor.window->isModified());
+    }
+
+    // A form named on the command line that does not load is named once the window is shown, over
+    // it; the window stays untitled.
+    void startWarningsComeOverTheWindow_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("fifo") << true;
+    }
+    void startWarningsComeOverTheWindow()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath(u"管道.lrm"_s);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        Editor editor({path});
+        QVERIFY(editor.prompter.messages.isEmpty());
+        QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
+        QTRY_COMPARE(editor.prompter.messages.size(), 1);
+        QVERIFY(editor.prompter.lastText().endsWith(u'\n' + path));
     }
 
     // A form whose content would not survive a save opens, with a warning saying so.
@@ -108,6 +177,55 @@ private Q_SLOTS:
         QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
     }
 
+    // A folder too large for the menu: its first item opens the chooser, which filters by the name,
+    // its pinyin and its initials, and opens the form after the unsaved-changes question.
+    void largeFolderIsChosenByNameOrPinyin_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("name") << u"明远"_s << QStringList{u"李明远"_s};
+        QTest::newRow("initials") << u"LMY"_s << QStringList{u"李明远"_s};
+        QTest::newRow("pinyin") << u"wang xiu"_s << QStringList{u"王秀兰"_s};
+        QTest::newRow("pinyin of a long name") << u"guli"_s << QStringList{u"阿依古丽·买买提"_s};
+        QTest::newRow("no match") << u"zzz"_s << QStringList();
+    }
+    void largeFolderIsChosenByNameOrPinyin()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        Editor editor({u"FORMS/王秀兰.lrm"_s});
+        for (int i = 0; i < 40; ++i)
+            QFile::copy(Samples + u"/李明远.lrm"_s, editor.forms() + u"/干部%1.lrm"_s.arg(i, 2, 10, QChar(u'0')));
+        editor.window->rebuildFileMenu();
+        const QList<QAction *> items = editor.menuActions();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first()->text(), u"选择任免表…（共 43 份）"_s);
+
+        editor.sheet().setText(FieldKey::Duty, u"新职务"_s);
+        editor.prompter.answers = {QMessageBox::No};
+        QStringList names;
+        qsizetype unfiltered = 0;
+        editor.prompter.onDialog = [&](QDialog &dialog) {
+            auto &chooser = static_cast<FormChooserDialog &>(dialog);
+            unfiltered = chooser.shownNames().size();
+            chooser.filterEdit()->insert(typed); // as typed through an input method
+            names = chooser.shownNames();
+            QTest::keyClick(chooser.filterEdit(), Qt::Key_Return);
+            return dialog.result();
+        };
+        items.first()->trigger();
+        QCOMPARE(unfiltered, 43);
+        QCOMPARE(names, shown);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), shown.isEmpty() ? u"王秀兰"_s : shown.first());
+        QCOMPARE(editor.prompter.messages.size(), shown.isEmpty() ? 0 : 1);
+        if (shown.isEmpty())
+            return;
+        QCOMPARE(editor.prompter.lastText(), u"当前任免表已修改，是否保存？"_s);
+        // The menu keeps the chooser first and names the form opened, checked.
+        QCOMPARE(editor.menuItems(), QStringList({QString(), QString(), shown.first() + u".lrm"_s}));
+        QCOMPARE(editor.menuChecks(), QList<bool>({false, false, true}));
+    }
+
     void aFifoNamedLikeAFormIsNeitherListedNorRead()
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});
@@ -119,7 +237,7 @@ private Q_SLOTS:
 
         editor.prompter.files = {fifo};
         editor.window->openForm();
-        QCOMPARE(editor.prompter.lastText(), u"系统发现载入的文件中存在错误！！！     "_s);
+        QCOMPARE(editor.prompter.lastText(), u"系统发现载入的文件中存在错误！！！     \n"_s + fifo);
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
     }
 
@@ -295,11 +413,13 @@ private Q_SLOTS:
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
         editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->click();
+        editor.window->previewForm(); // the bundled samples are saved aligned
+        QVERIFY(!editor.window->isModified());
         editor.prompter.answers = {QMessageBox::Cancel};
         QVERIFY(editor.window->saveForm()); // the sample's resume is aligned on the way
         editor.prompter.messages.clear();
         editor.window->previewForm();
-        QCOMPARE(editor.prompter.previews.size(), 1);
+        QCOMPARE(editor.prompter.previews.size(), 2);
         editor.window->alignResume();
         QVERIFY(!editor.window->isModified());
         editor.sheet().setText(FieldKey::FillDate, u"20200101"_s);
@@ -341,6 +461,33 @@ private Q_SLOTS:
         editor.prompter.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
         editor.window->chooseAgeCutoffDate();
         QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
+    }
+
+    // The date is typed over the one shown, with "-", "." or "/" between its parts or as eight digits.
+    void ageCutoffIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("dashes") << u"2025-06-30"_s << QDate(2025, 6, 30);
+        QTest::newRow("dots, short month") << u"2025.6.30"_s << QDate(2025, 6, 30);
+        QTest::newRow("slashes") << u"2025/06/30"_s << QDate(2025, 6, 30);
+        QTest::newRow("eight digits") << u"20250630"_s << QDate(2025, 6, 30);
+        QTest::newRow("no such day") << u"2025-02-30"_s << QDate();
+        QTest::newRow("mixed separators") << u"2025-06.30"_s << QDate();
+        QTest::newRow("empty") << QString() << QDate();
+    }
+    void ageCutoffIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        AgeCutoffDialog dialog;
+        dialog.setDate(Today);
+        dialog.show();
+        auto *field = dialog.findChild<QLineEdit *>(u"dateEdit"_s);
+        QVERIFY(field);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(dialog.date(), date);
     }
 
     void choosingAPhotoNamesAnUnnamedForm()

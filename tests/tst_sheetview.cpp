@@ -187,6 +187,21 @@ private Q_SLOTS:
         QVERIFY(editor->document()->firstBlock().layout()->lineCount() >= 2);
     }
 
+    // A text longer than its cell shows is marked in the cell's corner; a text that fits is not.
+    void cutTextIsMarked()
+    {
+        Fixture f;
+        f.view.resize(776, 2000);
+        const CellRef duty = CellOf(FieldKey::Duty);
+        f.sheet.setText(duty, u"某市发展和改革委员会副主任\r\n"_s);
+        QVERIFY(!f.view.textIsCut(duty));
+        f.sheet.setText(duty, u"某市工业和信息化局装备工业科科长、党支部书记\r\n"_s.repeated(4));
+        QVERIFY(f.view.textIsCut(duty));
+        const QRect rect = f.view.cellRect(duty);
+        const QImage drawn = f.view.viewport()->grab().toImage();
+        QCOMPARE(drawn.pixelColor(rect.right() - 2, rect.top() + 2), QColor(192, 0, 0));
+    }
+
     void aLongNameEditsAsDrawn()
     {
         Fixture f;

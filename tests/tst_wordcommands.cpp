@@ -45,10 +45,13 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QVERIFY(DocumentText(path).contains(u"周晓燕"_s));
 
+        editor.prompter.answers = {QMessageBox::Yes};
         editor.window->writeSubmissionReport();
         const QString report = editor.forms() + u"/李明远_干部任免呈报表.docx"_s;
-        QCOMPARE(editor.prompter.lastText(), u"李明远_干部任免呈报表 的干部任免呈报表创建成功！"_s + QString(8, u' '));
+        QCOMPARE(editor.prompter.lastText(), u"干部任免呈报表已创建：李明远_干部任免呈报表.docx\n所在文件夹："_s +
+                                                 QDir::toNativeSeparators(editor.forms()) + u"\n\n是否打开所在文件夹？"_s);
         QCOMPARE(editor.prompter.messages.last().caption, u"提示"_s);
+        QCOMPARE(editor.prompter.openedDocuments, QStringList({path, editor.forms(), report}));
         QVERIFY(DocumentText(report).contains(u"任某市发展和改革委员会副主任，免某市工业和信息化局副局长"_s));
     }
 

@@ -362,7 +362,8 @@ bool FormAudit::hasError() const
                        [](const AuditFinding &finding) { return finding.level == AuditLevel::Error; });
 }
 
-QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut)
+QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,
+                                const std::function<bool()> &next)
 {
     QList<FormAudit> audits;
     audits.reserve(files.size());
@@ -372,6 +373,8 @@ QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringL
             leftOut->append(file);
         else
             audits.append({file, sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)});
+        if (next && !next())
+            break;
     }
     return audits;
 }

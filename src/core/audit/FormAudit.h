@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 class FormSheet;
@@ -71,7 +72,8 @@ struct FormAudit
 };
 
 // The audit of the form files in the order given; files that cannot be read are left out and added
-// to `leftOut`.
-QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut);
+// to `leftOut`. `next`, when given, is called after each file and stops the audit by answering false.
+QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,
+                                const std::function<bool()> &next = {});
 // The findings as a list (one row per finding) for a workbook or CSV file.
 ListTable AuditTable(const QList<FormAudit> &audits, QDate cutoff);

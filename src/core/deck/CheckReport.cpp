@@ -9,7 +9,8 @@
 using namespace Qt::StringLiterals;
 
 QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, const QStringList &lines,
-                                   QDate cutoff, QDate today, QStringList *leftOut)
+                                   QDate cutoff, QDate today, QStringList *leftOut,
+                                   const std::function<bool()> &next)
 {
     const QString separator(49, u'-');
     QString report;
@@ -19,9 +20,11 @@ QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, co
         if (path.isEmpty() || form.LoadFormFile(path)) {
             if (leftOut)
                 leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
-            continue;
+        } else {
+            report += BuildBasicSummary(form.sheet(), cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;
         }
-        report += BuildBasicSummary(form.sheet(), cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;
+        if (next && !next())
+            return {};
     }
     return Gbk::Encode(report);
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class FormDocument;
 
@@ -15,4 +16,5 @@ inline constexpr char16_t CheckReportFileName[] = u"PPT基本内容检对.txt";
 // or that name no form are left out and listed in `leftOut`; when no line names a readable form the
 // report is empty, and nothing should be written.
 QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, const QStringList &lines,
-                                   QDate cutoff, QDate today, QStringList *leftOut);
+                                   QDate cutoff, QDate today, QStringList *leftOut,
+                                   const std::function<bool()> &next = {});

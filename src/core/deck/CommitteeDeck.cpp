@@ -118,7 +118,7 @@ QString CommitteeDeckFileName(QDate today)
 
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
                         QStringList *unreadableMaterials, QString *error,
-                        const std::function<void()> &progress)
+                        const std::function<bool()> &next)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -158,8 +158,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 FillInvestigationSlide(deck, deck.copySlideToEnd(InvestigationSlide), material);
             }
         }
-        if (progress)
-            progress();
+        if (next && !next())
+            return fail(u"stopped by the user; nothing written"_s);
     }
     if (people == 0)
         return fail(u"no line names a readable form; nothing written"_s);

@@ -35,8 +35,8 @@ struct DeckRequest
 // and an investigation slide. Lines whose form cannot be read or that name no form are left out and
 // listed in `leftOut`; when no line names a readable form, nothing is written. A person whose
 // material cannot be read gets slides without it, and the material is listed in
-// `unreadableMaterials` as "path (reason)". `progress` is called after each person. False with a
-// reason when the deck cannot be made.
+// `unreadableMaterials` as "path (reason)". `next`, when given, is called after each person and stops
+// the deck, writing nothing, by answering false. False with a reason when the deck cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
                         QStringList *unreadableMaterials, QString *error,
-                        const std::function<void()> &progress = {});
+                        const std::function<bool()> &next = {});

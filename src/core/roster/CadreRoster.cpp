@@ -86,7 +86,8 @@ QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, Q
     return row;
 }
 
-ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut)
+ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+                      const std::function<bool()> &next)
 {
     ListTable table{
         u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
@@ -97,6 +98,8 @@ ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStri
             leftOut->append(file);
         else
             table.rows.append(RosterRow(sheet, int(table.rows.size()) + 1, file, cutoff, today));
+        if (next && !next())
+            break;
     }
     return table;
 }

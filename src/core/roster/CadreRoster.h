@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
 
 class FormSheet;
 
@@ -13,5 +14,6 @@ QStringList RosterHeadings();
 // names the base name); the age is in whole years as of `cutoff`.
 QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, QDate cutoff, QDate today);
 // The roster of the form files, in the order given; files that cannot be read are left out and
-// added to `leftOut`.
-ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut);
+// added to `leftOut`. `next`, when given, is called after each file and stops the roster by answering false.
+ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+                      const std::function<bool()> &next = {});

@@ -3,6 +3,7 @@
 #include "rules/GbkText.h"
 #include "rules/TextRules.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -138,4 +139,18 @@ QString IsoDateText(QDate date)
 QDate DateFromIsoText(QStringView text)
 {
     return QDate::fromString(TrimText(text), u"yyyy-MM-dd");
+}
+
+QDate DateFromTypedText(QStringView text)
+{
+    static const QRegularExpression separated(u"^([0-9]{4})([-./])([0-9]{1,2})\\2([0-9]{1,2})$"_s);
+    static const QRegularExpression digits(u"^([0-9]{4})([0-9]{2})([0-9]{2})$"_s);
+    const QString typed = TrimText(text);
+    QRegularExpressionMatch match = separated.match(typed);
+    if (match.hasMatch())
+        return QDate(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    match = digits.match(typed);
+    if (match.hasMatch())
+        return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return {};
 }

@@ -28,3 +28,6 @@ QString SpacedName(QStringView text);
 QString IsoDateText(QDate date);
 // The date of a yyyy-mm-dd text, or an invalid date.
 QDate DateFromIsoText(QStringView text);
+// A date as a user types it: year, month and day with "-", "." or "/" between them (month and day of
+// one or two digits), or eight digits yyyymmdd; blanks around it are ignored. Otherwise an invalid date.
+QDate DateFromTypedText(QStringView text);

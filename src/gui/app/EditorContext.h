@@ -9,11 +9,10 @@
 class Clock;
 class FormDocument;
 class Prompter;
-class QProgressBar;
 class QWidget;
 
-// What the print, Word and deck commands need of the editor: the form, its folders, the prompter,
-// the options and the progress bar. The main window provides it; the commands never see the window.
+// What the print, Word and deck commands need of the editor: the form, its folders, the prompter
+// and the options. The main window provides it; the commands never see the window.
 class EditorContext
 {
 public:
@@ -29,7 +28,6 @@ public:
     // The age-cutoff date ("yyyy-mm-dd") and the four print options (prn1 to prn4).
     virtual QString ageCutoffDate() const = 0;
     virtual bool option(int number) const = 0;
-    virtual QProgressBar &progressBar() = 0;
 
     // Commits the edit and checks the form before it is output (aligning the resume first when
     // asked and prn4 is set); false when a check failed and said so.

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/FileProblems.h"
+#include "app/FormChooserDialog.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/ProgramIcons.h"
@@ -33,11 +34,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -50,6 +53,8 @@ const QString SaveFilter = u"干部任免审批表文件(*.lrm)"_s;
 const QString WorkbookFilter = u"Excel文档(*.xlsx)"_s;
 const QString AgeCutoffPrefix = u"计算年龄截止日期_"_s;
 const QString UnsavedFormText = u"（新建任免表，尚未保存）"_s;
+// The most forms the file menu lists itself; a larger folder is chosen from in the form chooser.
+constexpr qsizetype MenuFormLimit = 40;
 
 const QStringList UsageItems = {
     u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位月份数字，例：1999年1月，格式为\"199901\"。"_s,
@@ -117,7 +122,6 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
       m_sheetView(new SheetView(m_form.sheet(), this))
 {
     setWindowTitle(u"Velmora"_s);
-    placeOnScreen();
 
     buildMenus();
     buildToolBar();
@@ -125,18 +129,18 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     auto *layout = new QHBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *margin = new QWidget(central);
-    margin->setFixedWidth(81);
-    margin->setAutoFillBackground(true);
-    QPalette white = margin->palette();
+    m_margin = new QWidget(central);
+    m_margin->setAutoFillBackground(true);
+    QPalette white = m_margin->palette();
     white.setColor(QPalette::Window, Qt::white);
-    margin->setPalette(white);
-    layout->addWidget(margin);
-    m_sheetView->setFixedWidth(776);
+    m_margin->setPalette(white);
+    layout->addWidget(m_margin);
     layout->addWidget(m_sheetView);
-    layout->addWidget(buildSidePanel(), 1);
+    m_sidePanel = buildSidePanel();
+    layout->addWidget(m_sidePanel, 1);
     setCentralWidget(central);
     buildStatusBar();
+    placeOnScreen();
 
     connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_photoChanged = true; });
 
@@ -150,16 +154,27 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::placeOnScreen()
 {
-    // The design's 761 pixels are the outer height, title bar included, and a screen with a desktop
-    // panel has less: the window takes what is there and the sheet scrolls.
+    // The design's 1115 × 761 pixels are the outer size, frame and title bar included. A smaller
+    // screen, or one scaled up (1366 × 768 at 150 % has 910 × 512 to give), gets the window at its
+    // available size: the white margin goes first, then the sheet scrolls, and the side panel keeps
+    // the room its options need.
+    constexpr int DesignWidth = 1115;
     constexpr int OuterHeight = 761;
-    constexpr int TitleBarAllowance = 38; // the frame's real size is known only once it is shown
-    setFixedWidth(1115);                  // only the height follows the user's drag
+    constexpr int FrameAllowance = 8;      // the frame's real size is known only once it is shown
+    constexpr int TitleBarAllowance = 38;
+    constexpr int DesignMargin = 81;
+    constexpr int DesignSheetWidth = 776;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1115, OuterHeight);
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, DesignWidth, OuterHeight);
+    const int width = qMin(DesignWidth, available.width() - FrameAllowance);
+    setFixedWidth(width); // only the height follows the user's drag
+    const int room = width - m_sidePanel->minimumSizeHint().width();
+    const int sheetWidth = qBound(120, room, DesignSheetWidth);
+    m_sheetView->setFixedWidth(sheetWidth);
+    m_margin->setFixedWidth(qBound(0, room - sheetWidth, DesignMargin));
     const int outer = qMin(OuterHeight, available.height());
-    resize(width(), outer - TitleBarAllowance);
-    QRect frame(QPoint(), QSize(width(), outer));
+    resize(width, outer - TitleBarAllowance);
+    QRect frame(QPoint(), QSize(width + FrameAllowance, outer));
     frame.moveCenter(available.center());
     move(frame.topLeft());
 }
@@ -181,7 +196,9 @@ void MainWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(u"文件 "_s);
     addCommand(file, u"storageFolder"_s, u"任免表文件存储路径设置"_s, [this] { chooseStorageFolder(); });
-    addCommand(file, u"new"_s, u"新建任免表"_s, [this] { newForm(); });
+    // The desktop's standard keys, shown beside the items.
+    addCommand(file, u"new"_s, u"新建任免表"_s, [this] { newForm(); })->setShortcut(QKeySequence::New);
+    addCommand(file, u"open"_s, u"任免表调入"_s, [this] { openForm(); })->setShortcut(QKeySequence::Open);
     file->addSeparator();
     addCommand(file, u"fillAssessment"_s, u"年度考核情况（近两年称职）"_s, [this] { fillAssessmentSentence(); });
     addCommand(file, u"fillReason"_s, u"任免理由（工作需要）"_s, [this] { fillReasonSentence(); });
@@ -193,13 +210,14 @@ void MainWindow::buildMenus()
     m_ageCutoffItem = addCommand(file, u"ageCutoffDate"_s, u"年龄计算截止日期"_s, [this] { chooseAgeCutoffDate(); });
     addCommand(file, u"photoItem"_s, u"照片选取"_s, {})->setVisible(false);
     file->addSeparator()->setVisible(false);
-    addCommand(file, u"save"_s, u"保存任免表"_s, [this] { saveForm(); });
+    addCommand(file, u"save"_s, u"保存任免表"_s, [this] { saveForm(); })->setShortcut(QKeySequence::Save);
     addCommand(file, u"saveAs"_s, u"任免表另存为"_s, [this] { saveFormAs(); });
     addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] { exportWorkbook(); })->setVisible(false);
     file->addSeparator();
     addCommand(file, u"approvalDocument"_s, u"任免表Word版(DOC文档)"_s, [this] { writeApprovalDocument(); });
     file->addSeparator();
-    addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] { printCurrentForm(); });
+    addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] { printCurrentForm(); })
+        ->setShortcut(QKeySequence::Print);
     addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, [this] { batchPrint(); });
     file->addSeparator();
     // The roster and the audit take the forms and the date they need; the form on screen stays as it is.
@@ -267,10 +285,16 @@ void MainWindow::buildToolBar()
 QWidget *MainWindow::buildSidePanel()
 {
     auto *tabs = new QTabWidget(this);
-    auto *page = new QWidget(tabs);
+    // On a short screen the usage text and the options scroll instead of pushing the window's
+    // bottom off the screen.
+    auto *scroller = new QScrollArea(tabs);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Added while still empty: adding a tab lays its page out at once, and the usage text's wrapping
     // is costly to measure; it is measured when the window lays itself out for showing.
-    tabs->addTab(page, u"使用说明      "_s);
+    tabs->addTab(scroller, u"使用说明      "_s);
+    auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
 
     auto *usage = new UsageLabel(UsageHtml(), page);
@@ -303,6 +327,10 @@ QWidget *MainWindow::buildSidePanel()
     options->addWidget(m_ageCutoffLabel);
     layout->addWidget(group);
     layout->addStretch(1);
+    scroller->setWidget(page);
+    // As wide as the options need, whatever the usage text's wrapping would ask for.
+    scroller->setMinimumWidth(group->minimumSizeHint().width() + layout->contentsMargins().left() +
+                              layout->contentsMargins().right() + scroller->verticalScrollBar()->sizeHint().width());
     return tabs;
 }
 
@@ -312,12 +340,12 @@ void MainWindow::buildStatusBar()
     caption->setFixedWidth(130);
     caption->setAlignment(Qt::AlignCenter);
     m_statusFile = new QLabel(this);
-    m_statusFile->setFixedWidth(600);
-    m_progress = new QProgressBar(this);
-    m_progress->setVisible(false);
+    m_statusFile->setMaximumWidth(600);
+    m_statusFile->setMinimumWidth(0);
+    // A long path never widens the window: the label takes the room there is, up to its 600 pixels.
+    m_statusFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(caption);
-    statusBar()->addWidget(m_statusFile);
-    statusBar()->addWidget(m_progress, 1);
+    statusBar()->addWidget(m_statusFile, 1);
 }
 
 QString MainWindow::statusFileText() const
@@ -367,9 +395,21 @@ void MainWindow::startSession()
         m_form.ClearForm();
         refreshCaption();
     } else if (!m_arguments.first().isEmpty()) {
+        // What the load has to say waits until the window is on the screen, to appear over it.
+        m_startMessages.emplace();
         const QString path = QFileInfo(m_arguments.first()).absoluteFilePath();
         if (loadForm(path))
             m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
+        else
+            refreshCaption(); // a form that did not load leaves the window untitled
+        const QStringList warnings = *m_startMessages;
+        m_startMessages.reset();
+        if (!warnings.isEmpty()) {
+            QTimer::singleShot(0, this, [this, warnings] {
+                for (const QString &warning : warnings)
+                    tell(warning);
+            });
+        }
     }
     rebuildFileMenu();
     showAgeCutoffDate();
@@ -419,9 +459,18 @@ bool MainWindow::loadForm(const QString &path)
     setStatusFile(path);
     markUnchanged();
     if (const FormFileError loss = m_form.saveLoss())
-        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, SaveLossText(loss), QMessageBox::Ok);
+        tell(SaveLossText(loss));
     return true;
 }
+
+void MainWindow::tell(const QString &warning)
+{
+    if (m_startMessages)
+        m_startMessages->append(warning);
+    else
+        m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, warning, QMessageBox::Ok);
+}
+
 
 void MainWindow::showLoadError(const FormFileError &error)
 {
@@ -431,13 +480,13 @@ void MainWindow::showLoadError(const FormFileError &error)
         text = u"找不到任免表文件：\n"_s + error.path;
         break;
     case FormFileError::Unreadable:
-        text = u"系统发现载入的文件中存在错误！！！"_s + Blanks(5);
+        text = u"系统发现载入的文件中存在错误！！！"_s + Blanks(5) + u'\n' + error.path;
         break;
     default:
         text = u"无法读取文件：\n"_s + error.path;
         break;
     }
-    m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, text, QMessageBox::Ok);
+    tell(text);
 }
 
 bool MainWindow::checkBeforeOutput(bool alignFirst)
@@ -612,14 +661,31 @@ void MainWindow::makeFileMenuItems()
     m_fileMenuStale = false;
     m_fileMenu->clear();
     const QStringList &files = formFiles();
-    QList<QAction *> items;
-    items.reserve(files.size());
-    for (const QString &path : files) {
+    const auto formItem = [this](const QString &path) {
         auto *item = new QAction(QString(path).replace(u'&', u"&&"_s), m_fileMenu);
         item->setData(path);
         item->setCheckable(true);
         item->setChecked(path == m_checkedFormFile);
-        items.append(item);
+        return item;
+    };
+    QList<QAction *> items;
+    if (files.size() > MenuFormLimit) {
+        // A menu of thousands of forms runs off the screen: the chooser finds any of them, and the
+        // form last opened from the menu stays one click away.
+        auto *chooser = new QAction(u"选择任免表…（共 %1 份）"_s.arg(files.size()), m_fileMenu);
+        chooser->setObjectName(u"formChooserItem"_s);
+        connect(chooser, &QAction::triggered, this, &MainWindow::chooseFolderForm);
+        items.append(chooser);
+        if (!m_checkedFormFile.isEmpty()) {
+            auto *separator = new QAction(m_fileMenu);
+            separator->setSeparator(true);
+            items.append(separator);
+            items.append(formItem(m_checkedFormFile));
+        }
+    } else {
+        items.reserve(files.size());
+        for (const QString &path : files)
+            items.append(formItem(path));
     }
     m_fileMenu->addActions(items);
 }
@@ -652,6 +718,8 @@ void MainWindow::loadFromFileMenu(QAction *item)
 {
     // Taken before anything can rebuild the menu, which deletes the item.
     const QString path = item->data().toString();
+    if (path.isEmpty())
+        return; // the chooser's item, which runs its own command
     item->setChecked(path == m_checkedFormFile); // the click has already toggled it
     openFolderForm(path);
 }
@@ -661,11 +729,30 @@ bool MainWindow::openFolderForm(const QString &path)
     if (!maybeSave() || !loadForm(path))
         return false;
     m_checkedFormFile = path;
-    if (!m_fileMenuStale) {
+    if (m_fileMenuStale)
+        return true;
+    if (formFiles().size() > MenuFormLimit) {
+        m_fileMenuStale = true; // the chooser's menu names the form last opened
+    } else {
         for (QAction *other : m_fileMenu->actions())
             other->setChecked(other->data().toString() == path);
     }
     return true;
+}
+
+void MainWindow::chooseFolderForm()
+{
+    FormChooserDialog &dialog = formChooser();
+    dialog.setForms(formFiles());
+    if (m_prompter.exec(dialog) == QDialog::Accepted && !dialog.chosenForm().isEmpty())
+        openFolderForm(dialog.chosenForm());
+}
+
+FormChooserDialog &MainWindow::formChooser()
+{
+    if (!m_formChooser)
+        m_formChooser = new FormChooserDialog(m_pinyinKeys, this);
+    return *m_formChooser;
 }
 
 AgeCutoffDialog &MainWindow::ageCutoffDialog()
@@ -678,7 +765,7 @@ AgeCutoffDialog &MainWindow::ageCutoffDialog()
 FormListDialog &MainWindow::formListDialog()
 {
     if (!m_formListDialog)
-        m_formListDialog = new FormListDialog(this);
+        m_formListDialog = new FormListDialog(m_pinyinKeys, this);
     return *m_formListDialog;
 }
 
@@ -703,6 +790,7 @@ void MainWindow::chooseAgeCutoffDate()
             m_ageCutoffDate = IsoDateText(chosen);
             m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
             showAgeCutoffDate();
+            FollowAgeCutoff(*this, AgeCutoffAsDate(m_ageCutoffDate, m_clock.today()));
             return;
         }
         m_prompter.message(this, Prompter::Icon::Information, u"确定计算年龄截止日期"_s,
@@ -734,7 +822,7 @@ void MainWindow::exportWorkbook()
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString proposed = WithTrailingSeparator(desktop) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".xlsx"_s;
     const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
-    if (target.isEmpty())
+    if (target.isEmpty() || !ConfirmReplace(m_prompter, this, {target}))
         return;
     if (!ExportSheetWorkbook(m_form.sheet(), target))
         m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,

@@ -4,6 +4,7 @@
 #include "deck/DeckCommands.h"
 #include "formfile/FormDocument.h"
 #include "print/PrintCommands.h"
+#include "rules/NameFilter.h"
 #include "word/WordCommands.h"
 
 #include <QMainWindow>
@@ -12,13 +13,13 @@
 #include <optional>
 
 class Clock;
+class FormChooserDialog;
 class Prompter;
 class QAction;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class SettingsStore;
 class SheetView;
 class AgeCutoffDialog;
@@ -79,7 +80,12 @@ public:
     QString documentPath() const { return m_wordCommands.documentPath(); }
     void writeCheckReport() { m_deckCommands.writeCheckReport(); }
     void buildCommitteeDeck() { m_deckCommands.buildCommitteeDeck(); }
+    // Opens a form of a folder too large for the file menu, chosen by name or pinyin.
+    void chooseFolderForm();
+    // Opens a form of the storage folder after the unsaved-changes question; false when it did not open.
+    bool openFolderForm(const QString &path);
     FormListDialog &formListDialog();
+    FormChooserDialog &formChooser();
     AgeCutoffDialog &ageCutoffDialog();
 
 protected:
@@ -102,7 +108,6 @@ private:
     Prompter &prompter() override { return m_prompter; }
     const Clock &clock() const override { return m_clock; }
     bool option(int number) const override;
-    QProgressBar &progressBar() override { return *m_progress; }
     bool checkBeforeOutput(bool alignFirst) override;
     std::optional<ChosenForms> chooseForms(const QString &caption, bool showHint) override;
     void showLoadedForm() override;
@@ -111,6 +116,8 @@ private:
 
     bool loadForm(const QString &path);
     void showLoadError(const FormFileError &error);
+    // A warning about a form: at once, or once the window is shown while it starts.
+    void tell(const QString &warning);
     bool saveFormFile();
     // Checks and saves the form as the Save command does, but asks nothing after it: commands that
     // save on the way (the unsaved-changes question) go on at once.
@@ -122,8 +129,6 @@ private:
     bool confirmOverwrite(const QString &path);
     bool maybeSave();
     void loadFromFileMenu(QAction *item);
-    // Opens a form of the storage folder after the unsaved-changes question; false when it did not open.
-    bool openFolderForm(const QString &path);
     void fillFileMenu(const QString &folder);
     void makeFileMenuItems();
     void updateFileMenuCommands();
@@ -138,8 +143,12 @@ private:
     QStringList m_arguments;
     FormDocument m_form;
     SheetView *m_sheetView;
+    QWidget *m_margin = nullptr;    // the white band left of the sheet
+    QWidget *m_sidePanel = nullptr; // the usage tab
     AgeCutoffDialog *m_ageDialog = nullptr;       // made on first use
     FormListDialog *m_formListDialog = nullptr;
+    FormChooserDialog *m_formChooser = nullptr;
+    PinyinKeys m_pinyinKeys; // kept for the run: the names' keys are worked out once
     QMenu *m_fileMenu = nullptr;
     // The folder the file menu lists, and its forms, listed when something first needs them: the
     // start does not wait for the listing and collation of a large folder.
@@ -153,9 +162,9 @@ private:
     QList<QCheckBox *> m_options;        // prn1 to prn4
     QLabel *m_ageCutoffLabel = nullptr;
     QLabel *m_statusFile = nullptr;
-    QProgressBar *m_progress = nullptr;
     QString m_ageCutoffDate;
     bool m_shown = false;
+    std::optional<QStringList> m_startMessages; // the warnings of the start's load, while it runs
     QString m_unchangedRecord; // the record as loaded or last saved
     bool m_photoChanged = false;
     bool m_quitting = false;

@@ -1,11 +1,62 @@
 #include "app/Prompter.h"
 
+#include "app/MessageTexts.h"
 #include "print/PreviewDialog.h"
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QUrl>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The file dialog's 类型 column: Qt's translation leaves its texts in English.
+class ChineseFileTypes final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return u"驱动器"_s;
+        if (info.isDir())
+            return u"文件夹"_s;
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? u"文件"_s : suffix.toUpper() + u" 文件"_s;
+    }
+};
+
+// Qt's own dialog in every desktop, so that it speaks Chinese throughout.
+void MakeChinese(QFileDialog &dialog)
+{
+    static ChineseFileTypes types;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
+}
+
+} // namespace
+
+bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &paths)
+{
+    QStringList existing;
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(path))
+            existing.append(QDir::toNativeSeparators(path));
+    }
+    if (existing.isEmpty())
+        return true;
+    constexpr qsizetype Named = 10; // a longer list would outgrow the screen
+    const QString more = existing.size() > Named ? u"\n……（共 %1 个）"_s.arg(existing.size()) : QString();
+    existing.resize(qMin(existing.size(), Named));
+    const QString text = (existing.size() == 1 ? u"该文件已经存在，是否覆盖？\n"_s : u"以下文件已经存在，是否覆盖？\n"_s) +
+                         existing.join(u'\n') + more;
+    return prompter.message(parent, Prompter::Icon::Warning, WarningCaption, text,
+                            QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
 
 QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, const QString &caption,
                                                     const QString &text, QMessageBox::StandardButtons buttons)
@@ -21,7 +72,12 @@ QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, 
 QString WidgetPrompter::openFile(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    MakeChinese(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 QString WidgetPrompter::saveFile(QWidget *parent, const QString &proposedPath, const QString &filter)
@@ -30,6 +86,7 @@ QString WidgetPrompter::saveFile(QWidget *parent, const QString &proposedPath, c
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QFileInfo(proposedPath).suffix());
+    MakeChinese(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -42,6 +99,7 @@ QString WidgetPrompter::chooseFolder(QWidget *parent, const QString &title, cons
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::LookIn, label);
+    MakeChinese(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -41,6 +42,10 @@ public:
     // Opens a finished document with the desktop's application for it.
     virtual void openDocument(const QString &path) = 0;
 };
+
+// Asks before an export replaces files: true when none of `paths` exists or the user agrees to
+// replace those that do, which the question names.
+bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &paths);
 
 // The prompter of the running program: real message boxes and file dialogs.
 class WidgetPrompter final : public Prompter

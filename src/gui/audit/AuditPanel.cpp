@@ -51,6 +51,12 @@ void AuditPanel::audit(QDate cutoff)
     refresh();
 }
 
+void FollowAgeCutoff(QMainWindow &window, QDate cutoff)
+{
+    if (auto *panel = window.findChild<AuditPanel *>(u"auditPanel"_s, Qt::FindDirectChildrenOnly))
+        panel->audit(cutoff);
+}
+
 void AuditPanel::refresh()
 {
     m_refresh->stop();
@@ -96,6 +102,9 @@ AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view
     if (!panel) {
         panel = new AuditPanel(sheet, view, &window);
         window.addDockWidget(Qt::BottomDockWidgetArea, panel);
+        // A few findings' height: the sheet keeps most of the window, and the line between them
+        // moves either way.
+        window.resizeDocks({panel}, {qMax(120, window.height() / 4)}, Qt::Vertical);
     }
     panel->audit(cutoff);
     panel->show();

@@ -24,6 +24,7 @@ public:
 
     // Audits the form again, dates as of the month of `cutoff`.
     void audit(QDate cutoff);
+    QDate cutoff() const { return m_cutoff; }
     QTreeWidget *findingList() const { return m_list; }
     // Makes the cell of the finding in row `index` of the list current and gives the sheet the focus.
     void showFinding(int index);
@@ -45,3 +46,6 @@ private:
 // The command "任免表审核": audits the form on the window's sheet and shows the panel, docked at the
 // window's bottom, wide enough for the messages (made on first use).
 AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view, QDate cutoff);
+
+// A new age-cutoff date: the panel, where it was opened, audits the form as of that date.
+void FollowAgeCutoff(QMainWindow &window, QDate cutoff);

@@ -1,5 +1,6 @@
 #include "audit/FolderAuditDialog.h"
 
+#include "app/FormProgress.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
@@ -94,7 +95,10 @@ std::optional<FindingLocation> AuditFormFolder(const QStringList &formFiles, QDa
         return {};
     }
     QStringList leftOut;
-    QList<FormAudit> audits = AuditFormFiles(formFiles, cutoff, &leftOut);
+    FormProgress progress(parent, u"正在审核任免表……"_s, formFiles.size());
+    QList<FormAudit> audits = AuditFormFiles(formFiles, cutoff, &leftOut, [&progress] { return progress.step(); });
+    if (progress.cancelled())
+        return {};
     ReportLeftOutForms(leftOut, prompter, parent);
     FolderAuditDialog dialog(std::move(audits), cutoff, prompter, parent);
     if (prompter.exec(dialog) != QDialog::Accepted)

@@ -4,6 +4,7 @@
 #include "app/EditorContext.h"
 #include "app/FileProblems.h"
 #include "app/FormFolder.h"
+#include "app/FormProgress.h"
 #include "app/MessageTexts.h"
 #include "app/SafeFile.h"
 #include "app/Prompter.h"
@@ -15,9 +16,7 @@
 #include "rules/DateText.h"
 #include "word/WordDocuments.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProgressBar>
 
 using namespace Qt::StringLiterals;
 
@@ -26,16 +25,15 @@ void DeckCommands::writeCheckReport()
     const std::optional<ChosenForms> chosen = m_editor.chooseForms(u"选择需核对信息的人员名单"_s, true);
     if (!chosen)
         return;
-    QProgressBar &progress = m_editor.progressBar();
-    progress.setRange(0, 0);
-    progress.setVisible(true);
+    FormProgress progress(m_editor.dialogParent(), u"正在核对……"_s, chosen->names.size());
     const QDate today = m_editor.clock().today();
     QStringList leftOut;
     const QByteArray report = BuildContentCheckReport(m_editor.form(), chosen->folder, chosen->names,
                                                       AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today,
-                                                      &leftOut);
+                                                      &leftOut, [&progress] { return progress.step(); });
     m_editor.showLoadedForm();
-    progress.setVisible(false);
+    if (progress.cancelled())
+        return;
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);
     // No readable form, no report: the one on the desktop stays.
     if (report.isEmpty()) {
@@ -69,21 +67,17 @@ void DeckCommands::buildCommitteeDeck()
                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return;
     }
-    QProgressBar &progress = m_editor.progressBar();
-    progress.setRange(0, int(chosen->names.size()));
-    progress.setValue(0);
-    progress.setVisible(true);
+    FormProgress progress(window, u"正在创建演示文稿……"_s, chosen->names.size());
     const DeckRequest request{chosen->names, chosen->folder, m_editor.storageFolder(),
                               AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};
     QStringList leftOut;
     QStringList unreadableMaterials;
     const bool made =
-        BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, nullptr, [&progress] {
-            progress.setValue(progress.value() + 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    progress.setVisible(false);
+        BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, nullptr,
+                           [&progress] { return progress.step(); });
     m_editor.showLoadedForm();
+    if (progress.cancelled())
+        return;
     if (!made) {
         // No readable form at all: the list of those left out says it; the old deck stays.
         if (leftOut.size() == chosen->names.size())

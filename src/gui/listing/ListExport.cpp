@@ -16,6 +16,8 @@ QString SaveListTable(const ListTable &table, const QString &fileName, Prompter 
         return {};
     if (!IsListFilePath(path))
         path += u".xlsx"_s;
+    if (!ConfirmReplace(prompter, parent, {path}))
+        return {};
     QString reason;
     if (!WriteListFile(table, path, &reason)) {
         prompter.message(parent, Prompter::Icon::Warning, WarningCaption,

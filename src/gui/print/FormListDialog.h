@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <optional>
 
+class FormNameChecks;
+class PinyinKeys;
 class Prompter;
-class QListWidget;
-class QListWidgetItem;
+class QLineEdit;
+class QListView;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -17,14 +20,19 @@ class FormListDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit FormListDialog(QWidget *parent = nullptr);
+    // The pinyin of the names comes from `keys`, which outlives the dialog.
+    explicit FormListDialog(PinyinKeys &keys, QWidget *parent = nullptr);
 
-    // Fills the list with the names (sorted); earlier items and the selection are dropped.
+    // Fills the list with the names (sorted); earlier items, the filter and the selection are dropped.
     void setNames(const QStringList &names);
     void setHintVisible(bool visible);
     QStringList selection() const;
+    // The names the list shows now, in order, and the list's index of one of them (invalid when not shown).
+    QStringList shownNames() const;
+    QModelIndex indexOf(const QString &name) const;
 
-    QListWidget *formList;
+    QLineEdit *filterEdit; // shows only the names that match by name, pinyin or initials
+    QListView *formList;   // its check marks are a visual aid: the selection decides
     QPlainTextEdit *selectionEdit;
     QPushButton *okButton; // 确定
     QPushButton *cancelButton; // 取消
@@ -34,13 +42,16 @@ public:
     void clearSelection();
     void selectAll();
     void selectNone();
-    void toggleFormName(QListWidgetItem *item);
+    void toggleFormName(const QModelIndex &index);
+    void applyFilter(const QString &typed);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPlainTextEdit *hintText; // the hint about investigation materials
+    FormNameChecks *m_names;
 };
 
 // What the user chose: the folder of the forms and their base names in processing order.

@@ -91,10 +91,10 @@ PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &doc
     bar->addAction(u"适合页宽"_s, this, &PreviewDialog::fitPageWidth);
     bar->addAction(u"整页"_s, m_view, [this] { m_view->fitInView(); });
     bar->addSeparator();
-    bar->addAction(u"首页"_s, m_view, [this] { m_view->setCurrentPage(1); });
-    bar->addAction(u"上一页"_s, m_view, [this] { m_view->setCurrentPage(m_view->currentPage() - 2); });
-    bar->addAction(u"下一页"_s, m_view, [this] { m_view->setCurrentPage(m_view->currentPage() + 2); });
-    bar->addAction(u"末页"_s, m_view, [this] { m_view->setCurrentPage(m_view->pageCount()); });
+    bar->addAction(u"首页"_s, m_view, [this] { showPage(1); });
+    bar->addAction(u"上一页"_s, m_view, [this] { showPage(m_view->currentPage() - 1); });
+    bar->addAction(u"下一页"_s, m_view, [this] { showPage(m_view->currentPage() + 1); });
+    bar->addAction(u"末页"_s, m_view, [this] { showPage(m_view->pageCount()); });
     bar->addSeparator();
     bar->addAction(u"打印"_s, this, &PreviewDialog::print);
     bar->addAction(u"导出PDF"_s, this, &PreviewDialog::exportPdf);
@@ -120,10 +120,27 @@ void PreviewDialog::paintPages(QPrinter *printer)
     PaintForms(*printer, m_forms);
 }
 
+int PreviewDialog::currentPage() const
+{
+    return m_view->currentPage();
+}
+
 void PreviewDialog::fitPageWidth()
 {
+    const int page = m_view->currentPage();
     m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_view->fitToWidth();
+    showPage(page);
+}
+
+void PreviewDialog::showPage(int page)
+{
+    page = qBound(1, page, m_view->pageCount());
+    // The view scrolls to a page's top only when the current page changes: for the page already
+    // current (after a zoom, say) it goes to a neighbour first.
+    if (page == m_view->currentPage() && m_view->pageCount() > 1)
+        m_view->setCurrentPage(page == 1 ? 2 : page - 1);
+    m_view->setCurrentPage(page);
 }
 
 QString PreviewDialog::exportProposal(const QString &suffix) const
@@ -141,7 +158,7 @@ void PreviewDialog::print()
 void PreviewDialog::exportPdf()
 {
     const QString path = m_prompter.saveFile(this, exportProposal(u".pdf"_s), u"PDF文件(*.pdf)"_s);
-    if (path.isEmpty())
+    if (path.isEmpty() || !ConfirmReplace(m_prompter, this, {path}))
         return;
     if (!WriteFormsPdf(m_forms, path, m_documentName))
         m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
@@ -158,10 +175,16 @@ void PreviewDialog::exportImages()
     const QFileInfo target(path);
     const QString suffix = target.suffix().isEmpty() ? u"png"_s : target.suffix();
     const QString stem = target.absolutePath() + u'/' + target.completeBaseName() + u'_';
-    int number = 1;
+    QStringList files;
+    for (int number = 1; number <= pageCount(); ++number)
+        files.append(stem + QString::number(number) + u'.' + suffix);
+    // The dialog showed only the name typed; the numbered files may replace others.
+    if (!ConfirmReplace(m_prompter, this, files))
+        return;
+    int number = 0;
     for (const PrintedForm &form : m_forms) {
         for (int page = 0; page < PrintTemplate::PageCount; ++page, ++number) {
-            const QString file = stem + QString::number(number) + u'.' + suffix;
+            const QString &file = files[number];
             SafeFile image(file);
             if (!image.open() || !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||
                 !image.commit()) {

@@ -11,7 +11,7 @@ class QPrintPreviewWidget;
 class QPrinter;
 
 // The preview of printed forms: one form's two pages side by side, a batch's pages one after
-// another, at a zoom that reads; page navigation, printing through the print dialog, and export to
+// another, at a zoom that reads; navigation page by page, printing through the print dialog, and export to
 // PDF or to one image per page, whose dialogs start in the forms' folder.
 class PreviewDialog : public QDialog
 {
@@ -23,8 +23,12 @@ public:
     ~PreviewDialog() override;
 
     int pageCount() const;
+    // The page shown at the top of the view, counted from 1.
+    int currentPage() const;
 
 private:
+    // Shows the page's top; pages before the first or after the last stand for those.
+    void showPage(int page);
     void paintPages(QPrinter *printer);
     void fitPageWidth();
     QString exportProposal(const QString &suffix) const;

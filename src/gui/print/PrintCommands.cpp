@@ -3,15 +3,14 @@
 #include "app/Clock.h"
 #include "app/EditorContext.h"
 #include "app/FormFolder.h"
+#include "app/FormProgress.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
 #include "print/PreviewDialog.h"
 #include "rules/DateText.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProgressBar>
 
 using namespace Qt::StringLiterals;
 
@@ -49,10 +48,7 @@ void PrintCommands::batchPrint()
         return;
     m_printWithoutDialog = true;
 
-    QProgressBar &progress = m_editor.progressBar();
-    progress.setRange(0, int(chosen->names.size()));
-    progress.setValue(0);
-    progress.setVisible(true);
+    FormProgress progress(m_editor.dialogParent(), u"正在准备打印……"_s, chosen->names.size());
     FormDocument &form = m_editor.form();
     QList<PrintedForm> forms;
     QStringList leftOut;
@@ -64,10 +60,9 @@ void PrintCommands::batchPrint()
             m_editor.showLoadedForm();
             forms.append(BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today()));
         }
-        progress.setValue(progress.value() + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!progress.step())
+            return;
     }
-    progress.setVisible(false);
     m_editor.reportLeftOut(leftOut);
     if (!forms.isEmpty())
         m_editor.prompter().preview(m_editor.dialogParent(), forms, u"干部任免表批量打印"_s, chosen->folder);

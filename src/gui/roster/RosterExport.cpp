@@ -1,6 +1,7 @@
 #include "roster/RosterExport.h"
 
 #include "app/FormFolder.h"
+#include "app/FormProgress.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "listing/ListExport.h"
@@ -26,7 +27,10 @@ void ExportRoster(FormListDialog &dialog, Prompter &prompter, QWidget *parent, c
     for (const QString &name : chosen->names)
         files.append(FormFileNamed(chosen->folder, name));
     QStringList leftOut;
-    const ListTable roster = BuildRoster(files, cutoff, today, &leftOut);
+    FormProgress progress(parent, u"正在读取任免表……"_s, files.size());
+    const ListTable roster = BuildRoster(files, cutoff, today, &leftOut, [&progress] { return progress.step(); });
+    if (progress.cancelled())
+        return;
     if (!roster.rows.isEmpty())
         SaveListTable(roster, u"干部名册_"_s + today.toString(u"yyyyMMdd"_s) + u".xlsx"_s, prompter, parent);
     ReportLeftOutForms(leftOut, prompter, parent);

@@ -1,26 +1,52 @@
 #include "rules/AgeCutoffDialog.h"
 
-#include <QDateEdit>
+#include "rules/DateText.h"
+
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 
-AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(new QDateEdit(this))
+AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(new QLineEdit(this))
 {
     setWindowTitle(u"确定计算年龄时间"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(320, 121);
 
+    // A plain text field: a section-wise date editor turned 2025-06-30, typed in one go, into another date.
     dateEdit->setObjectName(u"dateEdit"_s);
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(u"yyyy-MM-dd"_s);
+    dateEdit->setToolTip(u"例：2025-06-30、2025.06.30 或 20250630"_s);
+    auto *calendarButton = new QToolButton(this);
+    calendarButton->setObjectName(u"calendarButton"_s);
+    calendarButton->setArrowType(Qt::DownArrow);
+    calendarButton->setPopupMode(QToolButton::InstantPopup);
+    auto *calendarMenu = new QMenu(calendarButton);
+    auto *calendar = new QCalendarWidget(calendarMenu);
+    auto *calendarAction = new QWidgetAction(calendarMenu);
+    calendarAction->setDefaultWidget(calendar);
+    calendarMenu->addAction(calendarAction);
+    calendarButton->setMenu(calendarMenu);
+    connect(calendarMenu, &QMenu::aboutToShow, this, [this, calendar] {
+        if (const QDate typed = date(); typed.isValid())
+            calendar->setSelectedDate(typed);
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendarMenu](QDate picked) {
+        setDate(picked);
+        calendarMenu->hide();
+    });
     auto *field = new QHBoxLayout;
+    field->setSpacing(0);
     field->addWidget(new QLabel(u"年龄计算截止时间："_s, this));
     field->addWidget(dateEdit, 1);
+    field->addWidget(calendarButton);
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
@@ -46,18 +72,19 @@ AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(ne
 
 void AgeCutoffDialog::showEvent(QShowEvent *event)
 {
-    // Every time, also when it comes back after the out-of-range message: the user types a date.
+    // Every time, also when it comes back after the out-of-range message: the user types a date
+    // over the one shown.
     QDialog::showEvent(event);
     dateEdit->setFocus();
-    dateEdit->setSelectedSection(QDateTimeEdit::YearSection);
+    dateEdit->selectAll();
 }
 
 QDate AgeCutoffDialog::date() const
 {
-    return dateEdit->date();
+    return DateFromTypedText(dateEdit->text());
 }
 
 void AgeCutoffDialog::setDate(QDate date)
 {
-    dateEdit->setDate(date);
+    dateEdit->setText(IsoDateText(date));
 }

@@ -3,9 +3,10 @@
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
+class QLineEdit;
 
-// The dialog that asks for the age-cutoff date. It has no logic of its own.
+// The dialog that asks for the age-cutoff date. It has no logic of its own. The date is typed
+// (2025-06-30, 2025.06.30 or 20250630) or picked from a calendar.
 class AgeCutoffDialog : public QDialog
 {
     Q_OBJECT
@@ -13,6 +14,7 @@ class AgeCutoffDialog : public QDialog
 public:
     explicit AgeCutoffDialog(QWidget *parent = nullptr);
 
+    // The date typed, or an invalid date for a text that is not one.
     QDate date() const;
     void setDate(QDate date);
 
@@ -20,5 +22,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QDateEdit *dateEdit;
+    QLineEdit *dateEdit;
 };

@@ -10,8 +10,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
@@ -23,6 +27,9 @@ constexpr int TextInset = 2;
 // The frame around the current cell, as spreadsheets mark it.
 constexpr QColor CurrentCellFrame{33, 115, 70};
 constexpr int CurrentFrameWidth = 2;
+// The corner mark of a cell whose text does not fit, as spreadsheets mark a comment.
+constexpr QColor CutTextMark{192, 0, 0};
+constexpr int CutTextMarkSize = 7;
 
 // Offsets of the form's columns and rows from its top-left corner (the headers are hidden).
 int ColumnX(int col)
@@ -84,6 +91,50 @@ QTextOption InputTextOption(const CellLook &look)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
 }
+
+// An input cell's text laid out as the cell shows it: wrapped at the cell's width, its lines spaced
+// as the face asks (the leading included, so two lines' glyphs never touch).
+class CellText
+{
+public:
+    CellText(QString text, const QFont &font, const QTextOption &option, qreal width)
+    {
+        while (text.endsWith(u'\n'))
+            text.chop(1); // a closing line break adds no line that shows
+        for (const QString &paragraph : text.split(u'\n')) {
+            auto layout = std::make_unique<QTextLayout>(paragraph, font);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(width);
+                line.setLeadingIncluded(true);
+                line.setPosition(QPointF(0, m_height));
+                m_height += line.height();
+            }
+            layout->endLayout();
+            m_paragraphs.push_back(std::move(layout));
+        }
+    }
+
+    qreal height() const { return m_height; }
+    bool fitsIn(const QRectF &rect) const { return m_height <= rect.height() + 0.5; }
+
+    // Centred text that does not fit starts at the top: the first lines are the ones that show.
+    void draw(QPainter &painter, const QRectF &rect, bool centred) const
+    {
+        const qreal top = centred && fitsIn(rect) ? rect.top() + (rect.height() - m_height) / 2 : rect.top();
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        for (const auto &layout : m_paragraphs)
+            layout->draw(&painter, QPointF(rect.left(), top));
+        painter.restore();
+    }
+
+private:
+    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    qreal m_height = 0;
+};
 
 // The text editor of a cell: plain text only, wrapped and placed as the cell draws it.
 class CellTextEdit : public QTextEdit
@@ -401,6 +452,7 @@ void SheetView::paintEvent(QPaintEvent *event)
     QPen border(Qt::black, 1);
     border.setCosmetic(true);
     painter.setPen(border);
+    QList<QRect> cutCells; // marked once every border is drawn
 
     for (int row = FirstFormRow; row < RowCount; ++row) {
         for (int col = FirstFormColumn; col < ColumnCount; ++col) {
@@ -427,7 +479,10 @@ void SheetView::paintEvent(QPaintEvent *event)
             if (look.role == Role::Label) {
                 DrawLabel(painter, textRect, ForDisplay(text));
             } else if (!text.isEmpty()) {
-                painter.drawText(QRectF(textRect), ForDisplay(text), InputTextOption(look));
+                const CellText laidOut(ForDisplay(text), textFont, InputTextOption(look), textRect.width());
+                laidOut.draw(painter, textRect, look.vAlign == VAlign::Center);
+                if (!laidOut.fitsIn(textRect))
+                    cutCells.append(rect);
             }
             if (look.role == Role::Title)
                 painter.drawLine(rect.bottomLeft() + QPoint(0, 1), rect.bottomRight() + QPoint(1, 1));
@@ -435,6 +490,14 @@ void SheetView::paintEvent(QPaintEvent *event)
                 painter.drawRect(rect);
         }
     }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(CutTextMark);
+    for (const QRect &rect : std::as_const(cutCells)) {
+        const QPointF corner = QRectF(rect).topRight() + QPointF(0, 1);
+        painter.drawPolygon(QPolygonF({corner - QPointF(CutTextMarkSize, 0), corner, corner + QPointF(0, CutTextMarkSize)}));
+    }
+    painter.restore();
     if (IsInSheet(m_editing)) {
         QPen frame(CurrentCellFrame, CurrentFrameWidth);
         frame.setJoinStyle(Qt::MiterJoin);
@@ -442,6 +505,33 @@ void SheetView::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(FormRect(m_editing)).adjusted(0.5, 0.5, 0.5, 0.5));
     }
+}
+
+bool SheetView::textIsCut(CellRef anchor) const
+{
+    const CellLook &look = LookOf(anchor);
+    const QString text = m_sheet.text(anchor);
+    if (look.role != Role::Input || text.isEmpty())
+        return false;
+    const QRect textRect = FormRect(anchor).adjusted(TextInset, TextInset, -TextInset, -TextInset);
+    return !CellText(ForDisplay(text), SheetFont(TextPixelSize), InputTextOption(look), textRect.width())
+                .fitsIn(textRect);
+}
+
+bool SheetView::viewportEvent(QEvent *event)
+{
+    // A cut text shows whole in the cell's tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const CellRef cell = cellAt(help->pos());
+        if (IsInSheet(cell) && textIsCut(AnchorOf(cell)))
+            QToolTip::showText(help->globalPos(), ForDisplay(m_sheet.text(AnchorOf(cell))), viewport(),
+                               cellRect(AnchorOf(cell)));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void SheetView::mousePressEvent(QMouseEvent *event)

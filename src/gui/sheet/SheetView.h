@@ -28,6 +28,8 @@ public:
     QRect cellRect(CellRef cell) const;
     // The widget that edits the current cell.
     QWidget *currentEditor() const;
+    // Whether the text of the cell is more than the cell shows (the cell is marked in its corner).
+    bool textIsCut(CellRef anchor) const;
 
     QSize sizeHint() const override;
 
@@ -37,6 +39,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

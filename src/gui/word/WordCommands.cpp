@@ -13,6 +13,7 @@
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 
@@ -94,12 +95,20 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
                                u"无法创建Word文档：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
         return;
     }
-    const QString done =
-        kind == WordDocumentKind::Submission ? TitleFor(path) + u" 的干部任免呈报表创建成功！"_s + Blanks(8)
-        : kind == WordDocumentKind::Approval ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
-                                             : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
-    prompter.message(window, Prompter::Icon::Information,
-                       kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done,
-                       QMessageBox::Ok);
+    if (kind == WordDocumentKind::Submission) {
+        // The report's name already says what it is: the message says where it went.
+        const QFileInfo written(path);
+        const QString folder = QDir::toNativeSeparators(written.absolutePath());
+        if (prompter.message(window, Prompter::Icon::Information, CheckCaption,
+                             u"干部任免呈报表已创建：%1\n所在文件夹：%2\n\n是否打开所在文件夹？"_s.arg(written.fileName(),
+                                                                                                 folder),
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            prompter.openDocument(written.absolutePath());
+    } else {
+        const QString done = kind == WordDocumentKind::Approval
+                                 ? u"干部任免审批表创建完成,请作进一步修改!"_s + Blanks(12)
+                                 : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
+        prompter.message(window, Prompter::Icon::Information, spec.caption, done, QMessageBox::Ok);
+    }
     prompter.openDocument(path);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// The progress of a command that works through many forms: a window with a bar and a cancel button,
+// shown once the work has taken a moment (a few forms never show it).
+class FormProgress
+{
+public:
+    FormProgress(QWidget *parent, const QString &text, qsizetype count);
+    ~FormProgress();
+
+    // Counts one form done and lets the window answer; false once the user has cancelled.
+    bool step();
+    bool cancelled() const;
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    int m_done = 0;
+};
