@@ -91,7 +91,9 @@ private Q_SLOTS:
         QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QTest::newRow("empty") << u"bytes"_s << QByteArray();
         QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more");
-        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray();
+        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray("<w:p/>");
+        QTest::newRow("a flood of elements") << u"flood"_s << QByteArray("<x/>").repeated(3 << 20);
+        QTest::newRow("an oversized main part") << u"flood"_s << QByteArray(33 << 20, ' ');
         QTest::newRow("a folder") << u"folder"_s << QByteArray();
         QTest::newRow("a pipe") << u"pipe"_s << QByteArray();
     }
@@ -106,7 +108,7 @@ private Q_SLOTS:
             const QByteArray document =
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
                 "wordprocessingml/2006/main\"><w:body>" +
-                QByteArray("<w:p/>").repeated(MaxParagraphs + 1) + "</w:body></w:document>";
+                (bytes == "<w:p/>" ? bytes.repeated(MaxParagraphs + 1) : bytes) + "</w:body></w:document>";
             QVERIFY(WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}}));
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkpath(path));

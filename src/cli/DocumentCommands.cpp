@@ -18,6 +18,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Says that the form's photo is left out of what is written, when it is larger than any photo.
+void NoteTooLargePhoto(QTextStream &err, const FormDocument &form, const QString &file)
+{
+    if (form.photo().isTooLarge())
+        err << u"velmora-cli: the photo is larger than %1 × %1 pixels and is left out: "_s.arg(MaxPhotoSide)
+            << FindPicFile(file) << u'\n';
+}
+
+} // namespace
+
 int CliTool::writeDocument(const QString &command, const CommandOptions &options, const QStringList &)
 {
     if (command == u"pdf")
@@ -55,6 +67,7 @@ int CliTool::pdf(const CommandOptions &parsed)
         if (align)
             form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
         const PrintedForm printed = BuildPrintedForm(form, options, today);
+        NoteTooLargePhoto(m_err, form, file);
         if (!writer) {
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
             writer = std::make_unique<FormPdfWriter>(out, title);
@@ -129,6 +142,7 @@ int CliTool::doc(const CommandOptions &parsed)
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
+    NoteTooLargePhoto(m_err, form, files.first());
     m_out << u"wrote "_s << path << u'\n';
     return Ok;
 }

@@ -3,7 +3,14 @@
 #include <QByteArrayView>
 #include <QImage>
 
-// The first picture of GIF bytes as opaque RGB, transparent pixels white (a photo has no use for
-// transparency); null for damaged bytes or a picture larger than any photo. giflib decodes several
-// times faster than Qt's own GIF reader, and a printed batch decodes one .pic per form.
-QImage DecodeGif(QByteArrayView bytes);
+// What came of decoding GIF bytes.
+struct GifPicture
+{
+    QImage picture;       // the first frame as opaque RGB, transparent pixels white; null when not decoded
+    bool tooLarge = false; // the picture, or its first frame, is larger than any photo: nothing was decoded
+};
+
+// The first picture of GIF bytes, and only that one: the frames after it are never read. Its size is
+// checked against FitsPhoto before a pixel is decoded. giflib decodes several times faster than Qt's
+// own GIF reader, and a printed batch decodes one .pic per form.
+GifPicture DecodeGif(QByteArrayView bytes);
