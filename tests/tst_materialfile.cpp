@@ -146,6 +146,8 @@ private Q_SLOTS:
         QTest::newRow("8000 nested tables")
             << u"<table><tr><td>"_s.repeated(8000) + u"深"_s + u"</td></tr></table>"_s.repeated(8000)
             << QStringList{u"深\r"_s};
+        QTest::newRow("a flood of line breaks") << u"<p>"_s + u"<br>"_s.repeated(1 << 20) + u"</p>"_s
+                                                << QStringList{QString(1 << 20, u'\v') + u'\r'};
     }
     void readsThePageText()
     {
