@@ -1,4 +1,5 @@
 #include "CliTool.h"
+#include "CommandInputs.h"
 #include "CommandOptions.h"
 
 #include "app/Clock.h"
@@ -391,6 +392,8 @@ int CliTool::checkReport(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
+    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+        return UsageError;
 
     FormDocument form;
     form.sheet().SetUpSheet(m_clock);

@@ -1,4 +1,5 @@
 #include "CliTool.h"
+#include "CommandInputs.h"
 #include "CommandOptions.h"
 
 #include "app/Clock.h"
@@ -50,6 +51,8 @@ int CliTool::pdf(const CommandOptions &parsed)
     const QStringList &files = parsed.files;
     if (out.isEmpty() || files.isEmpty())
         return usage(u"pdf takes --out FILE.pdf and one or more form files"_s);
+    if (OutputRefused(m_err, out, FormInputs(files)))
+        return UsageError;
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
@@ -112,6 +115,11 @@ int CliTool::doc(const CommandOptions &parsed)
     const WordDocumentSpec &spec = SpecOf(kind);
     const QString path =
         parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;
+    const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
+    const QString material = MaterialPath(WithTrailingSeparator(storage), form.sheet().text(FieldKey::Name));
+    const QStringList materials = material.isEmpty() ? QStringList() : QStringList{material, material + u'x'};
+    if (OutputRefused(m_err, path, FormInputs(files) + materials))
+        return UsageError;
     if (IsFileInUse(path)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
         return FileError;
@@ -127,8 +135,6 @@ int CliTool::doc(const CommandOptions &parsed)
         fill = SubmissionFill(sheet);
         break;
     case WordDocumentKind::Review: {
-        const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
-        const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
             m_err << u"velmora-cli: "_s << error << u'\n';
@@ -153,6 +159,8 @@ int CliTool::deck(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
+    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+        return UsageError;
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
@@ -181,9 +189,11 @@ int CliTool::roster(const CommandOptions &parsed)
         return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
     if (!IsListFilePath(parsed.out))
         return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
+    const QStringList forms = FormFilesOf(parsed.files);
+    if (OutputRefused(m_err, parsed.out, FormInputs(forms)))
+        return UsageError;
     QStringList leftOut;
-    const ListTable table =
-        BuildRoster(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
+    const ListTable table = BuildRoster(forms, DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
     QString error;
     if (!WriteListFile(table, parsed.out, &error)) {
         m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;

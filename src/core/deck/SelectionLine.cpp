@@ -20,5 +20,8 @@ SelectionLine ParseSelectionLine(const QString &line)
 
 QString SelectedFormPath(const QString &folder, const SelectionLine &line)
 {
-    return line.name.isEmpty() ? QString() : WithTrailingSeparator(folder) + line.name + u".lrm"_s;
+    if (line.name.isEmpty())
+        return {};
+    const QString path = WithTrailingSeparator(folder) + line.name + u".lrm"_s;
+    return IsInsideFolder(path, folder) ? path : QString();
 }
