@@ -391,6 +391,28 @@ void MainWindow::markUnchanged()
 {
     m_unchangedRecord = WriteRecord(m_form.sheet());
     m_photoChanged = false;
+    m_stampedFile = m_form.currentFormFile();
+    m_diskStamp = FileStamp::Of(m_stampedFile);
+}
+
+MainWindow::DiskChange MainWindow::askAboutDiskChange(const QString &path)
+{
+    if (path != m_stampedFile || FileStamp::Of(path) == m_diskStamp)
+        return DiskChange::None;
+    const QString text = u"任免表文件在载入（或上次保存）之后已被其他程序修改：\n"_s + path +
+                         u"\n\n覆盖：用当前的内容替换磁盘上的版本；\n重新载入：放弃当前的修改，显示磁盘上的版本；\n"
+                         u"另存为：把当前的内容保存为另一个文件。"_s;
+    switch (m_prompter.choose(this, Prompter::Icon::Warning, WarningCaption, text,
+                              {u"覆盖"_s, u"重新载入"_s, u"另存为"_s, u"取消"_s})) {
+    case 0:
+        return DiskChange::Overwrite;
+    case 1:
+        return DiskChange::Reload;
+    case 2:
+        return DiskChange::SaveAs;
+    default:
+        return DiskChange::Cancel;
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -477,8 +499,24 @@ bool MainWindow::writeTo(const QString &path)
 bool MainWindow::saveFormFile()
 {
     QString target = TrimText(m_form.currentFormFile());
+    QString folder = storageFolder();
+    // A change that another program made on disk is not overwritten unasked.
+    switch (askAboutDiskChange(m_form.currentFormFile())) {
+    case DiskChange::None:
+    case DiskChange::Overwrite:
+        break;
+    case DiskChange::Reload:
+        loadForm(m_form.currentFormFile());
+        return false;
+    case DiskChange::SaveAs:
+        folder = QFileInfo(target).absolutePath();
+        target.clear();
+        break;
+    case DiskChange::Cancel:
+        return false;
+    }
     if (target.isEmpty()) {
-        const QString proposed = WithTrailingSeparator(storageFolder()) +
+        const QString proposed = WithTrailingSeparator(folder) +
                                  TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
         target = m_prompter.saveFile(this, proposed, SaveFilter);
         if (target.isEmpty() || !confirmOverwrite(target) || !writeTo(target))
