@@ -1,12 +1,14 @@
 #include "TestFiles.h"
 
 #include "app/SafeFile.h"
+#include "app/TemporaryFiles.h"
 #include "deck/CommitteeDeck.h"
 #include "print/FormPainter.h"
 #include "sheet/SheetExport.h"
 #include "word/WordDocuments.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +45,17 @@ public:
 private:
     rlimit m_saved;
 };
+
+// The id of a process that has ended.
+qint64 EndedProcessId()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    process.waitForStarted();
+    const qint64 id = process.processId();
+    process.waitForFinished();
+    return id;
+}
 
 } // namespace
 
@@ -135,6 +148,96 @@ private Q_SLOTS:
         }
         QCOMPARE(ReadAll(target), OldBytes);
         QCOMPARE(filesIn(folder), QStringList{u"target.txt"_s});
+    }
+
+    // What a write killed half way left beside its file is removed by the next write of that file
+    // and by the editor's start in the folder, once its process is gone; nothing else is touched.
+    void leftoversOfKilledWritesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("the next write of the file") << false;
+        QTest::newRow("the start in the folder") << true;
+    }
+    void leftoversOfKilledWritesAreRemoved()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString folder = m_dir.filePath(u"leftovers-"_s + QString::number(wholeFolder));
+        QVERIFY(QDir().mkpath(folder));
+        const QString dead = QString::number(EndedProcessId()).rightJustified(7, u'0');
+        const QString running = QString::number(::getppid()).rightJustified(7, u'0');
+        const QString target = folder + u"/李明远.lrm"_s;
+        QVERIFY(WriteAll(target, OldBytes));
+        const QStringList gone = {u"李明远.lrm.tmp-"_s + dead + u"-0abc123"_s};
+        QStringList kept = {u"李明远.lrm"_s, u"李明远.lrm.tmp-"_s + running + u"-0abc123"_s, u"李明远.lrm.tmp-k3j2"_s,
+                            u"notes.tmp-1"_s};
+        const QString otherForm = u"王秀兰.lrm.tmp-"_s + dead + u"-zzzzzzz"_s;
+        const QString earlier = u"李明远.lrm.tmp-9x8y"_s; // an earlier version's, two hours old
+        for (const QString &name : gone + kept + QStringList{otherForm, earlier})
+            QVERIFY(name == u"李明远.lrm"_s || WriteAll(folder + u'/' + name, "part"));
+        QFile old(folder + u'/' + earlier);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        old.close();
+        if (wholeFolder) {
+            RemoveLeftoversIn(folder);
+            kept.append(earlier); // beside no file being written, an earlier version's name is left
+        } else {
+            QVERIFY(WriteWholeFile(target, "new").isEmpty());
+            kept.append(otherForm); // another file's are left to its own next write
+        }
+        kept.sort();
+        QCOMPARE(filesIn(folder), kept);
+    }
+
+    // A temporary name stays within the file-name limit, however long the file's own name.
+    void longNamesAreWritten_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::newRow("244 bytes") << 80;  // 80 characters of 3 bytes and ".lrm"
+        QTest::newRow("253 bytes") << 83;
+    }
+    void longNamesAreWritten()
+    {
+        QFETCH(int, characters);
+        const QString folder = m_dir.filePath(u"long-"_s + QString::number(characters));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u'/' + QString(characters, u'李') + u".lrm"_s;
+        QVERIFY(QFile::encodeName(QFileInfo(target).fileName()).size() >= 244);
+        const QString reason = WriteWholeFile(target, "new");
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        QCOMPARE(ReadAll(target), QByteArray("new"));
+        QCOMPARE(filesIn(folder).size(), 1);
+    }
+
+    // A chain of links stays a chain: the file at its end is the one replaced.
+    void linkChainWritesItsLastTarget()
+    {
+        const QString folder = m_dir.filePath(u"chain"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteAll(folder + u"/real.lrm"_s, OldBytes));
+        QVERIFY(QFile::link(u"real.lrm"_s, folder + u"/L2.lrm"_s));
+        QVERIFY(QFile::link(u"L2.lrm"_s, folder + u"/C.lrm"_s));
+        QVERIFY(WriteWholeFile(folder + u"/C.lrm"_s, "new").isEmpty());
+        QVERIFY(QFileInfo(folder + u"/C.lrm"_s).isSymLink());
+        QVERIFY(QFileInfo(folder + u"/L2.lrm"_s).isSymLink());
+        QCOMPARE(ReadAll(folder + u"/real.lrm"_s), QByteArray("new"));
+    }
+
+    // A workbook draft of a run that was killed is removed by the next draft; a running one's stays.
+    void leftoverDraftsAreRemoved()
+    {
+        const QString temporary = m_dir.filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(temporary));
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const QString dead = temporary + u"/velmora-draft-"_s + QString::number(EndedProcessId()) + u"-AbC123"_s;
+        const QString running = temporary + u"/velmora-draft-"_s + QString::number(::getppid()) + u"-XyZ789"_s;
+        for (const QString &draft : {dead, running})
+            QVERIFY(QDir().mkpath(draft) && WriteAll(draft + u"/workbook.xlsx"_s, "part"));
+        RemoveLeftoverDrafts();
+        qputenv("TMPDIR", savedTmp);
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(running));
     }
 
     // Every file the program writes keeps its old content when the disk is full.

@@ -1,13 +1,16 @@
 #include "ooxml/WorkbookDraft.h"
 
+#include "app/TemporaryFiles.h"
 #include "ooxml/ZipPackage.h"
 
 #include <QFile>
 
 using namespace Qt::StringLiterals;
 
-WorkbookDraft::WorkbookDraft(QString path) : m_path(std::move(path))
+WorkbookDraft::WorkbookDraft(QString path) : m_path(std::move(path)), m_scratch(DraftFolderTemplate())
 {
+    // Drafts of earlier runs that were killed half way are removed first.
+    RemoveLeftoverDrafts();
     if (!m_scratch.isValid())
         return;
     m_draft = m_scratch.filePath(u"workbook.xlsx"_s);

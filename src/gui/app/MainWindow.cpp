@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/FileProblems.h"
 #include "app/FormFolder.h"
+#include "app/TemporaryFiles.h"
 #include "app/MessageTexts.h"
 #include "app/ProgramIcons.h"
 #include "app/Prompter.h"
@@ -371,6 +372,9 @@ void MainWindow::startSession()
             m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
     }
     rebuildFileMenu();
+    // What writes killed half way left in the folder and in the temporary folder goes.
+    RemoveLeftoversIn(storageFolder());
+    RemoveLeftoverDrafts();
     showAgeCutoffDate();
     for (int number = 1; number <= 4; ++number)
         m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
