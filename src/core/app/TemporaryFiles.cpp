@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -70,19 +71,21 @@ bool IsLeftover(const QString &path, qint64 owner)
     return owner != QCoreApplication::applicationPid() && !IsRunning(owner);
 }
 
-// The folder's entry names, as bytes.
-QList<QByteArray> EntryNames(const QString &folder)
+// The names in the folder that have the temporary names' marker, as bytes.
+QList<QByteArray> MarkedNames(const QString &folder)
 {
     QList<QByteArray> names;
 #ifdef Q_OS_UNIX
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return names;
-    while (const dirent *entry = ::readdir(dir))
-        names.append(QByteArray(entry->d_name));
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strstr(entry->d_name, ".tmp-"))
+            names.append(QByteArray(entry->d_name));
+    }
     ::closedir(dir);
 #else
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &name : QDir(folder).entryList({u"*.tmp-*"_s}, QDir::Files | QDir::Hidden | QDir::System))
         names.append(QFile::encodeName(name));
 #endif
     return names;
@@ -93,7 +96,7 @@ QList<QByteArray> EntryNames(const QString &folder)
 void RemoveLeftovers(const QString &folder, const QByteArray &stem)
 {
     const QByteArray marker = ".tmp-";
-    for (const QByteArray &name : EntryNames(folder)) {
+    for (const QByteArray &name : MarkedNames(folder)) {
         if (!name.startsWith(stem))
             continue;
         const qsizetype at = stem.isEmpty() ? name.lastIndexOf(marker) : stem.size();
