@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QBuffer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -398,6 +399,33 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u'/');
         QVERIFY(editor.sheet().hasPhoto());
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"某某"_s);
+    }
+
+    // A picture larger than any photo is refused with a message, both when chosen and when loaded.
+    void tooLargePictureIsRefusedWithAMessage()
+    {
+        Editor editor;
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(2, 2, QImage::Format_RGB32).save(&buffer, "BMP");
+        const qint32 side = 9000;
+        bmp.replace(18, 4, reinterpret_cast<const char *>(&side), 4);
+        bmp.replace(22, 4, reinterpret_cast<const char *>(&side), 4);
+        const QString picture = editor.dir.filePath(u"巨幅.bmp"_s);
+        QVERIFY(WriteAll(picture, bmp));
+        editor.prompter.files = {picture};
+        editor.window->choosePhoto();
+        QVERIFY(!editor.sheet().hasPhoto());
+        QCOMPARE(editor.prompter.lastText(), u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + picture);
+
+        QVERIFY(WriteAll(editor.forms() + u"/王秀兰.pic"_s, bmp));
+        editor.prompter.files = {editor.forms() + u"/王秀兰.lrm"_s};
+        editor.prompter.answers = {QMessageBox::No}; // the named form is not saved
+        editor.window->openForm();
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + editor.forms() + u"/王秀兰.pic"_s);
     }
 
     void stockSentencesAndAlignment()

@@ -445,7 +445,15 @@ bool MainWindow::loadForm(const QString &path)
     markUnchanged();
     if (!m_form.writesBackUnchanged())
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, LossyFormText + path, QMessageBox::Ok);
+    if (m_form.photo().isTooLarge())
+        showTooLargePhoto(FindPicFile(path));
     return true;
+}
+
+void MainWindow::showTooLargePhoto(const QString &picture)
+{
+    m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
+                       u"这张图片大于%1 × %1像素，不能作为照片使用：\n"_s.arg(MaxPhotoSide) + picture, QMessageBox::Ok);
 }
 
 void MainWindow::showLoadError(const FormFileError &error)
@@ -621,7 +629,8 @@ void MainWindow::choosePhoto()
     const QString picture = m_prompter.openFile(this, u"选取照片"_s, storageFolder(), PictureFilter());
     if (picture.isEmpty())
         return;
-    m_form.ChoosePhoto(picture);
+    if (!m_form.ChoosePhoto(picture) && ReadPhotoFile(picture).isTooLarge())
+        showTooLargePhoto(picture);
     if (m_form.sheet().isEmpty(FieldKey::Name))
         m_form.sheet().setText(FieldKey::Name, QFileInfo(picture).completeBaseName());
 }

@@ -112,6 +112,8 @@ private:
 
     bool loadForm(const QString &path);
     void showLoadError(const FormFileError &error);
+    // Says that a picture is too large to be a photo.
+    void showTooLargePhoto(const QString &picture);
     bool saveFormFile();
     // Checks and saves the form as the Save command does, but asks nothing after it: commands that
     // save on the way (the unsaved-changes question) go on at once.
