@@ -335,6 +335,24 @@ private Q_SLOTS:
         QCOMPARE(picture.copy(2, 3, 4, 9), DecodeGif(RowColoursGif(false)).picture.copy(2, 3, 4, 9));
     }
 
+    // A GIF screen larger than the copies need is decoded at the size they need, its rows and columns
+    // picked from the screen's, so that its copies come out as from the whole picture.
+    void largeGifIsDecodedAtTheSizeTheCopiesNeed()
+    {
+        const QImage whole = Gradient({2000, 2400});
+        const QByteArray gif = EncodeGif(whole);
+        QCOMPARE(DecodeGif(gif, LargeSize * 2).picture.size(), LargeSize * 2);
+        const QImage large = FormPhoto(gif).large();
+        const QImage expected = OpaqueOnWhite(QImage::fromData(gif, "GIF"))
+                                    .scaled(LargeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QPoint at : {QPoint(10, 10), QPoint(320, 400), QPoint(630, 790), QPoint(100, 700)}) {
+            const QColor got = large.pixelColor(at);
+            const QColor want = expected.pixelColor(at);
+            QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) + qAbs(got.blue() - want.blue()) < 30,
+                     qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+        }
+    }
+
     // A GIF that giflib gives up on but Qt's reader opens still shows and prints.
     void gifsQtOpensShow_data()
     {

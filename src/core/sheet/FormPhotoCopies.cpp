@@ -27,7 +27,8 @@ GifPicture DecodePicture(const QByteArray &bytes, const QByteArray &format)
     if (format == "gif") {
         // What giflib refuses as damaged (a missing trailer, a short last frame) Qt's reader may
         // still show; what is too large is refused by both.
-        GifPicture gif = DecodeGif(bytes);
+        // The copies are stretched to their sizes: twice the large one's on a side is all they need.
+        GifPicture gif = DecodeGif(bytes, LargeSize * 2);
         if (!gif.picture.isNull() || gif.tooLarge)
             return gif;
     }

@@ -52,8 +52,10 @@ bool SkipToFirstPicture(GifFileType *gif, int &transparent)
     }
 }
 
-// Decodes the picture whose descriptor was just read onto a white screen of the GIF's size.
-GifPicture DecodeFirstPicture(GifFileType *gif)
+// Decodes the first picture onto a white screen of the GIF's size, or of `atMost` on a side where
+// the screen is larger: then every row and column of the smaller picture takes the nearest one of
+// the screen, and a large screen costs no more memory than the copies need.
+GifPicture DecodeFirstPicture(GifFileType *gif, QSize atMost)
 {
     GifPicture result;
     int transparent = NO_TRANSPARENT_COLOR;
@@ -74,11 +76,19 @@ GifPicture DecodeFirstPicture(GifFileType *gif)
         const GifColorType &c = colors->Colors[i];
         palette[i] = i == transparent ? qRgb(255, 255, 255) : qRgb(c.Red, c.Green, c.Blue);
     }
-    QImage picture(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
+    const qint64 screenWidth = gif->SWidth, screenHeight = gif->SHeight;
+    const QSize size = atMost.isValid() ? QSize(int(std::min<qint64>(screenWidth, atMost.width())),
+                                                int(std::min<qint64>(screenHeight, atMost.height())))
+                                        : QSize(gif->SWidth, gif->SHeight);
+    QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
+    // The frame's column that each of the picture's columns shows, or -1 where it shows none.
+    std::vector<int> columns(size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x) {
+        const qint64 source = x * screenWidth / size.width() - desc.Left;
+        columns[size_t(x)] = source >= 0 && source < desc.Width ? int(source) : -1;
+    }
     std::vector<GifPixelType> line(size_t(desc.Width));
-    const int left = std::max(0, desc.Left);
-    const int right = std::min(gif->SWidth, desc.Left + desc.Width);
     // An interlaced picture comes in four passes over its rows.
     static constexpr int PassStart[] = {0, 4, 2, 1};
     static constexpr int PassStep[] = {8, 8, 4, 2};
@@ -88,12 +98,19 @@ GifPicture DecodeFirstPicture(GifFileType *gif)
              row += desc.Interlace ? PassStep[pass] : 1) {
             if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
                 return result;
-            const int y = desc.Top + row;
-            if (y < 0 || y >= gif->SHeight)
+            const qint64 y = desc.Top + row;
+            if (y >= screenHeight)
                 continue;
-            auto *target = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            for (int x = left; x < right; ++x)
-                target[x] = palette[line[size_t(x - desc.Left)]];
+            // The picture's rows that show this screen row.
+            const qint64 first = (y * size.height() + screenHeight - 1) / screenHeight;
+            const qint64 end = ((y + 1) * size.height() + screenHeight - 1) / screenHeight;
+            for (qint64 target = first; target < end; ++target) {
+                auto *pixels = reinterpret_cast<QRgb *>(picture.scanLine(int(target)));
+                for (int x = 0; x < size.width(); ++x) {
+                    if (const int source = columns[size_t(x)]; source >= 0)
+                        pixels[x] = palette[line[size_t(source)]];
+                }
+            }
         }
     }
     result.picture = picture;
@@ -102,7 +119,7 @@ GifPicture DecodeFirstPicture(GifFileType *gif)
 
 } // namespace
 
-GifPicture DecodeGif(QByteArrayView bytes)
+GifPicture DecodeGif(QByteArrayView bytes, QSize atMost)
 {
     MemoryInput input{bytes};
     int error = 0;
@@ -113,7 +130,7 @@ GifPicture DecodeGif(QByteArrayView bytes)
     if (!FitsPhoto(QSize(gif->SWidth, gif->SHeight)))
         result.tooLarge = gif->SWidth > 0 && gif->SHeight > 0;
     else
-        result = DecodeFirstPicture(gif);
+        result = DecodeFirstPicture(gif, atMost);
     DGifCloseFile(gif, &error);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 
 // What came of decoding GIF bytes.
 struct GifPicture
@@ -11,6 +12,8 @@ struct GifPicture
 };
 
 // The first picture of GIF bytes, and only that one: the frames after it are never read. Its size is
-// checked against FitsPhoto before a pixel is decoded. giflib decodes several times faster than Qt's
-// own GIF reader, and a printed batch decodes one .pic per form.
-GifPicture DecodeGif(QByteArrayView bytes);
+// checked against FitsPhoto before a pixel is decoded. The picture has the GIF's screen size, or at
+// most `atMost` on each side (its rows and columns then taken from the nearest of the screen's).
+// giflib decodes several times faster than Qt's own GIF reader, and a printed batch decodes one .pic
+// per form.
+GifPicture DecodeGif(QByteArrayView bytes, QSize atMost = {});
