@@ -20,6 +20,7 @@ public:
 
     QList<Message> messages;
     QList<QMessageBox::StandardButton> answers; // next message answers; Cancel (or Ok) when none left
+    QList<int> choices;                         // next answers chosen by index; closed (-1) when none left
     QStringList files;                          // next file or folder chosen; cancelled when none left
     QStringList proposals;                      // what each file dialog proposed
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Rejected); };
@@ -42,6 +43,11 @@ public:
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    }
+    int choose(QWidget *, Icon icon, const QString &caption, const QString &text, const QStringList &) override
+    {
+        messages.append({icon, caption, text});
+        return choices.isEmpty() ? -1 : choices.takeFirst();
     }
     QString openFile(QWidget *, const QString &, const QString &folder, const QString &) override
     {

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -395,6 +396,17 @@ private Q_SLOTS:
         QTest::newRow("audit with a bad cutoff")
             << QStringList{u"audit"_s, u"--cutoff"_s, u"2024/06/30"_s, u"KEEP"_s} << 2
             << u"--cutoff takes a date as YYYY-MM-DD"_s;
+        const QString formOrPhoto = u"names a form or photo file"_s;
+        QTest::newRow("pdf over the form it prints")
+            << QStringList{u"pdf"_s, u"--out"_s, u"KEEP"_s, u"KEEP"_s} << 2 << formOrPhoto;
+        QTest::newRow("pdf over another form, in capitals")
+            << QStringList{u"pdf"_s, u"--out"_s, u"KEEP-other.LRM"_s, u"KEEP"_s} << 2 << formOrPhoto;
+        QTest::newRow("doc over a form")
+            << QStringList{u"doc"_s, u"approval"_s, u"--out"_s, u"KEEP-x.lrm"_s, u"KEEP"_s} << 2 << formOrPhoto;
+        QTest::newRow("check report over a photo")
+            << QStringList{u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, u"KEEP-folder"_s,
+                           u"--out"_s, u"KEEP.Pic"_s, u"kept"_s}
+            << 2 << formOrPhoto;
         QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
                                       << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}
@@ -536,6 +548,53 @@ private Q_SLOTS:
         const Run shown = run({u"show"_s, form});
         QCOMPARE(shown.exitCode, 0);
         QVERIFY(shown.out.contains("\"photo\":false"));
+    }
+
+    // An output is never one of the files read, under whatever name it is given.
+    void outputNeverReplacesAnInput_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("roster over a form named .csv") << u"roster"_s;
+        QTest::newRow("pdf over a hard link of the form") << u"pdf"_s;
+        QTest::newRow("pdf over a link to the form") << u"pdf link"_s;
+    }
+    void outputNeverReplacesAnInput()
+    {
+        QFETCH(QString, command);
+        const QString form = copyOfSample(u"王秀兰"_s, u"input-"_s + command);
+        QString out = form + u".csv"_s;
+        if (command == u"roster")
+            QVERIFY(QFile::rename(form, out));
+        else if (command == u"pdf")
+            QCOMPARE(::link(QFile::encodeName(form).constData(), QFile::encodeName(out = form + u".pdf"_s).constData()), 0);
+        else
+            QVERIFY(QFile::link(form, out = form + u"-link.pdf"_s));
+        const QString input = command == u"roster" ? out : form;
+        const QByteArray before = ReadAll(input);
+        const Run result = run({command.section(u' ', 0, 0), u"--out"_s, out, input});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(u"nothing written"_s), qPrintable(result.err));
+        QCOMPARE(ReadAll(input), before);
+    }
+
+    // A form that is a link to a file outside its folder is no form of the folder; named on the
+    // command line it is read.
+    void linksOutOfTheFolderAreNoForms()
+    {
+        const QString folder = m_dir.filePath(u"linked"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString outside = copyOfSample(u"王秀兰"_s, u"outside"_s);
+        QVERIFY(QFile::link(outside, folder + u"/外.lrm"_s));
+        QVERIFY(QFile::link(copyOfSample(u"李明远"_s, u"linked/real"_s), folder + u"/内.lrm"_s));
+        const QString roster = m_dir.filePath(u"linked.csv"_s);
+        QCOMPARE(run({u"roster"_s, u"--out"_s, roster, folder}).exitCode, 0);
+        const QString listed = QString::fromUtf8(ReadAll(roster));
+        QVERIFY2(!listed.contains(u"王秀兰"_s) && listed.count(u"李明远"_s) == 2, qPrintable(listed));
+        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s,
+                                folder + u"/report.txt"_s, u"外"_s});
+        QCOMPARE(report.exitCode, 1);
+        QVERIFY2(report.err.contains(u"no line names a readable form"_s), qPrintable(report.err));
+        QCOMPARE(run({u"show"_s, folder + u"/外.lrm"_s}).exitCode, 0);
     }
 
     // A line never reaches outside the folder, and without one readable form nothing is written.

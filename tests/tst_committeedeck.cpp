@@ -8,6 +8,7 @@
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
 #include "material/MaterialFile.h"
+#include "ooxml/ZipPackage.h"
 
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -136,6 +137,27 @@ private Q_SLOTS:
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.
+    // A field of megabytes costs no more than a full slide: only what can show is laid out.
+    void hugeFieldLaysOutOnlyWhatShows()
+    {
+        QTemporaryDir folder;
+        const QByteArray sample = ReadAll(Samples + u"/李明远.lrm"_s);
+        QByteArray record = sample;
+        record.replace(Gbk::Encode(u"\"李明远\""_s), '"' + Gbk::Encode(u"某"_s).repeated(2 << 20) + '"');
+        QVERIFY(record.size() > sample.size());
+        QVERIFY(WriteAll(folder.filePath(u"某.lrm"_s), record));
+        FormDocument form;
+        const QString path = folder.filePath(u"deck.pptx"_s);
+        QStringList leftOut;
+        QVERIFY(BuildCommitteeDeck(form, {{u"某"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today}, path,
+                                   &leftOut, nullptr, nullptr));
+        QVERIFY(leftOut.isEmpty());
+        QList<PackagePart> parts;
+        QVERIFY(ReadPackage(path, parts).isEmpty());
+        for (const PackagePart &part : parts)
+            QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 64 * 1024, part.name.constData());
+    }
+
     void noReadableFormWritesNothing_data()
     {
         QTest::addColumn<bool>("deck");

@@ -85,6 +85,58 @@ QByteArray RowColoursGif(bool interlaced)
     return bytes;
 }
 
+QByteArray Le16(int value)
+{
+    return QByteArray(1, char(value & 0xFF)) + char((value >> 8) & 0xFF);
+}
+
+// The start of a two-colour GIF of that screen whose first picture has that size: the header and the
+// first descriptor, with data that a size check must never get to.
+QByteArray GifHead(QSize screen, QSize frame)
+{
+    return "GIF89a" + Le16(screen.width()) + Le16(screen.height()) + QByteArray("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) +
+           "," + Le16(0) + Le16(0) + Le16(frame.width()) + Le16(frame.height()) + QByteArray("\0\2\2\x4C\x01\0;", 7);
+}
+
+// A BMP header of that size and nothing after it.
+QByteArray BmpHead(QSize size)
+{
+    QByteArray bytes = Encoded(Gradient({2, 2}), "BMP");
+    const qint32 width = size.width(), height = size.height();
+    bytes.replace(18, 4, reinterpret_cast<const char *>(&width), 4);
+    bytes.replace(22, 4, reinterpret_cast<const char *>(&height), 4);
+    return bytes;
+}
+
+// A PNG chunk with its length and checksum.
+QByteArray PngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xFF);
+        return bytes;
+    };
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : type + data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc ^ 0xFFFFFFFF);
+}
+
+// A PNG header of that size and no pixels.
+QByteArray PngHead(QSize size)
+{
+    QByteArray header;
+    for (const quint32 side : {quint32(size.width()), quint32(size.height())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += char((side >> shift) & 0xFF);
+    header += QByteArray("\x08\x02\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", {}) + PngChunk("IEND", {});
+}
+
 } // namespace
 
 class TestFormPhoto : public QObject
@@ -235,7 +287,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, gif);
         QFETCH(QRect, frame);
-        const QImage ours = DecodeGif(gif);
+        const QImage ours = DecodeGif(gif).picture;
         const QImage qt = QImage::fromData(gif, "GIF");
         if (frame.isNull()) {
             QVERIFY(ours.isNull() || ours.size() == qt.size());
@@ -246,6 +298,77 @@ private Q_SLOTS:
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
                 QVERIFY(frame.contains(x, y) || ours.pixel(x, y) == qRgb(255, 255, 255));
+    }
+
+    // A picture larger than any photo is refused from its header, before a pixel is decoded; its bytes
+    // stay with the form, so saving it does not lose the file.
+    void pictureLargerThanAPhotoIsRefusedUndecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("GIF screen 30000 x 30000") << GifHead({30000, 30000}, {30000, 30000}) << true;
+        QTest::newRow("GIF screen 8001 wide") << GifHead({8001, 10}, {10, 10}) << true;
+        QTest::newRow("GIF first picture beyond a small screen") << GifHead({10, 10}, {16384, 16384}) << true;
+        QTest::newRow("PNG 30000 x 30000") << PngHead({30000, 30000}) << true;
+        QTest::newRow("BMP 8001 tall") << BmpHead({10, 8001}) << true;
+        QTest::newRow("BMP 8000 x 8000 is a photo") << BmpHead({8000, 8000}) << false;
+    }
+    void pictureLargerThanAPhotoIsRefusedUndecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, tooLarge);
+        const FormPhoto photo(bytes);
+        QVERIFY(!photo.isNull());
+        QCOMPARE(photo.isTooLarge(), tooLarge);
+        if (tooLarge)
+            QVERIFY(photo.thumb().isNull() && photo.large().isNull());
+        QCOMPARE(photo.bytes(), bytes);
+    }
+
+    // Only a GIF's first picture is read: what follows it, however large or damaged, costs nothing.
+    void onlyTheFirstGifPictureIsRead()
+    {
+        QByteArray gif = RowColoursGif(false);
+        gif.chop(1); // the trailer
+        gif += GifHead({16384, 16384}, {16384, 16384}).sliced(19);
+        const QImage picture = DecodeGif(gif).picture;
+        QCOMPARE(picture.size(), QSize(7, 13));
+        QCOMPARE(picture.copy(2, 3, 4, 9), DecodeGif(RowColoursGif(false)).picture.copy(2, 3, 4, 9));
+    }
+
+    // A GIF screen larger than the copies need is decoded at the size they need, its rows and columns
+    // picked from the screen's, so that its copies come out as from the whole picture.
+    void largeGifIsDecodedAtTheSizeTheCopiesNeed()
+    {
+        const QImage whole = Gradient({2000, 2400});
+        const QByteArray gif = EncodeGif(whole);
+        QCOMPARE(DecodeGif(gif, LargeSize * 2).picture.size(), LargeSize * 2);
+        const QImage large = FormPhoto(gif).large();
+        const QImage expected = OpaqueOnWhite(QImage::fromData(gif, "GIF"))
+                                    .scaled(LargeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QPoint at : {QPoint(10, 10), QPoint(320, 400), QPoint(630, 790), QPoint(100, 700)}) {
+            const QColor got = large.pixelColor(at);
+            const QColor want = expected.pixelColor(at);
+            QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) + qAbs(got.blue() - want.blue()) < 30,
+                     qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // A GIF that giflib gives up on but Qt's reader opens still shows and prints.
+    void gifsQtOpensShow_data()
+    {
+        QTest::addColumn<QByteArray>("gif");
+        const QByteArray photo = ReadAll(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic"));
+        QTest::newRow("without its trailer") << photo.chopped(1);
+        QTest::newRow("its last picture cut short") << photo.chopped(200);
+    }
+    void gifsQtOpensShow()
+    {
+        QFETCH(QByteArray, gif);
+        QVERIFY(!QImage::fromData(gif, "GIF").isNull());
+        const FormPhoto photo(gif);
+        QCOMPARE(photo.large().size(), LargeSize);
+        QVERIFY(!photo.isTooLarge());
     }
 
     // Copies that earlier versions left in their temporary folder are removed, nothing else.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QBuffer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -259,6 +260,56 @@ private Q_SLOTS:
         editor.prompter.answers = {QMessageBox::Ok};
         QVERIFY(editor.window->saveForm());
         QVERIFY(!editor.window->isVisible());
+    }
+
+    // A change made on disk since the form was loaded (by another program, velmora-cli align, a
+    // colleague on a shared folder) is never overwritten unasked.
+    void changeOnDiskIsNotOverwrittenUnasked_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("onDisk");   // the health entry the file holds afterwards
+        QTest::addColumn<QString>("onScreen"); // and the sheet
+        QTest::newRow("overwrite") << 0 << u"编辑"_s << u"编辑"_s;
+        QTest::newRow("reload") << 1 << u"磁盘"_s << u"磁盘"_s;
+        QTest::newRow("save under another name") << 2 << u"磁盘"_s << u"编辑"_s;
+        QTest::newRow("cancel") << 3 << u"磁盘"_s << u"编辑"_s;
+    }
+    void changeOnDiskIsNotOverwrittenUnasked()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, onScreen);
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        const QString path = editor.forms() + u"/李明远.lrm"_s;
+        editor.sheet().setText(FieldKey::Health, u"编辑"_s);
+        FormDocument other;
+        QVERIFY(!other.LoadFormFile(path));
+        other.sheet().setText(FieldKey::Health, u"磁盘"_s);
+        QVERIFY(!other.WriteFormFile(path));
+
+        const QString elsewhere = editor.forms() + u"/李明远-副本.lrm"_s;
+        editor.prompter.choices = {choice};
+        editor.prompter.files = {elsewhere};
+        editor.prompter.answers = {QMessageBox::Cancel}; // stays after saving
+        QCOMPARE(editor.window->saveForm(), choice == 0 || choice == 2);
+        QVERIFY2(editor.prompter.messages.first().text.contains(path), qPrintable(editor.prompter.messages.first().text));
+        const auto healthIn = [](const QString &file) {
+            FormDocument form;
+            return form.LoadFormFile(file) ? QString() : form.sheet().text(FieldKey::Health);
+        };
+        QCOMPARE(healthIn(path), onDisk);
+        QCOMPARE(editor.sheet().text(FieldKey::Health), onScreen);
+        QCOMPARE(QFile::exists(elsewhere), choice == 2);
+        if (choice == 2)
+            QCOMPARE(healthIn(elsewhere), u"编辑"_s);
+
+        // Once saved or reloaded, what is on disk is what the editor knows: the next save asks nothing.
+        if (choice <= 2) {
+            editor.prompter.messages.clear();
+            editor.prompter.answers = {QMessageBox::Cancel};
+            QVERIFY(editor.window->saveForm());
+            QCOMPARE(editor.prompter.messages.size(), 1);
+        }
     }
 
     void savingANewFormAsksForAFile()
@@ -515,6 +566,33 @@ private Q_SLOTS:
         QVERIFY(editor.prompter.lastText().startsWith(UnreadablePictureText));
         QCOMPARE(editor.window->form().photo().bytes(), photo);
         QVERIFY(!editor.window->isModified());
+    }
+
+    // A picture larger than any photo is refused with a message, both when chosen and when loaded.
+    void tooLargePictureIsRefusedWithAMessage()
+    {
+        Editor editor;
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(2, 2, QImage::Format_RGB32).save(&buffer, "BMP");
+        const qint32 side = 9000;
+        bmp.replace(18, 4, reinterpret_cast<const char *>(&side), 4);
+        bmp.replace(22, 4, reinterpret_cast<const char *>(&side), 4);
+        const QString picture = editor.dir.filePath(u"巨幅.bmp"_s);
+        QVERIFY(WriteAll(picture, bmp));
+        editor.prompter.files = {picture};
+        editor.window->choosePhoto();
+        QVERIFY(!editor.sheet().hasPhoto());
+        QCOMPARE(editor.prompter.lastText(), u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + picture);
+
+        QVERIFY(WriteAll(editor.forms() + u"/王秀兰.pic"_s, bmp));
+        editor.prompter.files = {editor.forms() + u"/王秀兰.lrm"_s};
+        editor.prompter.answers = {QMessageBox::No}; // the named form is not saved
+        editor.window->openForm();
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + editor.forms() + u"/王秀兰.pic"_s);
     }
 
     void stockSentencesAndAlignment()

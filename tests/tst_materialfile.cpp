@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -90,7 +91,9 @@ private Q_SLOTS:
         QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QTest::newRow("empty") << u"bytes"_s << QByteArray();
         QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more");
-        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray();
+        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray("<w:p/>");
+        QTest::newRow("a flood of elements") << u"flood"_s << QByteArray("<x/>").repeated(3 << 20);
+        QTest::newRow("an oversized main part") << u"flood"_s << QByteArray(33 << 20, ' ');
         QTest::newRow("a folder") << u"folder"_s << QByteArray();
         QTest::newRow("a pipe") << u"pipe"_s << QByteArray();
     }
@@ -105,7 +108,7 @@ private Q_SLOTS:
             const QByteArray document =
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
                 "wordprocessingml/2006/main\"><w:body>" +
-                QByteArray("<w:p/>").repeated(MaxParagraphs + 1) + "</w:body></w:document>";
+                (bytes == "<w:p/>" ? bytes.repeated(MaxParagraphs + 1) : bytes) + "</w:body></w:document>";
             QVERIFY(WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}}));
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkpath(path));
@@ -118,6 +121,62 @@ private Q_SLOTS:
         const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
         QVERIFY2(error.startsWith(u"无法读取王秀兰同志的考察材料："_s + path), qPrintable(error));
         QVERIFY(material.summary.isEmpty() && material.examiners.isEmpty());
+    }
+
+    // A page's own text, block by block, as a browser shows it.
+    void readsThePageText_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("blocks") << u"<p>一、好。</p><div>二</div><h1>三</h1>"_s
+                                << QStringList{u"一、好。\r"_s, u"二\r"_s, u"三\r"_s};
+        QTest::newRow("blanks collapse, the full-width space stays")
+            << u"<p>  考察人：\n\t张三 \u3000 李四  </p>"_s << QStringList{u"考察人： 张三 \u3000 李四\r"_s};
+        QTest::newRow("a line break") << u"<p>甲<br>乙<BR/>丙</p>"_s << QStringList{u"甲\v乙\v丙\r"_s};
+        QTest::newRow("references") << u"<p>&lt;五&gt;&amp;&nbsp;&#20116;&#x4E94;&unknown;</p>"_s
+                                    << QStringList{u"<五>&\u00A0五五&unknown;\r"_s};
+        QTest::newRow("table cells") << u"<table><tr><td>甲</td><td>乙</td></tr></table>"_s
+                                     << QStringList{u"甲\r"_s, u"乙\r"_s};
+        QTest::newRow("head, scripts, styles and comments")
+            << u"<html><head><title>题</title><xml><o:Author>某</o:Author></xml></head><body><script>x<y</script>"
+               u"<style>p{}</style><!-- <p>注</p> --><p>正文</p></body></html>"_s
+            << QStringList{u"正文\r"_s};
+        QTest::newRow("preformatted") << u"<pre>甲  乙\n丙</pre>"_s << QStringList{u"甲  乙\v丙\r"_s};
+        QTest::newRow("a < that opens no tag") << u"<p>1 < 2 <3></p>"_s << QStringList{u"1 < 2 <3>\r"_s};
+        QTest::newRow("8000 nested tables")
+            << u"<table><tr><td>"_s.repeated(8000) + u"深"_s + u"</td></tr></table>"_s.repeated(8000)
+            << QStringList{u"深\r"_s};
+        QTest::newRow("a flood of line breaks") << u"<p>"_s + u"<br>"_s.repeated(1 << 20) + u"</p>"_s
+                                                << QStringList{QString(1 << 20, u'\v') + u'\r'};
+    }
+    void readsThePageText()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, paragraphs);
+        const DocTextResult read = ReadMaterialParagraphs(u"page.doc"_s, u"<html><body>"_s.toUtf8() + page.toUtf8());
+        QVERIFY2(read, qPrintable(read.error));
+        QCOMPARE(read.paragraphs, paragraphs);
+    }
+
+    // A material is read as text only: whatever its page points to is never opened, so a style sheet
+    // that is a pipe cannot block the reader, nor a device flood its memory.
+    void loadsNothingThePagePointsTo()
+    {
+        const QString folder = m_dir.filePath(u"links"_s) + u'/';
+        QVERIFY(QDir().mkpath(folder));
+        const QString pipe = folder + u"style.css"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString url = QUrl::fromLocalFile(pipe).toString();
+        const QString page = u"<html><head><link rel=\"stylesheet\" href=\""_s + url +
+                             u"\"><link rel=\"stylesheet\" href=\"file:///dev/zero\"><style>@import url(\""_s + url +
+                             u"\");</style></head><body><img src=\""_s + url + u"\"><p>"_s + Texts.join(u"</p><p>"_s) +
+                             u"</p></body></html>"_s;
+        const QString path = MaterialPath(folder, u"李明远"_s);
+        QVERIFY(WriteAll(path, page.toUtf8()));
+        QString error;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(material.examiners, u"考察人：张三　李四\r"_s);
     }
 
     void missingMaterialIsNoError()

@@ -1,12 +1,16 @@
 #include "TestFiles.h"
 
 #include "app/SafeFile.h"
+#include "app/TemporaryFiles.h"
 #include "deck/CommitteeDeck.h"
+#include "listing/ListTable.h"
 #include "print/FormPainter.h"
 #include "sheet/SheetExport.h"
 #include "word/WordDocuments.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +47,17 @@ public:
 private:
     rlimit m_saved;
 };
+
+// The id of a process that has ended.
+qint64 EndedProcessId()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    process.waitForStarted();
+    const qint64 id = process.processId();
+    process.waitForFinished();
+    return id;
+}
 
 } // namespace
 
@@ -135,6 +150,102 @@ private Q_SLOTS:
         }
         QCOMPARE(ReadAll(target), OldBytes);
         QCOMPARE(filesIn(folder), QStringList{u"target.txt"_s});
+    }
+
+    // What a write killed half way left beside its file is removed by the next write of that file
+    // and by the editor's start in the folder, once its process is gone; nothing else is touched.
+    void leftoversOfKilledWritesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("the next write of the file") << false;
+        QTest::newRow("the start in the folder") << true;
+    }
+    void leftoversOfKilledWritesAreRemoved()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString folder = m_dir.filePath(u"leftovers-"_s + QString::number(wholeFolder));
+        QVERIFY(QDir().mkpath(folder));
+        const QString dead = QString::number(EndedProcessId()).rightJustified(7, u'0');
+        const QString running = QString::number(::getppid()).rightJustified(7, u'0');
+        const QString target = folder + u"/李明远.lrm"_s;
+        QVERIFY(WriteAll(target, OldBytes));
+        const QStringList gone = {u"李明远.lrm.tmp-"_s + dead + u"-0abc123"_s};
+        QStringList kept = {u"李明远.lrm"_s, u"李明远.lrm.tmp-"_s + running + u"-0abc123"_s, u"李明远.lrm.tmp-k3j2"_s,
+                            u"notes.tmp-1"_s};
+        const QString otherForm = u"王秀兰.lrm.tmp-"_s + dead + u"-zzzzzzz"_s;
+        const QString earlier = u"李明远.lrm.tmp-9x8y"_s; // an earlier version's, two hours old
+        for (const QString &name : gone + kept + QStringList{otherForm, earlier})
+            QVERIFY(name == u"李明远.lrm"_s || WriteAll(folder + u'/' + name, "part"));
+        QFile old(folder + u'/' + earlier);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        old.close();
+        if (wholeFolder) {
+            RemoveLeftoversIn(folder);
+            kept.append(earlier); // beside no file being written, an earlier version's name is left
+        } else {
+            QVERIFY(WriteWholeFile(target, "new").isEmpty());
+            kept.append(otherForm); // another file's are left to its own next write
+        }
+        kept.sort();
+        QCOMPARE(filesIn(folder), kept);
+    }
+
+    // A temporary name stays within the file-name limit, however long the file's own name.
+    void longNamesAreWritten_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::newRow("244 bytes") << 80;  // 80 characters of 3 bytes and ".lrm"
+        QTest::newRow("253 bytes") << 83;
+    }
+    void longNamesAreWritten()
+    {
+        QFETCH(int, characters);
+        const QString folder = m_dir.filePath(u"long-"_s + QString::number(characters));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u'/' + QString(characters, u'李') + u".lrm"_s;
+        QVERIFY(QFile::encodeName(QFileInfo(target).fileName()).size() >= 244);
+        const QString reason = WriteWholeFile(target, "new");
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        QCOMPARE(ReadAll(target), QByteArray("new"));
+        QCOMPARE(filesIn(folder).size(), 1);
+    }
+
+    // A chain of links stays a chain: the file at its end is the one replaced.
+    void linkChainWritesItsLastTarget()
+    {
+        const QString folder = m_dir.filePath(u"chain"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteAll(folder + u"/real.lrm"_s, OldBytes));
+        QVERIFY(QFile::link(u"real.lrm"_s, folder + u"/L2.lrm"_s));
+        QVERIFY(QFile::link(u"L2.lrm"_s, folder + u"/C.lrm"_s));
+        QVERIFY(WriteWholeFile(folder + u"/C.lrm"_s, "new").isEmpty());
+        QVERIFY(QFileInfo(folder + u"/C.lrm"_s).isSymLink());
+        QVERIFY(QFileInfo(folder + u"/L2.lrm"_s).isSymLink());
+        QCOMPARE(ReadAll(folder + u"/real.lrm"_s), QByteArray("new"));
+    }
+
+    // A workbook is drafted beside its file, so a draft that a killed run left is removed by the next
+    // write of that file, and a running one's stays.
+    void leftoverDraftsAreRemoved()
+    {
+        const QString folder = m_dir.filePath(u"drafts"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + u"/名册.xlsx"_s;
+        const QString dead = TemporaryPathFor(target, 1).replace(
+            QString::number(QCoreApplication::applicationPid()).rightJustified(7, u'0'),
+            QString::number(EndedProcessId()).rightJustified(7, u'0'));
+        const QString running = TemporaryPathFor(target, 2).replace(
+            QString::number(QCoreApplication::applicationPid()).rightJustified(7, u'0'),
+            QString::number(::getppid()).rightJustified(7, u'0'));
+        for (const QString &draft : {dead, running})
+            QVERIFY(WriteAll(draft, "part"));
+        ListTable table{u"名册"_s, {}, {u"姓名"_s}, {}, {{u"张三"_s}}};
+        QString error;
+        QVERIFY2(WriteListWorkbook(table, target, &error), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(running));
+        QCOMPARE(filesIn(folder).size(), 2);
     }
 
     // Every file the program writes keeps its old content when the disk is full.

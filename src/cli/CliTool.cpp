@@ -1,9 +1,11 @@
 #include "CliTool.h"
+#include "CommandInputs.h"
 #include "CommandOptions.h"
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
 #include "app/SafeFile.h"
+#include "app/TemporaryFiles.h"
 #include "audit/FormAudit.h"
 #include "deck/CheckReport.h"
 #include "formfile/FormDocument.h"
@@ -435,6 +437,16 @@ int CliTool::align(const QStringList &files)
             QFile::remove(p.temporary);
     };
     QList<FormFileError> problems;
+    // What killed runs left beside the forms goes first, once for each folder.
+    QStringList folders;
+    for (const QString &file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (folders.isEmpty() || folders.last() != folder) {
+            if (!folders.contains(folder))
+                RemoveLeftoversIn(folder);
+            folders.append(folder);
+        }
+    }
     FormSheet sheet;
     for (const QString &file : files) {
         FormFileError loss;
@@ -487,6 +499,8 @@ int CliTool::checkReport(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
+    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+        return UsageError;
 
     FormDocument form;
     form.sheet().SetUpSheet(m_clock);

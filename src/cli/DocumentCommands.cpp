@@ -1,4 +1,5 @@
 #include "CliTool.h"
+#include "CommandInputs.h"
 #include "CommandOptions.h"
 
 #include "app/Clock.h"
@@ -18,6 +19,18 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Says that the form's photo is left out of what is written, when it is larger than any photo.
+void NoteTooLargePhoto(QTextStream &err, const FormDocument &form, const QString &file)
+{
+    if (form.photo().isTooLarge())
+        err << u"velmora-cli: the photo is larger than %1 × %1 pixels and is left out: "_s.arg(MaxPhotoSide)
+            << FindPicFile(file) << u'\n';
+}
+
+} // namespace
 
 int CliTool::writeDocument(const QString &command, const CommandOptions &options, const QStringList &)
 {
@@ -39,6 +52,8 @@ int CliTool::pdf(const CommandOptions &parsed)
     const QStringList files = FormFilesOf(parsed.files);
     if (out.isEmpty() || files.isEmpty())
         return usage(u"pdf takes --out FILE.pdf and one or more folders or form files"_s);
+    if (OutputRefused(m_err, out, FormInputs(files)))
+        return UsageError;
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
@@ -56,6 +71,7 @@ int CliTool::pdf(const CommandOptions &parsed)
         if (align)
             form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
         const PrintedForm printed = BuildPrintedForm(form, options, today);
+        NoteTooLargePhoto(m_err, form, file);
         if (!writer) {
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
             writer = std::make_unique<FormPdfWriter>(out, title);
@@ -105,6 +121,11 @@ int CliTool::doc(const CommandOptions &parsed)
     const WordDocumentSpec &spec = SpecOf(kind);
     const QString path =
         parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;
+    const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
+    const QString material = MaterialPath(WithTrailingSeparator(storage), form.sheet().text(FieldKey::Name));
+    const QStringList materials = material.isEmpty() ? QStringList() : QStringList{material, material + u'x'};
+    if (OutputRefused(m_err, path, FormInputs(files) + materials))
+        return UsageError;
     if (IsFileInUse(path)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
         return FileError;
@@ -120,8 +141,6 @@ int CliTool::doc(const CommandOptions &parsed)
         fill = SubmissionFill(sheet);
         break;
     case WordDocumentKind::Review: {
-        const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
-        const QString material = MaterialPath(WithTrailingSeparator(storage), sheet.text(FieldKey::Name));
         const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
         if (!error.isEmpty()) {
             m_err << u"velmora-cli: "_s << error << u'\n';
@@ -135,6 +154,7 @@ int CliTool::doc(const CommandOptions &parsed)
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
+    NoteTooLargePhoto(m_err, form, files.first());
     m_out << u"wrote "_s << path << u'\n';
     return Ok;
 }
@@ -145,6 +165,8 @@ int CliTool::deck(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
+    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+        return UsageError;
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
         return FileError;
@@ -173,9 +195,11 @@ int CliTool::roster(const CommandOptions &parsed)
         return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
     if (!IsListFilePath(parsed.out))
         return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
+    const QStringList forms = FormFilesOf(parsed.files);
+    if (OutputRefused(m_err, parsed.out, FormInputs(forms)))
+        return UsageError;
     QStringList leftOut;
-    const ListTable table =
-        BuildRoster(FormFilesOf(parsed.files), DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
+    const ListTable table = BuildRoster(forms, DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
     QString error;
     if (!WriteListFile(table, parsed.out, &error)) {
         m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;

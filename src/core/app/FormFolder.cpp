@@ -20,8 +20,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Only regular files (and links to them) count: reading a FIFO or a device named like a form would
-// block the editor.
+// Whether the file at `path`, every link followed, lies inside the folder whose canonical path is
+// `canonicalFolder`.
+bool ResolvesInside(const QString &path, const QString &canonicalFolder)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !target.isEmpty() && !canonicalFolder.isEmpty() &&
+           target.startsWith(WithTrailingSeparator(canonicalFolder));
+}
+
+// Only regular files (and links to them inside the folder) count: reading a FIFO or a device named
+// like a form would block the editor, and a link to a file elsewhere would put that file's text in
+// the lists and documents of the folder.
 #ifdef Q_OS_UNIX
 // The folder's entries as the system lists them, at most `wanted` of them when it is positive: their
 // types spare a stat of every file, which counts in a folder of thousands of forms.
@@ -31,14 +41,18 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
     if (!dir)
         return {};
     QStringList names;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
         if (name.size() < 4 || qstrnicmp(name.last(4).data(), ".lrm", 4) != 0)
             continue;
         const QString decoded = QFile::decodeName(entry->d_name);
-        const bool regular = entry->d_type == DT_REG ||
-                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                              QFileInfo(folder + decoded).isFile());
+        const auto linkedInside = [&] {
+            const QFileInfo info(folder + decoded);
+            return info.isFile() && (!info.isSymLink() || ResolvesInside(info.filePath(), canonicalFolder));
+        };
+        const bool regular =
+            entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && linkedInside());
         if (regular)
             names.append(decoded);
         if (names.size() == wanted)
@@ -51,10 +65,11 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
     QStringList names;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QFileInfoList entries =
         QDir(folder).entryInfoList({u"*.lrm"_s}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
-        if (entry.isFile())
+        if (entry.isFile() && (!entry.isSymLink() || ResolvesInside(entry.filePath(), canonicalFolder)))
             names.append(entry.fileName());
         if (names.size() == wanted)
             break;
@@ -74,6 +89,11 @@ bool IsRegularFile(const QByteArray &nativePath)
 }
 
 } // namespace
+
+bool IsInsideFolder(const QString &path, const QString &folder)
+{
+    return !QFileInfo(path).isSymLink() || ResolvesInside(path, QFileInfo(folder).canonicalFilePath());
+}
 
 QChar FolderSeparator()
 {

@@ -1,5 +1,7 @@
 #include "app/SafeFile.h"
 
+#include "app/TemporaryFiles.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -17,11 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A symbolic link stays a link: the file it points to is the one replaced.
+// A symbolic link stays a link: the file it points to is the one replaced, at the end of a chain of
+// links (a bounded one: a cycle ends where the count runs out).
 QString ResolvedTarget(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    QString target = path;
+    for (int hop = 0; hop < 40 && QFileInfo(target).isSymLink(); ++hop)
+        target = QFileInfo(target).symLinkTarget();
+    return target;
 }
 
 } // namespace
@@ -55,10 +60,12 @@ bool SafeFile::open(OpenMode mode)
         fail(u"the file is read-only"_s);
         return false;
     }
+    // What killed writes of this file left is removed first.
+    RemoveLeftoversOf(m_path);
     // A fresh name each time, so two writers of one file never share a temporary file.
     QString reason = u"no temporary file can be made beside it"_s;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = TemporaryNameBeside(m_path);
+        const QString name = TemporaryPathFor(m_path, QRandomGenerator::global()->generate());
         auto file = std::make_unique<QFile>(name);
         // Unbuffered: a write that does not reach the file shows at once, not at some later flush.
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -150,11 +157,6 @@ QString WriteWholeFile(const QString &path, QByteArrayView bytes)
     return {};
 }
 
-QString TemporaryNameBeside(const QString &path)
-{
-    return path + u".tmp-"_s + QString::number(QRandomGenerator::global()->generate(), 36);
-}
-
 QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync)
 {
     const QString target = ResolvedTarget(path);
@@ -188,7 +190,7 @@ QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporar
 {
     const QString target = ResolvedTarget(path);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QFile file(TemporaryNameBeside(target));
+        QFile file(TemporaryPathFor(target, QRandomGenerator::global()->generate()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             if (QFileInfo::exists(file.fileName()))
                 continue; // a clash of names: another one

@@ -44,9 +44,6 @@ private:
     bool m_failed = false;
 };
 
-// A fresh name for a temporary file beside `path`, in the pattern of the program's own temporary
-// files ("NAME.tmp-" and a random suffix), so that leftovers can be told apart.
-QString TemporaryNameBeside(const QString &path);
 // Puts the complete file `temporary` in place of `path` (a link's target, when `path` is a link),
 // with the old file's permissions: synced to disk first unless `sync` is false (a batch synced as a
 // whole). The empty text, or why not; the temporary file is then removed and the old file stays.

@@ -12,6 +12,15 @@ const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃�
 
 namespace {
 
+// Far longer than any field a summary takes (a name, a school, a post); what lies beyond could not
+// show on a slide, and a field of megabytes would cost seconds and hundreds of MB to wrap.
+constexpr qsizetype MaxSummaryFieldLength = 4000;
+
+QString SummaryField(const FormSheet &sheet, FieldKey key)
+{
+    return sheet.text(key).left(MaxSummaryFieldLength);
+}
+
 bool IsLeadByte(uchar b)
 {
     return b >= 0x81 && b <= 0xFE;
@@ -46,10 +55,10 @@ bool IsDegreeWord(const QString &part)
 QString SchoolAndEducation(const FormSheet &sheet)
 {
     using enum FieldKey;
-    const QString e1 = TrimText(sheet.text(Edu1));
-    const QString s1 = TrimText(sheet.text(Edu11));
-    const QString e2 = TrimText(sheet.text(Edu2));
-    const QString s2 = TrimText(sheet.text(Edu22));
+    const QString e1 = TrimText(SummaryField(sheet, Edu1));
+    const QString s1 = TrimText(SummaryField(sheet, Edu11));
+    const QString e2 = TrimText(SummaryField(sheet, Edu2));
+    const QString s2 = TrimText(SummaryField(sheet, Edu22));
     const QStringList fullTime = SplitDelimited(e1, u' ');
     const bool fullTimeDegree = fullTime.size() == 2 && IsDegreeWord(fullTime[1]);
     if (e2.isEmpty()) {
@@ -69,19 +78,19 @@ QString SchoolAndEducation(const FormSheet &sheet)
 QString SummarySentence(const FormSheet &sheet, QDate cutoff, QDate today)
 {
     using enum FieldKey;
-    const QString birthday = sheet.text(Birthday);
-    const QString party = TrimText(sheet.text(PartyTime));
-    return TrimText(sheet.text(Name)) + u'，' + TrimText(sheet.text(Sex)) + u'，' +
+    const QString birthday = SummaryField(sheet, Birthday);
+    const QString party = TrimText(SummaryField(sheet, PartyTime));
+    return TrimText(SummaryField(sheet, Name)) + u'，' + TrimText(SummaryField(sheet, Sex)) + u'，' +
            ChineseYearMonth(StripBlanks(birthday)) + u"生("_s + AgeText(birthday, cutoff, today) + u"岁)，"_s +
-           TrimText(sheet.text(Native)) + u"人，"_s +
+           TrimText(SummaryField(sheet, Native)) + u"人，"_s +
            (IsDigitText(party) ? ChineseYearMonth(party) + u"入党，"_s : party + u'，') +
-           ChineseYearMonth(TrimText(sheet.text(WorkTime))) + u"参加工作，"_s + SchoolAndEducation(sheet);
+           ChineseYearMonth(TrimText(SummaryField(sheet, WorkTime))) + u"参加工作，"_s + SchoolAndEducation(sheet);
 }
 
 QString OpinionText(const FormSheet &sheet)
 {
     const QString appointment = ProposedAppointmentText(sheet);
-    QString removal = TrimText(sheet.text(FieldKey::DutyOff));
+    QString removal = TrimText(SummaryField(sheet, FieldKey::DutyOff));
     if (!removal.isEmpty() && !removal.contains(u"原任的"_s))
         removal.prepend(u'免');
     if (!appointment.isEmpty() && !removal.isEmpty())
@@ -169,7 +178,7 @@ QStringList SplitDelimited(QStringView text, QChar delimiter)
 
 QString ProposedAppointmentText(const FormSheet &sheet)
 {
-    const QString post = TrimText(sheet.text(FieldKey::DutyTo));
+    const QString post = TrimText(SummaryField(sheet, FieldKey::DutyTo));
     return post.isEmpty() || post.contains(u"保留"_s) ? post : u'任' + post;
 }
 
@@ -177,7 +186,7 @@ QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &s
 {
     const QString sentence = WrapLines(SummarySentence(sheet, cutoff, today), 40, 0, true);
     const QString duty =
-        u"现任职务："_s + TrimText(WrapLines(StripBlanks(sheet.text(FieldKey::Duty)), 30, 10, false));
+        u"现任职务："_s + TrimText(WrapLines(StripBlanks(SummaryField(sheet, FieldKey::Duty)), 30, 10, false));
     const QString opinion = u"任免意见："_s + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
     return TrimText(sentence + duty + separator + opinion);
 }

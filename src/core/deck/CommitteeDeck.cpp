@@ -35,22 +35,31 @@ constexpr double SummaryPt = 22;
 constexpr double SingleLineFactor = 1.2;
 // The text box keeps 3.6 pt above and below its text.
 constexpr double BoxInsetsPt = 7.2;
+// Far more than the title box (180 pt wide at 18 pt) can show.
+constexpr qsizetype MaxTitleNameLength = 200;
 
 void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
 {
     // The slide text: the summary's lines joined by CR LF; long ones are set closer.
-    const QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    const double spacing = lines.size() > 9 ? 1.3 : 1.5;
+    // Lines beyond those that fit at the smallest size could not show: they are not laid out, so a
+    // field of megabytes costs no more than a full slide.
+    const double boxHeight = deck.height(slide, SummaryShape);
+    const auto showable = qsizetype((boxHeight - BoxInsetsPt) / (SmallestSummaryPt * SingleLineFactor * spacing));
+    if (lines.size() > qMax<qsizetype>(1, showable))
+        lines.resize(qMax<qsizetype>(1, showable));
     const QString text = TrimText(lines.join(u"\r\n"_s));
     deck.setBackgroundGradient(slide, Red, Red);
     deck.setText(slide, SummaryShape, text);
     deck.setHangingPunctuation(slide, SummaryShape, true);
-    const double spacing = lines.size() > 9 ? 1.3 : 1.5;
     // A long summary shrinks so that it stays on the slide.
     deck.setFont(slide, SummaryShape, SummaryFont,
-                 SummaryFontSize(lines.size(), spacing, deck.height(slide, SummaryShape)), true, White);
+                 SummaryFontSize(lines.size(), spacing, boxHeight), true, White);
     deck.setLineSpacing(slide, SummaryShape, spacing);
     deck.setLeft(slide, SummaryShape, 210);
-    const QString name = TrimText(form.sheet().text(FieldKey::Name)).remove(u'，');
+    // The title box shows some ten characters a line, so a longer name could not show whole.
+    const QString name = TrimText(form.sheet().text(FieldKey::Name).left(MaxTitleNameLength)).remove(u'，');
     // A highlight that is not there (an empty name) is passed over.
     for (const QString &highlight : {name, u"现任职务"_s, u"任免意见"_s}) {
         if (!highlight.isEmpty())

@@ -20,5 +20,8 @@ SelectionLine ParseSelectionLine(const QString &line)
 
 QString SelectedFormPath(const QString &folder, const SelectionLine &line)
 {
-    return line.name.isEmpty() ? QString() : FormFileNamed(folder, line.name);
+    if (line.name.isEmpty())
+        return {};
+    const QString path = FormFileNamed(folder, line.name);
+    return IsInsideFolder(path, folder) ? path : QString();
 }

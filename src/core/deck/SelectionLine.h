@@ -15,5 +15,6 @@ struct SelectionLine
 // path separator or ".." names no form, so no line reaches outside the folder.
 SelectionLine ParseSelectionLine(const QString &line);
 
-// The form file a line names in `folder`; empty when it names none.
+// The form file a line names in `folder`; empty when it names none, or a link that leads outside the
+// folder.
 QString SelectedFormPath(const QString &folder, const SelectionLine &line);

@@ -6,6 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Far above the main part of any real material (a 300-page report's is a few MB and a few hundred
+// thousand elements), and small enough that the parsed tree stays within a couple of hundred MB.
+constexpr qint64 MaxDocumentXmlSize = 32 * 1024 * 1024;
+constexpr qsizetype MaxMarkup = 2 * 1024 * 1024; // tags, start and end counted apiece
+
 // Counts the paragraph elements in the raw XML, so a flood of them is refused before it costs a
 // tree node and a string each.
 qsizetype ParagraphTags(const QByteArray &xml)
@@ -68,23 +73,34 @@ void CollectParagraphs(pugi::xml_node root, QStringList &paragraphs)
 DocTextResult ReadDocxParagraphs(const QByteArray &package)
 {
     DocTextResult result;
-    QList<PackagePart> parts;
-    if (const QString reason = ReadPackageBytes(package, parts); !reason.isEmpty()) {
+    std::optional<QByteArray> main;
+    if (const QString reason = ReadPackagePart(package, "word/document.xml", MaxDocumentXmlSize, main);
+        !reason.isEmpty()) {
         result.error = u"the .docx package cannot be read: "_s + reason;
         return result;
     }
-    const PackagePart *main = FindPackagePart(parts, "word/document.xml");
     if (!main) {
         result.error = u"the package holds no Word document"_s;
         return result;
     }
-    if (ParagraphTags(main->bytes) > MaxParagraphs) {
+    return ReadDocumentXmlParagraphs(*main);
+}
+
+DocTextResult ReadDocumentXmlParagraphs(const QByteArray &xmlBytes)
+{
+    DocTextResult result;
+    // Each element costs a tree node: a flood of them is refused before the tree is built.
+    if (xmlBytes.count('<') > MaxMarkup) {
+        result.error = u"word/document.xml has too many elements"_s;
+        return result;
+    }
+    if (ParagraphTags(xmlBytes) > MaxParagraphs) {
         result.error = u"the document has too many paragraphs"_s;
         return result;
     }
     pugi::xml_document xml;
     QString reason;
-    if (!ParsePartXml(main->bytes, xml, &reason)) {
+    if (!ParsePartXml(xmlBytes, xml, &reason)) {
         result.error = u"word/document.xml: "_s + reason;
         return result;
     }

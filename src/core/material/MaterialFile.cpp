@@ -2,14 +2,13 @@
 
 #include "material/DocText.h"
 #include "material/DocxText.h"
+#include "material/HtmlText.h"
 #include "rules/GbkText.h"
 #include "rules/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -88,22 +87,7 @@ DocTextResult HtmlParagraphs(const QByteArray &bytes)
     // A page saved in GBK without saying so reads as GBK.
     if (declared == QStringConverter::Utf8 && html.contains(QChar::ReplacementCharacter))
         html = Gbk::Decode(bytes);
-    // The HTML reader takes the full-width space for a blank and collapses it; in Chinese text it is
-    // a character, so it passes the reader in disguise.
-    constexpr QChar FullWidthSpace = u'\u3000';
-    constexpr QChar StandIn = u'\uE000';
-    html.replace(FullWidthSpace, StandIn);
-    QTextDocument document;
-    document.setHtml(html);
-    DocTextResult result;
-    if (document.blockCount() > MaxParagraphs) {
-        result.error = u"the page has too many paragraphs"_s;
-        return result;
-    }
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        result.paragraphs.append(
-            block.text().replace(QChar::LineSeparator, u'\v').replace(StandIn, FullWidthSpace) + u'\r');
-    return result;
+    return ReadHtmlParagraphs(html);
 }
 
 QString PersonOf(const QString &path)

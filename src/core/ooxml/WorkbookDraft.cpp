@@ -1,13 +1,18 @@
 #include "ooxml/WorkbookDraft.h"
 
 #include "app/SafeFile.h"
+#include "app/TemporaryFiles.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
-WorkbookDraft::WorkbookDraft(QString path) : m_path(std::move(path)), m_draft(TemporaryNameBeside(m_path))
+WorkbookDraft::WorkbookDraft(QString path)
+    : m_path(std::move(path)), m_draft(TemporaryPathFor(m_path, QRandomGenerator::global()->generate()))
 {
+    // Drafts that runs killed half way left beside the file are removed first.
+    RemoveLeftoversOf(m_path);
     m_workbook = workbook_new(QFile::encodeName(m_draft).constData());
 }
 

@@ -106,6 +106,24 @@ struct ByteWriter : pugi::xml_writer
     }
 };
 
+// The zip held in memory, opened for reading; null with the reason when it is no zip.
+std::unique_ptr<zip_t, ZipDiscard> OpenZip(const QByteArray &bytes, QString &reason)
+{
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &openError);
+    // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
+    // checksums of the entries are verified while reading anyway.
+    zip_t *opened = source ? zip_open_from_source(source, ZIP_RDONLY, &openError) : nullptr;
+    if (!opened) {
+        reason = QString::fromUtf8(zip_error_strerror(&openError));
+        if (source)
+            zip_source_free(source);
+    }
+    zip_error_fini(&openError);
+    return std::unique_ptr<zip_t, ZipDiscard>(opened);
+}
+
 } // namespace
 
 // The whole package goes into memory so that save can write it back without the original file, and
@@ -133,21 +151,10 @@ QString ReadPackage(const QString &path, QList<PackagePart> &parts)
 
 QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
 {
-    zip_error_t openError;
-    zip_error_init(&openError);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &openError);
-    // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
-    // checksums of the entries are verified while reading anyway.
-    zip_t *opened = source ? zip_open_from_source(source, ZIP_RDONLY, &openError) : nullptr;
-    if (!opened) {
-        const QString reason = QString::fromUtf8(zip_error_strerror(&openError));
-        zip_error_fini(&openError);
-        if (source)
-            zip_source_free(source);
+    QString reason;
+    const std::unique_ptr<zip_t, ZipDiscard> zip = OpenZip(bytes, reason);
+    if (!zip)
         return reason;
-    }
-    zip_error_fini(&openError);
-    const std::unique_ptr<zip_t, ZipDiscard> zip(opened);
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0 || count > MaxParts)
         return u"too many entries"_s;
@@ -178,6 +185,29 @@ QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
             return u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name));
         parts.append(std::move(part));
     }
+    return {};
+}
+
+QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize, std::optional<QByteArray> &part)
+{
+    part.reset();
+    QString reason;
+    const std::unique_ptr<zip_t, ZipDiscard> zip = OpenZip(bytes, reason);
+    if (!zip)
+        return reason;
+    const zip_int64_t index = zip_name_locate(zip.get(), name, 0);
+    if (index < 0)
+        return {};
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return QString::fromUtf8(zip_strerror(zip.get()));
+    if (stat.size > zip_uint64_t(maxSize))
+        return u"entry %1 is too large"_s.arg(QString::fromUtf8(name));
+    QByteArray read(qsizetype(stat.size), Qt::Uninitialized);
+    if (!ReadEntry(zip.get(), zip_uint64_t(index), read))
+        return u"entry %1 is damaged"_s.arg(QString::fromUtf8(name));
+    part = std::move(read);
     return {};
 }
 

@@ -47,8 +47,11 @@ FormPhoto ReadPhotoFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
         return {};
-    // Read at most one byte more than allowed, in case the file grew since it was looked at.
-    QByteArray bytes = file.read(MaxPhotoFileSize + 1);
+    // A buffer of the file's size, plus the byte that tells whether it grew since it was looked at;
+    // only then is the rest read, up to the bound.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size())
+        bytes += file.read(MaxPhotoFileSize + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxPhotoFileSize)
         return {};
     return FormPhoto(std::move(bytes));

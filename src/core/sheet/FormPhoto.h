@@ -15,6 +15,15 @@ inline constexpr QSize LargeSize{640, 800};  // the printed form and a chosen ph
 
 // A picture file larger than this is no photo (a camera picture is a few MB).
 inline constexpr qint64 MaxPhotoFileSize = 64 * 1024 * 1024;
+// No photo is wider or taller than this (a camera picture is some 6000 pixels wide); a picture that
+// says it is larger is refused before it is decoded, as decoding it would cost seconds and gigabytes.
+inline constexpr int MaxPhotoSide = 8000;
+
+// Whether a picture of that size can be a photo.
+inline bool FitsPhoto(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= MaxPhotoSide && size.height() <= MaxPhotoSide;
+}
 
 // The format of picture bytes told by their signature, among the raster formats a photo may come in
 // ("bmp", "gif", "jpeg", "png", "tiff", "webp"); empty for anything else. A drawing format such as SVG
@@ -46,6 +55,9 @@ public:
     QImage thumb() const { return copy(ThumbSize); }
     QImage medium() const { return copy(MediumSize); }
     QImage large() const { return copy(LargeSize); }
+    // Whether the picture is refused for its size (larger than MaxPhotoSide either way): it then has
+    // no copies, though its bytes are kept.
+    bool isTooLarge() const;
 
 private:
     // The decoded picture and the copies made from it (FormPhotoCopies.cpp). What only reads and writes
@@ -57,6 +69,7 @@ private:
         QByteArray format;
         std::shared_ptr<Copies> copies; // made by the first copy asked for
     };
+    Copies &decoded() const;
     QImage copy(QSize size) const;
 
     std::shared_ptr<Data> m_data;

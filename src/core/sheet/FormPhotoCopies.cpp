@@ -9,6 +9,7 @@
 struct FormPhoto::Copies
 {
     bool decoded = false;
+    bool tooLarge = false; // refused unread for its size
     QImage picture; // decoded no larger than the large copy needs
     QImage thumb;
     QImage medium;
@@ -18,12 +19,19 @@ struct FormPhoto::Copies
 namespace {
 
 // The picture decoded at no more than the size its largest copy needs (reduced-size decoding where
-// the format allows), upright, transparency on white; null when it cannot be decoded. Only the
-// handler of the format found by the signature reads it.
-QImage DecodePicture(const QByteArray &bytes, const QByteArray &format)
+// the format allows), upright, transparency on white; null when it cannot be decoded or is larger
+// than a photo can be, which its header tells before anything is decoded. Only the handler of the
+// format found by the signature reads it.
+GifPicture DecodePicture(const QByteArray &bytes, const QByteArray &format)
 {
-    if (format == "gif")
-        return DecodeGif(bytes);
+    if (format == "gif") {
+        // What giflib refuses as damaged (a missing trailer, a short last frame) Qt's reader may
+        // still show; what is too large is refused by both.
+        // The copies are stretched to their sizes: twice the large one's on a side is all they need.
+        GifPicture gif = DecodeGif(bytes, LargeSize * 2);
+        if (!gif.picture.isNull() || gif.tooLarge)
+            return gif;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -31,16 +39,16 @@ QImage DecodePicture(const QByteArray &bytes, const QByteArray &format)
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (stored.isValid()) {
-        // The smallest size of the same proportions that covers the largest copy.
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize upright = turned ? stored.transposed() : stored;
-        const QSize target = upright.scaled(LargeSize, Qt::KeepAspectRatioByExpanding);
-        if (target.width() < upright.width() && target.height() < upright.height())
-            reader.setScaledSize(turned ? target.transposed() : target);
-    }
+    if (!FitsPhoto(stored))
+        return {QImage(), stored.isValid()};
+    // The smallest size of the same proportions that covers the largest copy.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize upright = turned ? stored.transposed() : stored;
+    const QSize target = upright.scaled(LargeSize, Qt::KeepAspectRatioByExpanding);
+    if (target.width() < upright.width() && target.height() < upright.height())
+        reader.setScaledSize(turned ? target.transposed() : target);
     const QImage picture = reader.read();
-    return picture.isNull() ? QImage() : OpaqueOnWhite(picture);
+    return {picture.isNull() ? QImage() : OpaqueOnWhite(picture), false};
 }
 
 } // namespace
@@ -57,19 +65,32 @@ QImage OpaqueOnWhite(const QImage &image)
     return flat;
 }
 
+FormPhoto::Copies &FormPhoto::decoded() const
+{
+    if (!m_data->copies)
+        m_data->copies = std::make_shared<Copies>();
+    Copies &copies = *m_data->copies;
+    if (!copies.decoded) {
+        GifPicture picture = DecodePicture(m_data->bytes, m_data->format);
+        copies.picture = std::move(picture.picture);
+        copies.tooLarge = picture.tooLarge;
+        copies.decoded = true;
+    }
+    return copies;
+}
+
+bool FormPhoto::isTooLarge() const
+{
+    return m_data && decoded().tooLarge;
+}
+
 QImage FormPhoto::copy(QSize size) const
 {
     if (!m_data)
         return {};
-    if (!m_data->copies)
-        m_data->copies = std::make_shared<Copies>();
-    Copies &copies = *m_data->copies;
+    Copies &copies = decoded();
     QImage &copy = size == ThumbSize ? copies.thumb : size == MediumSize ? copies.medium : copies.large;
     if (copy.isNull()) {
-        if (!copies.decoded) {
-            copies.picture = DecodePicture(m_data->bytes, m_data->format);
-            copies.decoded = true;
-        }
         if (!copies.picture.isNull())
             copy = copies.picture.size() == size
                        ? copies.picture

@@ -2,8 +2,18 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 
-// The first picture of GIF bytes as opaque RGB, transparent pixels white (a photo has no use for
-// transparency); null for damaged bytes or a picture larger than any photo. giflib decodes several
-// times faster than Qt's own GIF reader, and a printed batch decodes one .pic per form.
-QImage DecodeGif(QByteArrayView bytes);
+// What came of decoding GIF bytes.
+struct GifPicture
+{
+    QImage picture;       // the first frame as opaque RGB, transparent pixels white; null when not decoded
+    bool tooLarge = false; // the picture, or its first frame, is larger than any photo: nothing was decoded
+};
+
+// The first picture of GIF bytes, and only that one: the frames after it are never read. Its size is
+// checked against FitsPhoto before a pixel is decoded. The picture has the GIF's screen size, or at
+// most `atMost` on each side (its rows and columns then taken from the nearest of the screen's).
+// giflib decodes several times faster than Qt's own GIF reader, and a printed batch decodes one .pic
+// per form.
+GifPicture DecodeGif(QByteArrayView bytes, QSize atMost = {});

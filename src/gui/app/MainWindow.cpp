@@ -4,6 +4,7 @@
 #include "app/FileProblems.h"
 #include "app/FormChooserDialog.h"
 #include "app/FormFolder.h"
+#include "app/TemporaryFiles.h"
 #include "app/MessageTexts.h"
 #include "app/ProgramIcons.h"
 #include "app/Prompter.h"
@@ -412,6 +413,8 @@ void MainWindow::startSession()
         }
     }
     rebuildFileMenu();
+    // What writes killed half way left in the folder goes.
+    RemoveLeftoversIn(storageFolder());
     showAgeCutoffDate();
     for (int number = 1; number <= 4; ++number)
         m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
@@ -432,6 +435,28 @@ void MainWindow::markUnchanged()
 {
     m_unchangedRecord = WriteRecord(m_form.sheet());
     m_photoChanged = false;
+    m_stampedFile = m_form.currentFormFile();
+    m_diskStamp = FileStamp::Of(m_stampedFile);
+}
+
+MainWindow::DiskChange MainWindow::askAboutDiskChange(const QString &path)
+{
+    if (path != m_stampedFile || FileStamp::Of(path) == m_diskStamp)
+        return DiskChange::None;
+    const QString text = u"任免表文件在载入（或上次保存）之后已被其他程序修改：\n"_s + path +
+                         u"\n\n覆盖：用当前的内容替换磁盘上的版本；\n重新载入：放弃当前的修改，显示磁盘上的版本；\n"
+                         u"另存为：把当前的内容保存为另一个文件。"_s;
+    switch (m_prompter.choose(this, Prompter::Icon::Warning, WarningCaption, text,
+                              {u"覆盖"_s, u"重新载入"_s, u"另存为"_s, u"取消"_s})) {
+    case 0:
+        return DiskChange::Overwrite;
+    case 1:
+        return DiskChange::Reload;
+    case 2:
+        return DiskChange::SaveAs;
+    default:
+        return DiskChange::Cancel;
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -460,6 +485,8 @@ bool MainWindow::loadForm(const QString &path)
     markUnchanged();
     if (const FormFileError loss = m_form.saveLoss())
         tell(SaveLossText(loss));
+    if (m_form.photo().isTooLarge())
+        tell(TooLargePhotoText(FindPicFile(path)));
     return true;
 }
 
@@ -470,7 +497,6 @@ void MainWindow::tell(const QString &warning)
     else
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, warning, QMessageBox::Ok);
 }
-
 
 void MainWindow::showLoadError(const FormFileError &error)
 {
@@ -527,8 +553,24 @@ bool MainWindow::writeTo(const QString &path)
 bool MainWindow::saveFormFile()
 {
     QString target = TrimText(m_form.currentFormFile());
+    QString folder = storageFolder();
+    // A change that another program made on disk is not overwritten unasked.
+    switch (askAboutDiskChange(m_form.currentFormFile())) {
+    case DiskChange::None:
+    case DiskChange::Overwrite:
+        break;
+    case DiskChange::Reload:
+        loadForm(m_form.currentFormFile());
+        return false;
+    case DiskChange::SaveAs:
+        folder = QFileInfo(target).absolutePath();
+        target.clear();
+        break;
+    case DiskChange::Cancel:
+        return false;
+    }
     if (target.isEmpty()) {
-        const QString proposed = WithTrailingSeparator(storageFolder()) +
+        const QString proposed = WithTrailingSeparator(folder) +
                                  TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
         target = m_prompter.saveFile(this, proposed, SaveFilter);
         if (target.isEmpty() || !confirmOverwrite(target) || !writeTo(target))
@@ -630,8 +672,11 @@ void MainWindow::choosePhoto()
     if (picture.isEmpty())
         return;
     if (!m_form.ChoosePhoto(picture)) {
+        const QString shown = QDir::toNativeSeparators(picture);
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
-                           UnreadablePictureText + QDir::toNativeSeparators(picture), QMessageBox::Ok);
+                           ReadPhotoFile(picture).isTooLarge() ? TooLargePhotoText(shown)
+                                                               : UnreadablePictureText + shown,
+                           QMessageBox::Ok);
         return;
     }
     if (m_form.sheet().isEmpty(FieldKey::Name))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorContext.h"
+#include "app/FileStamp.h"
 #include "deck/DeckCommands.h"
 #include "formfile/FormDocument.h"
 #include "print/PrintCommands.h"
@@ -127,6 +128,10 @@ private:
     void markUnchanged();
     bool writeTo(const QString &path);
     bool confirmOverwrite(const QString &path);
+    // What to do about a form file that changed on disk since it was loaded or saved: nothing when it
+    // did not, else the user's answer.
+    enum class DiskChange { None, Overwrite, Reload, SaveAs, Cancel };
+    DiskChange askAboutDiskChange(const QString &path);
     bool maybeSave();
     void loadFromFileMenu(QAction *item);
     void fillFileMenu(const QString &folder);
@@ -167,6 +172,8 @@ private:
     std::optional<QStringList> m_startMessages; // the warnings of the start's load, while it runs
     QString m_unchangedRecord; // the record as loaded or last saved
     bool m_photoChanged = false;
+    QString m_stampedFile;  // the form file as loaded or last saved, and how it was on disk then
+    FileStamp m_diskStamp;
     bool m_quitting = false;
     PrintCommands m_printCommands{*this};
     WordCommands m_wordCommands{*this};

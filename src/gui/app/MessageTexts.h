@@ -32,5 +32,11 @@ inline QString SaveLossText(const FormFileError &loss)
     return cause + QStringLiteral("：\n") + loss.path;
 }
 
+// Shown for a picture larger than a photo can be, which is left out rather than decoded.
+inline QString TooLargePhotoText(const QString &picture)
+{
+    return QStringLiteral("这张图片大于%1 × %1像素，不能作为照片使用：\n").arg(MaxPhotoSide) + picture;
+}
+
 // Shown when a chosen picture cannot be read as a photo; the form keeps the photo it had.
 inline const QString UnreadablePictureText = QStringLiteral("无法读取所选的图片，照片没有更换：\n");

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +68,21 @@ QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, 
                                                                : QMessageBox::Information;
     QMessageBox box(boxIcon, caption, text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
+}
+
+int WidgetPrompter::choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                           const QStringList &answers)
+{
+    const QMessageBox::Icon boxIcon = icon == Icon::Warning    ? QMessageBox::Warning
+                                      : icon == Icon::Question ? QMessageBox::Question
+                                      : icon == Icon::Error    ? QMessageBox::Critical
+                                                               : QMessageBox::Information;
+    QMessageBox box(boxIcon, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString WidgetPrompter::openFile(QWidget *parent, const QString &caption, const QString &folder,

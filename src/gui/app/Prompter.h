@@ -22,6 +22,10 @@ public:
     // A modal message box; answers the button chosen.
     virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption,
                                                 const QString &text, QMessageBox::StandardButtons buttons) = 0;
+    // A question whose answers are the program's own (`answers`, in the order of their buttons);
+    // answers the index of the one chosen, -1 when the box is closed without one.
+    virtual int choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+                       const QStringList &answers) = 0;
     // The file chosen to open, or the empty text when cancelled.
     virtual QString openFile(QWidget *parent, const QString &caption, const QString &folder,
                              const QString &filter) = 0;
@@ -53,6 +57,8 @@ class WidgetPrompter final : public Prompter
 public:
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override;
+    int choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
+               const QStringList &answers) override;
     QString openFile(QWidget *parent, const QString &caption, const QString &folder,
                      const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &proposedPath, const QString &filter) override;

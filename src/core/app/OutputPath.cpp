@@ -1,0 +1,39 @@
+#include "app/OutputPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsFormOrPhotoName(const QString &path)
+{
+    return path.endsWith(u".lrm"_s, Qt::CaseInsensitive) || path.endsWith(u".pic"_s, Qt::CaseInsensitive);
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(),
+                                       error) &&
+           !error;
+}
+
+} // namespace
+
+QString RefusedOutput(const QString &output, const QStringList &inputs)
+{
+    const QString target = QFileInfo(output).canonicalFilePath();
+    if (IsFormOrPhotoName(output) || IsFormOrPhotoName(target))
+        return u"the output names a form or photo file (.lrm, .pic), which only a form is written to: "_s + output;
+    if (target.isEmpty())
+        return {}; // nothing there yet, so no input either
+    for (const QString &input : inputs) {
+        if (SameFile(output, input))
+            return u"the output is one of the files read: "_s + output;
+    }
+    return {};
+}
