@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -438,13 +439,12 @@ int CliTool::align(const QStringList &files)
     };
     QList<FormFileError> problems;
     // What killed runs left beside the forms goes first, once for each folder.
-    QStringList folders;
+    QSet<QString> folders;
     for (const QString &file : files) {
         const QString folder = QFileInfo(file).absolutePath();
-        if (folders.isEmpty() || folders.last() != folder) {
-            if (!folders.contains(folder))
-                RemoveLeftoversIn(folder);
-            folders.append(folder);
+        if (!folders.contains(folder)) {
+            RemoveLeftoversIn(folder);
+            folders.insert(folder);
         }
     }
     FormSheet sheet;
