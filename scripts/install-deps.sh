@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
-  libimagequant-dev libgif-dev
+  libimagequant-dev libgif-dev libicu-dev
   libxlsxwriter-dev
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libgsf-1-dev
   libreoffice-writer-nogui libreoffice-impress-nogui libreoffice-calc-nogui

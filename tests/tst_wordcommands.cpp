@@ -13,7 +13,8 @@ namespace {
 QString DocumentText(const QString &path)
 {
     DocxDocument document;
-    return document.open(path) ? document.paragraphs().join(QString()) : QString();
+    // Lines broken inside a cell read as one.
+    return document.open(path) ? document.paragraphs().join(QString()).remove(u'\v') : QString();
 }
 
 const QStringList MaterialTexts = {

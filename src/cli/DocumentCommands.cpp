@@ -125,10 +125,13 @@ int CliTool::doc(const CommandOptions &parsed)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error)) {
+    bool pagesAdded = false;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
+    if (pagesAdded)
+        m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec) << u'\n';
     m_out << u"wrote "_s << path << u'\n';
     return Ok;
 }

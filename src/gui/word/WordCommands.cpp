@@ -87,7 +87,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium())) {
+    bool pagesAdded = false;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), nullptr, &pagesAdded)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
             prompter.message(window, Prompter::Icon::Error, spec.caption,
@@ -101,5 +102,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
     prompter.message(window, Prompter::Icon::Information,
                        kind == WordDocumentKind::Submission ? CheckCaption : spec.caption, done,
                        QMessageBox::Ok);
+    if (pagesAdded)
+        prompter.message(window, Prompter::Icon::Warning, spec.caption, PagesAddedMessage(sheet, spec),
+                         QMessageBox::Ok);
     prompter.openDocument(path);
 }
