@@ -45,6 +45,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     form.sheet().SetUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
+    int pages = 0;
     bool failed = false;
     QStringList leftOut;
     for (const QString &file : files) {
@@ -55,6 +56,15 @@ int CliTool::pdf(const CommandOptions &parsed)
         if (align)
             form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
         const PrintedForm printed = BuildPrintedForm(form, options, today);
+        if (!printed.resumeContinued.isEmpty())
+            m_err << u"velmora-cli: "_s << file << u": the resume continues on "_s << printed.resumeContinued.size()
+                  << u" extra page(s) 干部任免审批表（续）\n"_s;
+        for (const PrintTemplate::Box *box : CutBoxes(printed)) {
+            const QString field = box->member < 0 ? QString(Field(box->field).key)
+                                                  : Field(box->field).key + QString::number(box->member + 1);
+            m_err << u"velmora-cli: "_s << file << u": "_s << field << u" ("_s << box->name
+                  << u") does not fit its box even at the smallest size and is cut\n"_s;
+        }
         if (!writer) {
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
             writer = std::make_unique<FormPdfWriter>(out, title);
@@ -64,6 +74,7 @@ int CliTool::pdf(const CommandOptions &parsed)
             break;
         }
         ++written;
+        pages += PageCountOf(printed);
     }
     if (!writer) {
         m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
@@ -74,7 +85,7 @@ int CliTool::pdf(const CommandOptions &parsed)
         m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
         return FileError;
     }
-    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(written * 2), leftOut);
+    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(pages), leftOut);
 }
 
 int CliTool::doc(const CommandOptions &parsed)

@@ -19,12 +19,6 @@ bool IsBlankOrBreak(QChar c)
     return c.isSpace() || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// Latin words already stay whole in every line breaker; joiners go where Chinese text is involved.
-bool NeedsJoiner(QChar before, QChar after)
-{
-    return before.unicode() >= 0x80 || after.unicode() >= 0x80;
-}
-
 // The word boundaries of `text`, as ICU's dictionary-based iterator for Chinese finds them.
 QList<bool> WordBoundaries(const QString &text)
 {
@@ -44,12 +38,12 @@ QList<bool> WordBoundaries(const QString &text)
     return boundary;
 }
 
-} // namespace
-
 bool MayBreakBetween(QChar before, QChar after)
 {
     return !NoLineStartChars.contains(after) && !NoLineEndChars.contains(before);
 }
+
+} // namespace
 
 QList<bool> LineStarts(const QString &text)
 {
@@ -66,28 +60,4 @@ QList<bool> LineStarts(const QString &text)
             starts[at] = starts.at(at) && !IsBlankOrBreak(after) && MayBreakBetween(before, after);
     }
     return starts;
-}
-
-QString WithWordJoiners(const QString &text)
-{
-    if (text.size() < 2)
-        return text;
-    const QList<bool> starts = LineStarts(text);
-    QString joined;
-    joined.reserve(text.size() + text.size() / 2);
-    joined.append(text.at(0));
-    for (qsizetype at = 1; at < text.size(); ++at) {
-        const QChar before = text.at(at - 1);
-        const QChar after = text.at(at);
-        if (!starts.at(at) && !after.isLowSurrogate() && !IsBlankOrBreak(before) && !IsBlankOrBreak(after) &&
-            NeedsJoiner(before, after))
-            joined.append(WordJoiner);
-        joined.append(after);
-    }
-    return joined;
-}
-
-QString WithoutWordJoiners(QString text)
-{
-    return text.remove(WordJoiner);
 }
