@@ -163,15 +163,16 @@ int CliTool::deck(const CommandOptions &options)
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
-    QStringList unreadableMaterials;
+    QList<UnreadableMaterial> unreadableMaterials;
     QString error;
     if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
         m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
-    for (const QString &material : unreadableMaterials)
-        m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u'\n';
+    for (const UnreadableMaterial &material : unreadableMaterials)
+        m_err << u"velmora-cli: cannot read the investigation material of "_s << material.person << u": "_s
+              << material.path << u" ("_s << material.reason << u")\n"_s;
     return unreadableMaterials.isEmpty() ? status : FileError;
 }
 

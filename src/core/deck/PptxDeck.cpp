@@ -661,6 +661,24 @@ bool PptxDeck::setFont(int slide, int shape, const QString &family, double sizeP
     return true;
 }
 
+bool PptxDeck::setFontSize(int slide, int shape, double sizePt)
+{
+    const pugi::xml_node node = m_package ? m_package->shape(slide, shape) : pugi::xml_node();
+    const QList<pugi::xml_node> paragraphs = Paragraphs(node);
+    if (paragraphs.isEmpty() || !(sizePt >= 1 && sizePt <= 4000))
+        return false;
+    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
+    for (pugi::xml_node paragraph : paragraphs) {
+        for (pugi::xml_node child : paragraph.children())
+            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
+                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
+        pugi::xml_node end = paragraph.child("a:endParaRPr");
+        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
+    }
+    m_package->slideChanged(slide);
+    return true;
+}
+
 bool PptxDeck::setHangingPunctuation(int slide, int shape, bool on)
 {
     const QList<pugi::xml_node> paragraphs =
@@ -725,6 +743,13 @@ double PptxDeck::height(int slide, int shape) const
     const pugi::xml_node extent =
         m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
     return extent.attribute("cy").as_llong() / EmuPerPoint;
+}
+
+double PptxDeck::width(int slide, int shape) const
+{
+    const pugi::xml_node extent =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
+    return extent.attribute("cx").as_llong() / EmuPerPoint;
 }
 
 bool PptxDeck::setLeft(int slide, int shape, double points)

@@ -47,6 +47,8 @@ public:
     bool setText(int slide, int shape, const QString &text);
     // Sets the font of every run and paragraph end of the shape (a table: of all its cells).
     bool setFont(int slide, int shape, const QString &family, double sizePt, bool bold, QColor colour);
+    // Sets the size of every run and paragraph end of the shape, keeping their faces and colours.
+    bool setFontSize(int slide, int shape, double sizePt);
     // Lets punctuation hang over the margins of every paragraph, or not.
     bool setHangingPunctuation(int slide, int shape, bool on);
     // Sets the line spacing of every paragraph as a multiple of single spacing (1.3 for 130 %).
@@ -55,6 +57,8 @@ public:
     bool setAlignment(int slide, int shape, Qt::Alignment alignment);
     // The shape's height in points; 0 for a shape that has none.
     double height(int slide, int shape) const;
+    // The shape's width in points; 0 for a shape that has none.
+    double width(int slide, int shape) const;
     // Moves the shape's left edge, in points.
     bool setLeft(int slide, int shape, double points);
     // Sets the shape's width, in points.
