@@ -5,6 +5,7 @@
 #include "app/FormFolder.h"
 #include "deck/CommitteeDeck.h"
 #include "deck/PptxDeck.h"
+#include "formfile/FormDocument.h"
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
 #include "material/MaterialFile.h"
@@ -69,6 +70,14 @@ private Q_SLOTS:
         material += {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
                      u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s};
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', material));
+        // A senior cadre's proposed post of 120 characters keeps the table on its slide.
+        {
+            FormDocument form;
+            const QString file = editor.forms() + u"/李明远.lrm"_s;
+            QVERIFY(!form.LoadFormFile(file));
+            form.sheet().setText(FieldKey::DutyTo, u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(120));
+            QVERIFY(!form.WriteFormFile(file));
+        }
         // This person's material is no document at all: the deck is built without it and says so.
         const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
         QVERIFY(WriteAll(unreadable, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(2048, '\0')));

@@ -52,6 +52,9 @@ constexpr double FindingsPt = 22;
 constexpr double SmallestFindingsPt = 14;
 constexpr double FindingsSpacing = 1.4;
 const QString InvestigationTitle = u"三、考察情况"_s;
+// The recommendation table's text, and the smallest size a long value shrinks to.
+constexpr double TablePt = 18;
+constexpr double SmallestTablePt = 10;
 
 // The largest size in half points from `largest` down to `smallest` at which the paragraphs fit a
 // text box of the slide's shape at `spacing`; 0 when they do not fit even at the smallest.
@@ -120,8 +123,18 @@ void FillRecommendationSlide(PptxDeck &deck, int slide, const RecommendationFigu
         {6, 4, figures.votes},    {6, 5, figures.talks},        {6, 6, figures.recommenders},
         {7, 4, figures.voteShare}, {7, 6, figures.recommendShare},
     };
-    for (const auto &cell : cells)
+    for (const auto &cell : cells) {
         deck.setCellText(slide, TableShape, cell.row, cell.column, cell.text);
+        // A long text is set smaller to keep its cell, and the table on the slide, as they are.
+        const QSizeF room = deck.cellTextSize(slide, TableShape, cell.row, cell.column);
+        const QStringList lines = cell.text.split(QRegularExpression(u"\r\n|\r|\n"_s));
+        double size = TablePt;
+        while (size > SmallestTablePt &&
+               WrappedLineCount(lines, room.width(), size, false) * size * SingleLineFactor > room.height())
+            size -= 0.5;
+        if (size < TablePt)
+            deck.setCellFontSize(slide, TableShape, cell.row, cell.column, size);
+    }
 }
 
 // Fills one investigation slide with findings; only the last of a person's slides shows the

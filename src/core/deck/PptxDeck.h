@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <Qt>
 
@@ -72,6 +73,11 @@ public:
     // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
     // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
     bool setCellText(int slide, int shape, int row, int column, const QString &text);
+    // The room a table cell (a merged region: the whole region) gives its text inside its margins, in
+    // points; empty for a cell that does not exist.
+    QSizeF cellTextSize(int slide, int shape, int row, int column) const;
+    // Sets the size of the text of a table cell (a merged region: of its top-left cell).
+    bool setCellFontSize(int slide, int shape, int row, int column, double sizePt);
     // Embeds the image (as PNG) as a picture at `points` (left, top, width, height) in front of the
     // slide's shapes; false for a null image.
     bool addPicture(int slide, const QImage &bitmap, const QRectF &points);
