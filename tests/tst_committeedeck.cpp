@@ -96,6 +96,10 @@ private Q_SLOTS:
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
+        // A continued post starts under the text after its label.
+        const QString basic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
+        QVERIFY2(basic.contains(u">　　　　　"_s), qPrintable(basic));
+        QVERIFY(!basic.contains(u">          "_s));
         // The findings go on over slides of their own.
         QVERIFY2(deck.slideCount() > 1 + 3 + 2 * 2, qPrintable(QString::number(deck.slideCount())));
 

@@ -72,8 +72,14 @@ double FittingBoxSize(const PptxDeck &deck, int slide, int shape, const QStringL
 
 void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
 {
-    // The slide text: the summary's lines joined by CR LF; long ones are set closer.
-    const QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    // The slide text: the summary's lines joined by CR LF; long ones are set closer. A continued post
+    // starts under the text after its label ("现任职务：", five characters of one em), not under ten
+    // narrow blanks.
+    QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    for (QString &line : lines) {
+        if (line.startsWith(QString(10, u' ')))
+            line.replace(0, 10, QString(5, QChar(0x3000)));
+    }
     const QString text = TrimText(lines.join(u"\r\n"_s));
     deck.setBackgroundGradient(slide, Red, Red);
     deck.setText(slide, SummaryShape, text);
