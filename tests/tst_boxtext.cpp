@@ -115,7 +115,7 @@ private Q_SLOTS:
                                     << QStringList{u"新疆大学计算机"_s, u"科学与技术专业"_s} << 12.0;
         QTest::newRow("prose fills its lines")
             << u"新疆大学计算机科学与技术专业"_s << QSizeF(553, 317)
-            << QStringList{u"新疆大学计算机科学与技术专"_s, u"业"_s} << 12.0;
+            << QStringList{u"新疆大学计算机科学与技术"_s, u"专业"_s} << 12.0;
         QTest::newRow("word longer than a line")
             << u"某 "_s + QString(20, QChar(0x5B66)) << QSizeF(553, 95)
             << QStringList{u"某 "_s + QString(11, QChar(0x5B66)), QString(9, QChar(0x5B66))} << 12.0;

@@ -229,8 +229,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_dir.filePath(u"config/fontconfig/conf.d/60-velmora-faces.conf"_s)));
     }
 
-    // One unreadable material costs only that person's material: the deck is written, the material
-    // named afterwards, and the exit status tells of it.
+    // One unreadable or missing material costs only that person's material: the deck is written, the
+    // material named afterwards, and the exit status tells of it.
     void deckGoesOnPastAnUnreadableMaterial()
     {
         copyOfSample(u"李明远"_s, u"甲"_s);
@@ -239,13 +239,15 @@ private Q_SLOTS:
         QVERIFY(WriteAll(material, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(4096, '\0')));
         const QString out = m_dir.filePath(u"deck.pptx"_s);
         const Run result =
-            run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, m_dir.path(), u"甲"_s, u"乙K"_s});
+            run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, m_dir.path(), u"甲K"_s, u"乙K"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains("wrote"), result.out.constData());
-        QVERIFY2(result.err.contains(material), qPrintable(result.err));
+        QVERIFY2(result.err.contains(u"of 乙: "_s + material), qPrintable(result.err));
+        QVERIFY2(result.err.contains(u"of 甲: "_s + m_dir.filePath(u"甲同志考察材料.doc"_s) + u" (the file does not exist)"_s),
+                 qPrintable(result.err));
         PptxDeck deck;
         QVERIFY(deck.open(out));
-        QCOMPARE(deck.slideCount(), 1 + 2 + 2);
+        QCOMPARE(deck.slideCount(), 1 + 3 + 3);
     }
 
     // A line names a form whose extension Windows media spelt in capitals, as the listing shows it.

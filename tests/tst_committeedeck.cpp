@@ -5,6 +5,7 @@
 #include "app/FormFolder.h"
 #include "deck/CommitteeDeck.h"
 #include "deck/PptxDeck.h"
+#include "formfile/FormDocument.h"
 #include "print/FormListDialog.h"
 #include "rules/GbkText.h"
 #include "material/MaterialFile.h"
@@ -12,6 +13,7 @@
 
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -60,10 +62,23 @@ private Q_SLOTS:
     void deckHasASlidePerPersonAndTwoMorePerMaterial()
     {
         Editor editor;
-        QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x',
-                                  {u"一、政治素质好。理想信念坚定。"_s,
-                                   u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
-                                   u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s}));
+        // Twelve findings: more than one slide holds even at the smallest size.
+        QStringList material{u"一、政治素质好。理想信念坚定。"_s};
+        for (int finding = 2; finding <= 12; ++finding)
+            material.append(ChineseNumeral(finding) +
+                            u"、工作实绩突出。牵头推进重点项目建设，协调解决企业发展中的困难和问题，"
+                            "推动全市工业经济平稳增长，得到干部群众的广泛认可。"_s);
+        material += {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
+                     u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s};
+        QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', material));
+        // A senior cadre's proposed post of 120 characters keeps the table on its slide.
+        {
+            FormDocument form;
+            const QString file = editor.forms() + u"/李明远.lrm"_s;
+            QVERIFY(!form.LoadFormFile(file));
+            form.sheet().setText(FieldKey::DutyTo, u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(120));
+            QVERIFY(!form.WriteFormFile(file));
+        }
         // This person's material is no document at all: the deck is built without it and says so.
         const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
         QVERIFY(WriteAll(unreadable, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(2048, '\0')));
@@ -76,12 +91,18 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QCOMPARE(editor.prompter.messages.size(), 2);
         QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
-        QVERIFY(editor.prompter.lastText().contains(unreadable));
+        QCOMPARE(editor.prompter.lastText(),
+                 u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s);
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
-        QCOMPARE(deck.slideCount(), 1 + 3 + 2 * 2);
+        // A continued post starts under the text after its label.
+        const QString basic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
+        QVERIFY2(basic.contains(u">　　　　　"_s), qPrintable(basic));
+        QVERIFY(!basic.contains(u">          "_s));
+        // The findings go on over slides of their own.
+        QVERIFY2(deck.slideCount() > 1 + 3 + 2 * 2, qPrintable(QString::number(deck.slideCount())));
 
         for (const QString &entry : ZipEntryNames(path))
             QVERIFY2(!entry.endsWith(u'/'), qPrintable(entry));
@@ -94,8 +115,16 @@ private Q_SLOTS:
         const QString fonts = Output(u"pdffonts"_s, {pdf});
         QVERIFY2(!fonts.contains(u"DejaVu"_s), qPrintable(fonts));
         for (const QString &expected : {u"一、基本情况"_s, u"王秀兰同志基本情况"_s, u"收回"_s, u"110"_s,
-                                        u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s})
+                                        u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s,
+                                        u"三、考察情况（续）"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        // Every word lies on its slide.
+        static const QRegularExpression word(
+            u"<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\""_s);
+        for (const QRegularExpressionMatch &box : word.globalMatch(Output(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s})))
+            QVERIFY2(box.captured(1).toDouble() >= 0 && box.captured(2).toDouble() >= 0 &&
+                         box.captured(3).toDouble() <= 720.5 && box.captured(4).toDouble() <= 540.5,
+                     qPrintable(box.captured(0)));
 
         // A second run the same day asks before replacing the first deck.
         editor.prompter.answers = {QMessageBox::Cancel};

@@ -171,38 +171,35 @@ private Q_SLOTS:
         QCOMPARE(document.paragraphs(), FormParagraphs());
     }
 
-    void replaceWholeWord_data()
+    // A placeholder fills the paragraph it stands alone in; text put in is never searched again.
+    void fillPlaceholders_data()
     {
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QString>("replacement");
+        using Placeholders = QList<std::pair<QString, QString>>;
+        QTest::addColumn<Placeholders>("placeholders");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("paragraphs");
         const QStringList unchanged = FormParagraphs();
-        QTest::newRow("split over runs") << u"A1"_s << u"张三"_s << 1
-                                         << FormParagraphsWith(5, 1, {u"Relation: 张三 and BA1\r"_s});
-        QTest::newRow("case ignored") << u"a1"_s << u"x"_s << 1 << FormParagraphsWith(5, 1, {u"Relation: x and BA1\r"_s});
-        QTest::newRow("cell") << u"A10"_s << u"父亲"_s << 1 << FormParagraphsWith(3, 1, {u"父亲\r"_s});
-        QTest::newRow("letters before") << u"BA1"_s << QString() << 1
-                                        << FormParagraphsWith(5, 1, {u"Relation: A1 and \r"_s});
-        QTest::newRow("over three runs") << u"Relation: A1"_s << u"R"_s << 1
-                                         << FormParagraphsWith(5, 1, {u"R and BA1\r"_s});
-        QTest::newRow("part of a word") << u"A"_s << u"Z"_s << 0 << unchanged;
-        QTest::newRow("replacement holds the word")
-            << u"Relation"_s << u"Relation Relation"_s << 1
-            << FormParagraphsWith(5, 1, {u"Relation Relation: A1 and BA1\r"_s});
-        QTest::newRow("between words") << u"and"_s << u"&"_s << 1
-                                       << FormParagraphsWith(5, 1, {u"Relation: A1 & BA1\r"_s});
+        QTest::newRow("cell") << Placeholders{{u"A10"_s, u"父亲"_s}} << 1 << FormParagraphsWith(3, 1, {u"父亲\r"_s});
+        QTest::newRow("case ignored") << Placeholders{{u"a10"_s, u"x"_s}} << 1
+                                      << FormParagraphsWith(3, 1, {u"x\r"_s});
+        QTest::newRow("emptied") << Placeholders{{u"A10"_s, QString()}} << 1 << FormParagraphsWith(3, 1, {u"\r"_s});
+        QTest::newRow("not alone in its paragraph") << Placeholders{{u"A1"_s, u"张三"_s}} << 0 << unchanged;
+        QTest::newRow("over four runs") << Placeholders{{u"Relation: A1 and BA1"_s, u"R"_s}} << 1
+                                        << FormParagraphsWith(5, 1, {u"R\r"_s});
+        QTest::newRow("text put holds placeholders")
+            << Placeholders{{u"A10"_s, u"Relation: A1 and BA1"_s}, {u"Relation: A1 and BA1"_s, u"x"_s}} << 2
+            << FormParagraphsWith(3, 3, {u"Relation: A1 and BA1\r"_s, u"\r"_s, u"x\r"_s});
     }
-    void replaceWholeWord()
+    void fillPlaceholders()
     {
-        QFETCH(QString, word);
-        QFETCH(QString, replacement);
+        using Placeholders = QList<std::pair<QString, QString>>;
+        QFETCH(Placeholders, placeholders);
         QFETCH(int, count);
         QFETCH(QStringList, paragraphs);
         const QString path = newDocument();
         DocxDocument document;
         QVERIFY(document.open(path));
-        QCOMPARE(document.replaceWholeWord(word, replacement), count);
+        QCOMPARE(document.fillPlaceholders(placeholders), count);
         QCOMPARE(document.paragraphs(), paragraphs);
         QVERIFY(document.save());
         DocxDocument saved;
@@ -210,17 +207,16 @@ private Q_SLOTS:
         QCOMPARE(saved.paragraphs(), paragraphs);
     }
 
-    void replacementTakesTheFormatOfItsFirstRun()
+    void filledPlaceholderKeepsItsRun()
     {
         const QString path = newDocument();
         DocxDocument document;
         QVERIFY(document.open(path));
-        QCOMPARE(document.replaceWholeWord(u"A1"_s, u"张三"_s), 1);
+        QCOMPARE(document.fillPlaceholders({{u"A10"_s, u"张三"_s}}), 1);
         QVERIFY(document.save());
         const QString xml = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
-        QVERIFY(xml.contains(XmlPattern(u"<w:r><w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\">张三</w:t></w:r>"
-                                        "<w:r><w:t xml:space=\"preserve\"> and BA1</w:t></w:r>"_s)));
-        m_forPdf.append({path, {u"张三"_s, u"BA1"_s, u"A10"_s}});
+        QVERIFY(xml.contains(XmlPattern(u"<w:p><w:r><w:t xml:space=\"preserve\">张三</w:t></w:r></w:p>"_s)));
+        m_forPdf.append({path, {u"张三"_s, u"BA1"_s}});
     }
 
     void insertPicture()
@@ -331,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(!document.errorString().isEmpty());
         QVERIFY(!document.bookmarkExists(u"name"));
         QVERIFY(!document.setBookmarkText(u"name", u"x"_s));
-        QCOMPARE(document.replaceWholeWord(u"A1"_s, u"x"_s), 0);
+        QCOMPARE(document.fillPlaceholders({{u"A10"_s, u"x"_s}}), 0);
         QVERIFY(document.paragraphs().isEmpty());
         QVERIFY(!document.save());
     }
@@ -352,28 +348,31 @@ private Q_SLOTS:
         QVERIFY(document.open(path));
         QVERIFY(document.setBookmarkText(u"deep", u"a\nb"_s));
         QCOMPARE(document.paragraphs(), (QStringList{u"a\r"_s, u"b\r"_s}));
-        QCOMPARE(document.replaceWholeWord(u"b"_s, u"c"_s), 1);
+        QCOMPARE(document.fillPlaceholders({{u"b"_s, u"c"_s}}), 1);
         QVERIFY(document.save());
     }
 
-    // A cell of a fixed row keeps its text inside: set smaller in half-point steps, or, below the
-    // floor, in a row that may grow.
+    // A cell of a fixed row keeps its text inside: its row takes the room left on the page, its text
+    // is set smaller in half-point steps, or, below the floor, its row grows over the page.
     void fitTableCells_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("changed");
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("shrunk");
         QTest::addColumn<QString>("rule");
-        QTest::newRow("fits") << u"某局局长"_s << 0 << QString() << u"exact"_s;
-        QTest::newRow("shrinks") << QString(20, u'长') << 1 << u"17"_s << u"exact"_s;
-        QTest::newRow("grows") << QString(600, u'长') << 1 << u"12"_s << u"atLeast"_s;
+        QTest::addColumn<bool>("overPage");
+        QTest::newRow("fits") << u"某局局长"_s << 0 << false << u"exact"_s << false;
+        QTest::newRow("takes the page's room") << QString(20, u'长') << 1 << false << u"exact"_s << false;
+        QTest::newRow("shrinks") << QString(1000, u'长') << 1 << true << u"exact"_s << false;
+        QTest::newRow("grows over the page") << QString(3000, u'长') << 1 << true << u"atLeast"_s << true;
     }
     void fitTableCells()
     {
         QFETCH(QString, text);
         QFETCH(int, changed);
-        QFETCH(QString, size);
+        QFETCH(bool, shrunk);
         QFETCH(QString, rule);
+        QFETCH(bool, overPage);
         // A 2000-twip cell (89 pt inside the margins) in a row of 600 twips (30 pt).
         QByteArray xml = FormDocumentXml();
         xml.replace("<w:tr>\n        <w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>姓名",
@@ -385,14 +384,33 @@ private Q_SLOTS:
         QVERIFY(WriteZip(path, entries));
         DocxDocument document;
         QVERIFY(document.open(path));
-        QCOMPARE(document.fitTableCells(6), changed);
+        const DocxDocument::TableFit fit = document.fitTableCells(6);
+        QCOMPARE(fit.changed, changed);
+        QCOMPARE(fit.templatePages, 1);
+        QCOMPARE(fit.pages > 1, overPage);
         QVERIFY(document.save());
         const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QVERIFY2(saved.contains(u"w:hRule=\"%1\""_s.arg(rule)), qPrintable(saved));
-        if (!size.isEmpty()) {
-            QVERIFY2(saved.contains(u"<w:sz w:val=\"%1\"/>"_s.arg(size)), qPrintable(saved));
-            QVERIFY(saved.contains(u"w:lineRule=\"exact\""_s));
-        }
+        QCOMPARE(saved.contains(u"w:lineRule=\"exact\""_s), shrunk);
+    }
+
+    // A list of entries hangs: each entry's text, and its further lines, start right of the widest period.
+    void entriesHang()
+    {
+        const QString path = newDocument();
+        DocxDocument document;
+        QVERIFY(document.open(path));
+        QVERIFY(document.setBookmarkText(u"resume", u"1990.09-1994.07\t某大学学习\n\t(其间：某地挂职)"_s));
+        QCOMPARE(document.hangEntries(u"resume"), 2);
+        document.fitTableCells(6);
+        QVERIFY(document.save());
+        const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
+        static const QRegularExpression indent(u"<w:ind w:left=\"(\\d+)\" w:hanging=\"(\\d+)\""_s);
+        const QRegularExpressionMatch match = indent.match(saved);
+        QVERIFY2(match.hasMatch(), qPrintable(saved));
+        QCOMPARE(match.captured(1), match.captured(2));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QVERIFY(saved.contains(u"<w:tab w:val=\"left\" w:pos=\"%1\""_s.arg(match.captured(1))));
     }
 
     void failedSaveIsReported()

@@ -130,6 +130,25 @@ private Q_SLOTS:
                 QVERIFY(!deck.colourText(slide, other, text, Yellow));
     }
 
+    // A table cell's room is that of its merged region inside the margins; its text takes a size of its own.
+    void tableCellRoomAndSize()
+    {
+        const QString path = newDeck();
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        const QSizeF position = deck.cellTextSize(3, 3, 6, 1);
+        QVERIFY2(position.width() > 40 && position.height() > 100, qPrintable(u"%1 x %2"_s.arg(position.width()).arg(position.height())));
+        QCOMPARE(deck.cellTextSize(3, 3, 7, 1), position); // the same region
+        QVERIFY(deck.cellTextSize(3, 3, 6, 4).height() < position.height());
+        QVERIFY(deck.cellTextSize(3, 3, 9, 1).isEmpty());
+        QVERIFY(deck.setCellText(3, 3, 6, 1, u"某市工业和信息化局党组成员"_s));
+        QVERIFY(deck.setCellFontSize(3, 3, 7, 1, 10.5));
+        QVERIFY(!deck.setCellFontSize(3, 3, 9, 1, 10.5));
+        QVERIFY(deck.save());
+        const QString xml = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide3.xml"));
+        QVERIFY(xml.contains(QRegularExpression(u"sz=\"1050\"[^>]*>(<[^>]*>)*某市工业和信息化局党组成员"_s)));
+    }
+
     void textAndFormat()
     {
         const QString path = newDeck();

@@ -232,6 +232,49 @@ private Q_SLOTS:
             QVERIFY2(font.contains(u" yes "_s), qPrintable(font));
     }
 
+    // A resume too long for page 1 at the smallest size goes on, whole entries at a time, on pages
+    // headed "干部任免审批表（续）" and the person's name; words stay whole on every line.
+    void longResumeContinues_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("fits page 1") << 50 << 2;
+        QTest::newRow("seventy entries") << 70 << 3;
+    }
+    void longResumeContinues()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, pages);
+        auto form = sample(u"阿依古丽·买买提"_s);
+        QVERIFY(form);
+        QStringList resume;
+        for (int entry = 1; entry < entries; ++entry)
+            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长，乌鲁木齐市某县挂职董事长（教授级高级工程师）"_s
+                              .arg(1900 + entry)
+                              .arg(1901 + entry));
+        resume.append(u"2024.03-          某市工业和信息化局党组成员、副局长"_s);
+        form->sheet().setText(FieldKey::Resume, resume.join(u"\r\n"_s));
+        const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
+        QCOMPARE(PageCountOf(printed), pages);
+        QVERIFY(CutBoxes(printed).isEmpty());
+        const QString pdf = m_dir.filePath(u"long.pdf"_s);
+        QVERIFY(WriteFormsPdf({printed}, pdf, u"阿依古丽·买买提"_s));
+        QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))));
+        const QString last = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(pages), pdf, u"-"_s});
+        const QString firstAndLast =
+            Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-l"_s, u"1"_s, pdf, u"-"_s}) + last;
+        QVERIFY2(firstAndLast.contains(u"党组成员、副局长"_s), qPrintable(last));
+        // No entry is lost between the pages.
+        QCOMPARE(Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).remove(u'\n').count(u"挂职董事长"_s),
+                 entries - 1);
+        if (pages > 2) {
+            QVERIFY(last.contains(u"干部任免审批表（续）"_s));
+            QVERIFY(QString(last).remove(u'\n').contains(u"阿依古丽·买买提"_s));
+        }
+        for (const QString &split : {u"乌鲁\n木齐"_s, u"董\n事长"_s, u"教\n授"_s, u"\n·"_s})
+            QVERIFY2(!firstAndLast.contains(split), qPrintable(split));
+    }
+
     // A field of ten megabytes prints what its box can show, at the smallest size, and the rest of
     // the form as usual.
     void hugeFieldsAreBounded()
@@ -246,8 +289,14 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(WriteFormsPdf({printed}, pdf, u"王秀兰"_s, &error), qPrintable(error));
 
-        QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
+        // The resume goes on over four more pages and is cut there; the rewards are cut in their box.
+        QCOMPARE(printed.resumeContinued.size(), 4);
+        QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+6\\n"_s)));
         QVERIFY(QFileInfo(pdf).size() < 1'000'000);
+        QStringList cut;
+        for (const PrintTemplate::Box *box : CutBoxes(printed))
+            cut.append(box->name);
+        QCOMPARE(cut, (QStringList{u"Memo43"_s, QString::fromLatin1(PrintTemplate::ContinuedResume)}));
         const QString page1 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
         const QString page2 = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, u"2"_s, pdf, u"-"_s});
         const qsizetype entries = page1.count(u"某市某局科员"_s);

@@ -5,6 +5,7 @@
 #include "roster/CadreRoster.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
         const QByteArray expected =
             "\xEF\xBB\xBF"
             "序号,姓名,性别,民族,出生年月,年龄,籍贯,出生地,入党时间,参加工作时间,健康状况,全日制教育,"
-            "毕业院校系及专业,在职教育,毕业院校系及专业,专业技术职务,现任职务,拟任职务,拟免职务,文件\r\n"
+            "全日制毕业院校系及专业,在职教育,在职毕业院校系及专业,专业技术职务,现任职务,拟任职务,拟免职务,文件\r\n"
             "1,王秀兰,女,回族,1982.10,41,宁夏银川,宁夏吴忠,2005.06,2004.07,健康,大学,宁夏大学汉语言文学专业,,"
             ",,"
             "\"局长\r\n兼党组书记\",\"拟任\"\"某职\"\"副职\",\"甲,乙\",名册\r\n";
@@ -80,10 +81,24 @@ private Q_SLOTS:
     void workbookOpensInCalc()
     {
         QStringList leftOut;
-        const ListTable roster = BuildRoster(ListFormFiles(Samples), QDate(2024, 6, 30), Today, &leftOut);
+        ListTable roster = BuildRoster(ListFormFiles(Samples), QDate(2024, 6, 30), Today, &leftOut);
+        // A senior cadre's post of 120 characters wraps in a row as high as its lines.
+        const qsizetype duty = RosterHeadings().indexOf(u"现任职务"_s);
+        roster.rows.last()[duty] = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼）"_s.repeated(4).left(120);
         const QString xlsx = m_dir.filePath(u"roster.xlsx"_s);
         QString error;
         QVERIFY2(WriteListWorkbook(roster, xlsx, &error), qPrintable(error));
+        // Printed, the body stays readable (11 pt at 73 % or more, further columns on further page
+        // widths), in a face the program's aliases lead to an installed one.
+        const QString setup = Unzipped(xlsx, u"xl/worksheets/sheet1.xml"_s);
+        static const QRegularExpression scale(u"scale=\"(\\d+)\""_s);
+        QVERIFY2(scale.match(setup).captured(1).toInt() >= 73, qPrintable(setup));
+        QVERIFY(setup.contains(u"pageOrder=\"overThenDown\""_s));
+        QVERIFY(!setup.contains(u"fitToWidth"_s));
+        QVERIFY(setup.contains(QRegularExpression(u"<row r=\"5\"[^>]* ht=\"(43.5|58)\" customHeight=\"1\""_s)));
+        const QString styles = Unzipped(xlsx, u"xl/styles.xml"_s);
+        QVERIFY(styles.contains(u"<name val=\"宋体\"/>"_s));
+        QCOMPARE(styles.count(u"<name val=\"宋体\"/>"_s), styles.count(u"<name val="_s) - 1); // Calibri: the default only
 
         const QString sheet = Unzipped(xlsx, u"xl/worksheets/sheet1.xml"_s);
         QVERIFY(sheet.contains(u"ySplit=\"2\""_s) && sheet.contains(u"state=\"frozen\""_s));

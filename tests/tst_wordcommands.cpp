@@ -13,7 +13,8 @@ namespace {
 QString DocumentText(const QString &path)
 {
     DocxDocument document;
-    return document.open(path) ? document.paragraphs().join(QString()) : QString();
+    // Lines broken inside a cell read as one.
+    return document.open(path) ? document.paragraphs().join(QString()).remove(u'\v') : QString();
 }
 
 const QStringList MaterialTexts = {
@@ -53,6 +54,21 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.messages.last().caption, u"提示"_s);
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path, editor.forms(), report}));
         QVERIFY(DocumentText(report).contains(u"任某市发展和改革委员会副主任，免某市工业和信息化局副局长"_s));
+    }
+
+    // A resume too long for two pages even at the smallest size: the document is made and the user told.
+    void overlongResumeIsNamed()
+    {
+        Editor editor({u"FORMS/李明远.lrm"_s});
+        QStringList resume;
+        for (int entry = 0; entry < 200; ++entry)
+            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长"_s.arg(1800 + entry).arg(1801 + entry));
+        editor.sheet().setText(FieldKey::Resume, resume.join(u"\r\n"_s));
+        editor.window->writeApprovalDocument();
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QCOMPARE(editor.prompter.lastText(), u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
+        QCOMPARE(editor.prompter.messages.last().caption, u"创建干部任免审批表"_s);
+        QCOMPARE(editor.prompter.openedDocuments.size(), 1);
     }
 
     void existingDocumentIsAskedAboutOrRefusedWhenInUse()

@@ -64,23 +64,29 @@ QString Run(const QString &program, const QStringList &arguments, const QString 
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Strains every box of the documents: a 53-line resume, 120-character posts, long rewards and
-// reasons, seven family members with long work units, and a health other than 健康.
+// Strains every box of the documents as a senior cadre's form does: a 30-entry resume of 58-character
+// lines, 120-character posts, long rewards and reasons, seven family members with long work units,
+// and a health other than 健康.
+const QString StrainedPost =
+    u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业服务中心主任（兼），"
+    "市数字经济发展领导小组办公室常务副主任（兼），市产业园区建设推进工作组组长，市营商环境"
+    "建设专班副组长"_s.left(120);
+const QString LastEntry = u"2024.03-          某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业"_s;
+
 void Strain(FormSheet &sheet)
 {
     using enum FieldKey;
     QStringList resume;
-    for (int line = 0; line < 53; ++line)
-        resume.append(u"%1.%2-%3.%4  某市工业和信息化局装备工业科科员、副科长"_s.arg(1971 + line)
+    for (int line = 0; line < 29; ++line)
+        resume.append(u"%1.%2-%3.%4  某市工业和信息化局装备工业科科员、副科长，市经济委员会综合科副科长（主持全面工作）"_s
+                          .arg(1971 + line)
                           .arg(line % 2 ? u"09"_s : u"03"_s)
                           .arg(1972 + line)
                           .arg(line % 2 ? u"03"_s : u"09"_s));
+    resume.append(LastEntry);
     sheet.setText(Resume, resume.join(u"\r\n"_s));
-    const QString post = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业服务中心主任（兼），"
-                         "市数字经济发展领导小组办公室常务副主任（兼），市产业园区建设推进工作组组长，市营商环境"
-                         "建设专班副组长"_s.left(120);
     for (FieldKey field : {Duty, DutyTo, DutyOff})
-        sheet.setText(field, post);
+        sheet.setText(field, StrainedPost);
     sheet.setText(Jcqk, u"2001年获省劳动模范称号，记个人三等功一次；"_s.repeated(12));
     sheet.setText(Rmly, u"该同志政治立场坚定，工作能力强，实绩突出，群众公认度高。"_s.repeated(6));
     sheet.setText(Health, u"良好，有轻度高血压"_s);
@@ -138,6 +144,64 @@ private Q_SLOTS:
         QCOMPARE(Placeholder(fill, u"E7"_s), QString());
         QCOMPARE(fill.placeholders.size(), 35);
         QVERIFY(fill.withPhoto);
+    }
+
+    // Every field is filled in its own cell or bookmark: text typed into one is never searched for
+    // the family placeholders or the bookmark names.
+    void fieldsReadAsTyped()
+    {
+        QStringList codes;
+        for (const QChar column : u"ABCDE"_s)
+            for (int row = 1; row <= 7; ++row)
+                codes.append(column + QString::number(row));
+        codes += {u"name"_s, u"photo"_s, u"resume"_s, u"dutyto"_s, u"cbdw"_s};
+        const QString typed = u"某公司C3分公司经理，某厂B2车间 "_s + codes.join(u' ');
+        FormSheet sheet;
+        using enum FieldKey;
+        for (FieldKey field : {Name, Nation, Native, Health, Edu1, Edu11, Edu2, Edu22, Duty, DutyTo, DutyOff, Resume,
+                               Jcqk, Ndkh, Rmly, Cbdw})
+            sheet.setText(field, typed);
+        for (int member = 0; member < 7; ++member)
+            for (FieldKey field : {FamRel, FamName, FamPolit, FamWork})
+                sheet.setText(FamilyCell(field, member), typed);
+        const QString path = m_dir.filePath(u"typed.docx"_s);
+        const WordDocumentKind kind = WordDocumentKind::Approval;
+        QVERIFY(GenerateWordDocument(SpecOf(kind), ApprovalFill(sheet, Today, Today), path, QImage()));
+        DocxDocument document;
+        QVERIFY(document.open(path));
+        QStringList paragraphs = document.paragraphs();
+        for (QString &paragraph : paragraphs)
+            paragraph.remove(u'\v'); // the lines a cell's text is broken into
+        // Sixteen fields, the unit's first paragraph among them, and twenty-eight family cells.
+        QCOMPARE(paragraphs.count(typed + u'\r'), 16 + 28);
+        static const QRegularExpression placeholder(u"^[A-E][1-7]\r$"_s);
+        QVERIFY(paragraphs.indexOf(placeholder) < 0);
+    }
+
+    // A resume that does not fit its page even at the smallest size adds pages, and the user is told.
+    void overlongResumeIsReported_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("pagesAdded");
+        QTest::newRow("60 entries") << 60 << false;
+        QTest::newRow("200 entries") << 200 << true;
+    }
+    void overlongResumeIsReported()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, pagesAdded);
+        FormSheet sheet;
+        sheet.setText(FieldKey::Name, u"李明远"_s);
+        QStringList resume;
+        for (int entry = 0; entry < entries; ++entry)
+            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长，某县挂职副县长（兼）"_s.arg(1900 + entry).arg(1901 + entry));
+        sheet.setText(FieldKey::Resume, resume.join(u"\r\n"_s));
+        const WordDocumentSpec &spec = SpecOf(WordDocumentKind::Approval);
+        bool added = !pagesAdded;
+        QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), m_dir.filePath(u"long.docx"_s), QImage(),
+                                     nullptr, &added));
+        QCOMPARE(added, pagesAdded);
+        QCOMPARE(PagesAddedMessage(sheet, spec), u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
     }
 
     void proposedPost_data()
@@ -303,7 +367,9 @@ private Q_SLOTS:
                          qPrintable(error));
                 DocxDocument document;
                 QVERIFY(document.open(path));
-                const QStringList paragraphs = document.paragraphs();
+                QStringList paragraphs = document.paragraphs();
+                for (QString &paragraph : paragraphs)
+                    paragraph.remove(u'\v'); // the lines a cell's text is broken into
                 const QString text = paragraphs.join(QString());
                 QVERIFY2(text.contains(TrimText(sheet.text(FieldKey::Name))), qPrintable(path));
                 QVERIFY(text.contains(TrimText(sheet.text(FieldKey::Duty))));
@@ -315,6 +381,10 @@ private Q_SLOTS:
                     QVERIFY2(!paragraphs.contains(u"健康\r"_s), qPrintable(path));
                 for (const QString &entry : ZipEntryNames(path))
                     QVERIFY2(!entry.endsWith(u'/'), qPrintable(path + u": "_s + entry));
+                // Word opens them in its current mode, and no row splits over two pages.
+                QVERIFY(Run(u"unzip"_s, {u"-p"_s, path, u"word/settings.xml"_s})
+                            .contains(u"w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\""_s));
+                QVERIFY(!Run(u"unzip"_s, {u"-p"_s, path, u"word/document.xml"_s}).contains(QRegularExpression(u"<w:trPr>(?!<w:cantSplit/>)"_s)));
                 made.append(path);
                 names.append(TrimText(sheet.text(FieldKey::Name)));
             }
@@ -348,7 +418,22 @@ private Q_SLOTS:
             const QString fonts = Run(u"pdffonts"_s, {pdf});
             QVERIFY2(!fonts.contains(u"DejaVu"_s), qPrintable(pdf + u'\n' + fonts));
             const QString pdfText = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-            QVERIFY2(QString(pdfText).remove(u'\n').contains(names.at(made.indexOf(path))), qPrintable(pdf));
+            const QString flowing = QString(pdfText).remove(u'\n');
+            QVERIFY2(flowing.contains(names.at(made.indexOf(path))), qPrintable(pdf));
+            // The long texts show to their ends, every word inside the page.
+            if (path.contains(u"strained"_s)) {
+                QVERIFY2(flowing.contains(StrainedPost.right(8)), qPrintable(pdf));
+                QVERIFY2(flowing.contains(LastEntry.right(8)), qPrintable(pdf + u'\n' + pdfText));
+            }
+            static const QRegularExpression word(
+                u"<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\""_s);
+            for (const QRegularExpressionMatch &box : word.globalMatch(Run(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s})))
+                QVERIFY2(box.captured(1).toDouble() >= 0 && box.captured(2).toDouble() >= 0 &&
+                             box.captured(3).toDouble() <= 595.5 && box.captured(4).toDouble() <= 842.2,
+                         qPrintable(pdf + u": "_s + box.captured(0)));
+            // Lines break between words: 局长 and 副主任 stay whole.
+            for (const QString &split : {u"副局\n长"_s, u"副\n主任"_s, u"副主\n任"_s})
+                QVERIFY2(!pdfText.contains(split), qPrintable(pdf + u'\n' + pdfText));
             // Captions break between words, never inside one.
             for (const QString &caption : {u"入党时间"_s, u"出生年月"_s, u"毕业院校"_s, u"健康状况"_s, u"身体状况"_s,
                                            u"党政干部政治理论考试"_s, u"工作单位及职务"_s})

@@ -61,6 +61,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     form.sheet().SetUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
+    int pages = 0;
     bool failed = false;
     QStringList leftOut;
     for (const QString &file : files) {
@@ -72,6 +73,15 @@ int CliTool::pdf(const CommandOptions &parsed)
             form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
         const PrintedForm printed = BuildPrintedForm(form, options, today);
         NoteTooLargePhoto(m_err, form, file);
+        if (!printed.resumeContinued.isEmpty())
+            m_err << u"velmora-cli: "_s << file << u": the resume continues on "_s << printed.resumeContinued.size()
+                  << u" extra page(s) 干部任免审批表（续）\n"_s;
+        for (const PrintTemplate::Box *box : CutBoxes(printed)) {
+            const QString field = box->member < 0 ? QString(Field(box->field).key)
+                                                  : Field(box->field).key + QString::number(box->member + 1);
+            m_err << u"velmora-cli: "_s << file << u": "_s << field << u" ("_s << box->name
+                  << u") does not fit its box even at the smallest size and is cut\n"_s;
+        }
         if (!writer) {
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
             writer = std::make_unique<FormPdfWriter>(out, title);
@@ -81,6 +91,7 @@ int CliTool::pdf(const CommandOptions &parsed)
             break;
         }
         ++written;
+        pages += PageCountOf(printed);
     }
     if (!writer) {
         m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
@@ -91,7 +102,7 @@ int CliTool::pdf(const CommandOptions &parsed)
         m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
         return FileError;
     }
-    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(written * 2), leftOut);
+    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(pages), leftOut);
 }
 
 int CliTool::doc(const CommandOptions &parsed)
@@ -150,11 +161,14 @@ int CliTool::doc(const CommandOptions &parsed)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error)) {
+    bool pagesAdded = false;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {
         m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
         return FileError;
     }
     NoteTooLargePhoto(m_err, form, files.first());
+    if (pagesAdded)
+        m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec) << u'\n';
     m_out << u"wrote "_s << path << u'\n';
     return Ok;
 }
@@ -177,15 +191,16 @@ int CliTool::deck(const CommandOptions &options)
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
-    QStringList unreadableMaterials;
+    QList<UnreadableMaterial> unreadableMaterials;
     QString error;
     if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
         m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
-    for (const QString &material : unreadableMaterials)
-        m_err << u"velmora-cli: cannot read the investigation material: "_s << material << u'\n';
+    for (const UnreadableMaterial &material : unreadableMaterials)
+        m_err << u"velmora-cli: cannot read the investigation material of "_s << material.person << u": "_s
+              << material.path << u" ("_s << material.reason << u")\n"_s;
     return unreadableMaterials.isEmpty() ? status : FileError;
 }
 

@@ -29,14 +29,27 @@ struct DeckRequest
     QDate today;
 };
 
+// A person's investigation material that the deck could not use: missing or unreadable.
+struct UnreadableMaterial
+{
+    QString person;
+    QString path;
+    QString reason; // in English, for the command line
+    bool missing = false;
+};
+
+// What the editor tells of it, in one sentence naming the person and the file.
+QString UnreadableMaterialText(const UnreadableMaterial &material);
+
 // Builds the standing-committee deck in memory and writes it to `path` at once (a failure leaves the
 // file there as it was): for each line,
 // loaded into `form`, a basic-situation slide, and for a person with material a recommendation slide
 // and an investigation slide. Lines whose form cannot be read or that name no form are left out and
-// listed in `leftOut`; when no line names a readable form, nothing is written. A person whose
-// material cannot be read gets slides without it, and the material is listed in
-// `unreadableMaterials` as "path (reason)". `next`, when given, is called after each person and stops
-// the deck, writing nothing, by answering false. False with a reason when the deck cannot be made.
+// listed in `leftOut`; when no line names a readable form, nothing is written. A person marked as
+// having material whose material is missing or cannot be read gets slides without it, and the
+// material is listed in `unreadableMaterials`. `next`, when given, is called after each person and
+// stops the deck, writing nothing, by answering false. False with a reason when the deck cannot be
+// made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QStringList *unreadableMaterials, QString *error,
+                        QList<UnreadableMaterial> *unreadableMaterials, QString *error,
                         const std::function<bool()> &next = {});

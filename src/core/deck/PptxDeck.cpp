@@ -661,6 +661,24 @@ bool PptxDeck::setFont(int slide, int shape, const QString &family, double sizeP
     return true;
 }
 
+bool PptxDeck::setFontSize(int slide, int shape, double sizePt)
+{
+    const pugi::xml_node node = m_package ? m_package->shape(slide, shape) : pugi::xml_node();
+    const QList<pugi::xml_node> paragraphs = Paragraphs(node);
+    if (paragraphs.isEmpty() || !(sizePt >= 1 && sizePt <= 4000))
+        return false;
+    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
+    for (pugi::xml_node paragraph : paragraphs) {
+        for (pugi::xml_node child : paragraph.children())
+            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
+                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
+        pugi::xml_node end = paragraph.child("a:endParaRPr");
+        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
+    }
+    m_package->slideChanged(slide);
+    return true;
+}
+
 bool PptxDeck::setHangingPunctuation(int slide, int shape, bool on)
 {
     const QList<pugi::xml_node> paragraphs =
@@ -727,6 +745,13 @@ double PptxDeck::height(int slide, int shape) const
     return extent.attribute("cy").as_llong() / EmuPerPoint;
 }
 
+double PptxDeck::width(int slide, int shape) const
+{
+    const pugi::xml_node extent =
+        m_package ? Transform(m_package->shape(slide, shape)).child("a:ext") : pugi::xml_node();
+    return extent.attribute("cx").as_llong() / EmuPerPoint;
+}
+
 bool PptxDeck::setLeft(int slide, int shape, double points)
 {
     const pugi::xml_node offset =
@@ -784,37 +809,100 @@ bool PptxDeck::colourParagraphStart(int slide, int shape, int paragraph, int cha
     return true;
 }
 
-bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QString &text)
+namespace {
+
+// A table cell as the deck's calls address it: the start of the merged region it lies in, the
+// region's first row and column (from 1) and its spans.
+struct TableCell
 {
-    const pugi::xml_node table = m_package ? Table(m_package->shape(slide, shape)) : pugi::xml_node();
+    pugi::xml_node cell;
+    qsizetype row = 0;
+    qsizetype column = 0;
+    qsizetype rowSpan = 1;
+    qsizetype columnSpan = 1;
+};
+
+TableCell CellOf(pugi::xml_node table, int row, int column)
+{
     const QList<pugi::xml_node> rows = Elements(table, "a:tr");
     if (row < 1 || row > rows.size() || column < 1)
-        return false;
+        return {};
     QList<QList<pugi::xml_node>> cells;
     for (qsizetype r = 0; r < row; ++r)
         cells.append(Elements(rows.at(r), "a:tc"));
     if (column > cells.last().size())
-        return false;
-    pugi::xml_node cell = cells.last().at(column - 1);
+        return {};
+    TableCell found{cells.last().at(column - 1), row, column};
     const auto merged = [](pugi::xml_node node) {
         return node.attribute("hMerge").as_bool() || node.attribute("vMerge").as_bool();
     };
     // The nearest region start above and to the left whose spans reach the cell.
-    for (qsizetype r = row; merged(cell) && r >= 1; --r) {
+    for (qsizetype r = row; merged(found.cell) && r >= 1; --r) {
         for (qsizetype c = std::min<qsizetype>(column, cells.at(r - 1).size()); c >= 1; --c) {
             const pugi::xml_node start = cells.at(r - 1).at(c - 1);
             const qint64 rowSpan = std::max(1, start.attribute("rowSpan").as_int());
             const qint64 columnSpan = std::max(1, start.attribute("gridSpan").as_int());
             if (!merged(start) && r + rowSpan > row && c + columnSpan > column) {
-                cell = start;
+                found = {start, r, c};
                 break;
             }
         }
     }
+    found.rowSpan = std::max(1, found.cell.attribute("rowSpan").as_int());
+    found.columnSpan = std::max(1, found.cell.attribute("gridSpan").as_int());
+    return found;
+}
+
+} // namespace
+
+bool PptxDeck::setCellText(int slide, int shape, int row, int column, const QString &text)
+{
+    const pugi::xml_node table = m_package ? Table(m_package->shape(slide, shape)) : pugi::xml_node();
+    const pugi::xml_node cell = CellOf(table, row, column).cell;
+    if (!cell)
+        return false;
     pugi::xml_node body = cell.child("a:txBody");
     if (!body)
         body = NewTextBody(cell, "a:txBody", cell.first_child());
     FillTextBody(body, text);
+    m_package->slideChanged(slide);
+    return true;
+}
+
+QSizeF PptxDeck::cellTextSize(int slide, int shape, int row, int column) const
+{
+    const pugi::xml_node table = m_package ? Table(m_package->shape(slide, shape)) : pugi::xml_node();
+    const TableCell cell = CellOf(table, row, column);
+    if (!cell.cell)
+        return {};
+    const QList<pugi::xml_node> columns = Elements(table.child("a:tblGrid"), "a:gridCol");
+    const QList<pugi::xml_node> rows = Elements(table, "a:tr");
+    double width = 0;
+    for (qsizetype c = cell.column; c < cell.column + cell.columnSpan && c <= columns.size(); ++c)
+        width += columns.at(c - 1).attribute("w").as_llong();
+    double height = 0;
+    for (qsizetype r = cell.row; r < cell.row + cell.rowSpan && r <= rows.size(); ++r)
+        height += rows.at(r - 1).attribute("h").as_llong();
+    const pugi::xml_node properties = cell.cell.child("a:tcPr");
+    width -= properties.attribute("marL").as_llong(91440) + properties.attribute("marR").as_llong(91440);
+    height -= properties.attribute("marT").as_llong(45720) + properties.attribute("marB").as_llong(45720);
+    return QSizeF(std::max(width, 0.0) / EmuPerPoint, std::max(height, 0.0) / EmuPerPoint);
+}
+
+bool PptxDeck::setCellFontSize(int slide, int shape, int row, int column, double sizePt)
+{
+    const pugi::xml_node table = m_package ? Table(m_package->shape(slide, shape)) : pugi::xml_node();
+    const pugi::xml_node body = CellOf(table, row, column).cell.child("a:txBody");
+    if (!body || !(sizePt >= 1 && sizePt <= 4000))
+        return false;
+    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
+    for (pugi::xml_node paragraph : body.children("a:p")) {
+        for (pugi::xml_node child : paragraph.children())
+            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
+                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
+        pugi::xml_node end = paragraph.child("a:endParaRPr");
+        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
+    }
     m_package->slideChanged(slide);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <Qt>
 
@@ -47,6 +48,8 @@ public:
     bool setText(int slide, int shape, const QString &text);
     // Sets the font of every run and paragraph end of the shape (a table: of all its cells).
     bool setFont(int slide, int shape, const QString &family, double sizePt, bool bold, QColor colour);
+    // Sets the size of every run and paragraph end of the shape, keeping their faces and colours.
+    bool setFontSize(int slide, int shape, double sizePt);
     // Lets punctuation hang over the margins of every paragraph, or not.
     bool setHangingPunctuation(int slide, int shape, bool on);
     // Sets the line spacing of every paragraph as a multiple of single spacing (1.3 for 130 %).
@@ -55,6 +58,8 @@ public:
     bool setAlignment(int slide, int shape, Qt::Alignment alignment);
     // The shape's height in points; 0 for a shape that has none.
     double height(int slide, int shape) const;
+    // The shape's width in points; 0 for a shape that has none.
+    double width(int slide, int shape) const;
     // Moves the shape's left edge, in points.
     bool setLeft(int slide, int shape, double points);
     // Sets the shape's width, in points.
@@ -68,6 +73,11 @@ public:
     // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
     // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
     bool setCellText(int slide, int shape, int row, int column, const QString &text);
+    // The room a table cell (a merged region: the whole region) gives its text inside its margins, in
+    // points; empty for a cell that does not exist.
+    QSizeF cellTextSize(int slide, int shape, int row, int column) const;
+    // Sets the size of the text of a table cell (a merged region: of its top-left cell).
+    bool setCellFontSize(int slide, int shape, int row, int column, double sizePt);
     // Embeds the image (as PNG) as a picture at `points` (left, top, width, height) in front of the
     // slide's shapes; false for a null image.
     bool addPicture(int slide, const QImage &bitmap, const QRectF &points);

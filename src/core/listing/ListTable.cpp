@@ -4,6 +4,7 @@
 #include "ooxml/WorkbookDraft.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -11,8 +12,21 @@ namespace {
 
 // Excel's longest cell text.
 constexpr qsizetype MaxCellText = 32767;
-// Columns grow with their texts up to this width (in widths of a digit); longer texts wrap.
-constexpr int WidestColumn = 40;
+// Columns grow with their texts up to this width (in widths of a digit: thirty Chinese characters, a
+// post); longer texts wrap.
+constexpr int WidestColumn = 60;
+// The face of every cell: one the program leads to an installed face through its aliases.
+constexpr char CellFace[] = "宋体";
+constexpr double BodyPt = 11;
+// A line of the body takes this many points of a row's height.
+constexpr double LinePt = 14.5;
+// Printed, the body is never set smaller than this; wide lists go on over further page widths.
+constexpr double SmallestPrintedPt = 8;
+// A digit of the face is this many points wide at the body's size, and a column has this much more.
+constexpr double DigitPt = 5.6;
+constexpr double ColumnPaddingPt = 5;
+// A4 landscape within the margins set below (0.4 inch at either side).
+constexpr double PrintableWidthPt = 841.9 - 2 * 0.4 * 72;
 constexpr int HeaderRow = 1;
 constexpr int FirstDataRow = 2;
 
@@ -44,6 +58,15 @@ int WidestLine(const QString &text)
 QString CellText(const QString &text)
 {
     return QString(text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').left(MaxCellText);
+}
+
+// The lines a text takes in a column `width` digits wide.
+int WrappedLines(const QString &text, int width)
+{
+    int lines = 0;
+    for (QStringView line : QStringView(text).split(u'\n'))
+        lines += std::max(1, (DisplayWidth(line) + width - 1) / std::max(width, 1));
+    return lines;
 }
 
 bool IsCountingNumber(const QString &text)
@@ -84,13 +107,16 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
         return fail(u"Cannot add the worksheet"_s);
 
     lxw_format *title = workbook_add_format(workbook);
+    format_set_font_name(title, CellFace);
     format_set_bold(title);
     format_set_font_size(title, 16);
     format_set_align(title, LXW_ALIGN_VERTICAL_CENTER);
     lxw_format *subtitle = workbook_add_format(workbook);
+    format_set_font_name(subtitle, CellFace);
     format_set_align(subtitle, LXW_ALIGN_RIGHT);
     format_set_align(subtitle, LXW_ALIGN_VERTICAL_CENTER);
     lxw_format *header = workbook_add_format(workbook);
+    format_set_font_name(header, CellFace);
     format_set_bold(header);
     format_set_border(header, LXW_BORDER_THIN);
     format_set_bg_color(header, 0xD9E1F2);
@@ -98,9 +124,13 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
     format_set_text_wrap(header);
     lxw_format *plain = workbook_add_format(workbook);
+    format_set_font_name(plain, CellFace);
+    format_set_font_size(plain, BodyPt);
     format_set_border(plain, LXW_BORDER_THIN);
     format_set_align(plain, LXW_ALIGN_VERTICAL_TOP);
     lxw_format *wrapped = workbook_add_format(workbook);
+    format_set_font_name(wrapped, CellFace);
+    format_set_font_size(wrapped, BodyPt);
     format_set_border(wrapped, LXW_BORDER_THIN);
     format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
     format_set_text_wrap(wrapped);
@@ -142,8 +172,19 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
                                              wraps ? wrapped : plain);
         }
     }
-    for (int col = 0; col < columns; ++col)
+    double tableWidthPt = 0;
+    for (int col = 0; col < columns; ++col) {
         worksheet_set_column(sheet, lxw_col_t(col), lxw_col_t(col), widths[col] + 2, nullptr);
+        tableWidthPt += (widths[col] + 2) * DigitPt + ColumnPaddingPt;
+    }
+    // Wrapped cells get the height of their lines: spreadsheets do not grow a row by themselves.
+    for (qsizetype r = 0; r < table.rows.size() && written == LXW_NO_ERROR; ++r) {
+        int lines = 1;
+        for (int col = 0; col < columns && col < table.rows[r].size(); ++col)
+            lines = std::max(lines, WrappedLines(CellText(table.rows[r][col]), widths[col] + 1));
+        if (lines > 1)
+            written = worksheet_set_row(sheet, lxw_row_t(FirstDataRow + r), lines * LinePt, nullptr);
+    }
 
     worksheet_freeze_panes(sheet, FirstDataRow, 0);
     if (columns > 0)
@@ -152,7 +193,12 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     worksheet_set_landscape(sheet);
     worksheet_set_paper(sheet, 9); // A4
     worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);
-    worksheet_fit_to_pages(sheet, 1, 0);
+    // As wide as the page allows, but never smaller than a readable body: a wider list goes on over
+    // further page widths.
+    const double fitting = tableWidthPt > 0 ? 100 * PrintableWidthPt / tableWidthPt : 100;
+    worksheet_set_print_scale(sheet,
+                              uint16_t(std::ceil(std::clamp(fitting, 100 * SmallestPrintedPt / BodyPt, 100.0))));
+    worksheet_print_across(sheet);
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");
 

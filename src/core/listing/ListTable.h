@@ -18,7 +18,9 @@ struct ListTable
 // asks for it (a comma, a quote or a line break inside). The title is left out.
 QByteArray ListCsv(const ListTable &table);
 // Writes the table as an .xlsx workbook: the title row, a frozen bold header with a filter, fitting
-// widths, long cells wrapped, set up for A4 landscape with the header on every page.
+// widths, long cells wrapped in rows as high as their lines, in a face the program's aliases lead to
+// an installed one, set up for A4 landscape with the header on every page, scaled to the page's
+// width but never below a readable size (further columns go on over further page widths).
 bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error = nullptr);
 // Writes the table as a workbook or as CSV, as the file's extension (.xlsx or .csv) says.
 bool WriteListFile(const ListTable &table, const QString &path, QString *error = nullptr);

@@ -1,5 +1,7 @@
 #include "print/BoxText.h"
 
+#include "rules/LineBreaks.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -92,6 +94,7 @@ BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size
     const qsizetype maxLines = qsizetype(size.height() / lineHeight) + 1;
     const qsizetype perLine = qsizetype(size.width() / (lineHeight * NarrowestCharacter)) + 1;
     m_text = ShowablePart(text, maxLines, maxLines * perLine);
+    m_lineStarts = LineStarts(m_text);
 
     // The largest size, in steps from the box's own down to the smallest, at which the text fits.
     const int steps = int((fullSize - smallest) / PointSizeStep + 1e-6);
@@ -144,6 +147,8 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
         }
         if (m_style.breaksAtBlanks)
             moveWordDown(line, lineWidth, font);
+        if (m_style.wraps)
+            keepWordsWhole(line);
         if (y + line.height() > m_size.height() + Tolerance) {
             m_fits = false;
             break;
@@ -217,6 +222,21 @@ void BoxText::moveWordDown(QTextLine &line, double lineWidth, const QFont &font)
         return;
     if (QFontMetricsF(font, m_device).horizontalAdvance(m_text.mid(cut + 1, wordEnd - cut - 1)) <= lineWidth)
         line.setNumColumns(int(cut + 1 - start));
+}
+
+// A line that would end inside a word, or before a character that may not begin a line, ends at the
+// last place in it where a line may begin; a line without one (a word longer than the line) stays.
+void BoxText::keepWordsWhole(QTextLine &line) const
+{
+    const qsizetype start = line.textStart();
+    const qsizetype end = start + line.textLength();
+    if (end >= m_text.size() || m_lineStarts.at(end) || IsBreak(m_text[end]))
+        return;
+    qsizetype cut = end - 1;
+    while (cut > start && !m_lineStarts.at(cut))
+        --cut;
+    if (cut > start)
+        line.setNumColumns(int(cut - start));
 }
 
 // Moves each line's glyphs apart so that its first character starts at the left border and its

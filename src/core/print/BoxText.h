@@ -18,8 +18,8 @@ struct TextStyle
 {
     QFont font; // at the box's own size; the text shrinks from it only when it must
     Qt::Alignment alignment = Qt::AlignCenter;
-    bool wraps = true;           // a line longer than the box continues on the next line
-    bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks inside a word, and
+    bool wraps = true;           // a line longer than the box continues on the next line, between words
+    bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks between other words, and
                                  // a short text without blanks wraps into lines of even length
     bool hangs = false;          // a continued line starts under the entry's text, not under its dates
     bool distributed = false;    // each line's characters spread evenly over the whole width
@@ -69,9 +69,11 @@ private:
     bool layOut(double pointSize, double wrapWidth);
     void balanceLines();
     void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
+    void keepWordsWhole(QTextLine &line) const;
     void spreadLines();
 
     QString m_text; // the part that can show, hard breaks as line separators
+    QList<bool> m_lineStarts; // where in it a line may begin (see LineStarts)
     TextStyle m_style;
     QSizeF m_size;
     const QPaintDevice *m_device;

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -49,12 +50,18 @@ struct Frames
     QPainterPath inner;
 };
 
+// The boxes of a page of a form: its two pages, then continuation pages.
+const std::vector<Box> &BoxesOf(int page)
+{
+    return page < PageCount ? Boxes() : ContinuationBoxes();
+}
+
 Frames FramesOf(int page, const Scale &scale)
 {
     const QRectF table = TableRect(page);
     Frames frames;
     QSet<std::pair<QPoint, QPoint>> drawn;
-    for (const Box &box : Boxes()) {
+    for (const Box &box : BoxesOf(page)) {
         if (box.page != page || !box.framed)
             continue;
         const QRectF &r = box.rect;
@@ -146,7 +153,110 @@ void KeepWorkingMemory()
 #endif
 }
 
+// The text a value box shows: on a continuation page the name and that page's part of the resume.
+QString ValueOf(const PrintedForm &form, const Box &box, int page)
+{
+    if (page < PageCount)
+        return form.value(box.name);
+    if (box.name == QLatin1StringView(ContinuedResume))
+        return form.resumeContinued.value(page - PageCount);
+    return form.value(u"Memo2");
+}
+
+// A resume goes on over at most this many pages after page 2; what does not fit them is cut.
+constexpr int MostContinuationPages = 4;
+
+// The PDF's resolution: the printed form is laid out for it when its pages are planned.
+constexpr double PlanningDpi = 600;
+
+const QPaintDevice *PlanningDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(PlanningDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(PlanningDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+bool FitsBox(const QString &text, const Box &box)
+{
+    const Scale scale{PlanningDpi / MillimetresPerInch, Origin};
+    return BoxText(text, StyleOf(box), TextRect(scale, box).size(), PlanningDevice()).fits();
+}
+
+// How many of the lines, from the first, fit the box whole with a line to spare: a device of another
+// resolution sets the lines a little differently.
+qsizetype LinesThatFit(const QStringList &lines, const Box &box)
+{
+    qsizetype fitting = 0;
+    qsizetype failing = lines.size() + 1;
+    while (failing - fitting > 1) {
+        const qsizetype middle = (fitting + failing) / 2;
+        (FitsBox(QStringList(lines.mid(0, middle)).join(u'\n') + u"\n　"_s, box) ? fitting : failing) = middle;
+    }
+    return fitting;
+}
+
 } // namespace
+
+void ContinueResume(PrintedForm &form)
+{
+    form.resumeContinued.clear();
+    const Box &firstBox = *BoxNamed(u"Memo39");
+    auto value = std::find_if(form.values.begin(), form.values.end(),
+                              [&](const BoxValue &entry) { return entry.box == firstBox.name; });
+    if (value == form.values.end() || value->text.isEmpty() || FitsBox(value->text, firstBox))
+        return;
+    const Box &continued = *std::find_if(ContinuationBoxes().begin(), ContinuationBoxes().end(), [](const Box &box) {
+        return box.name == QLatin1StringView(ContinuedResume);
+    });
+    // Only the lines that could show on page 1 and the continuation pages at the smallest size are
+    // planned: a huge resume costs no more than full pages, and what is beyond them is cut.
+    const qsizetype mostLines =
+        qsizetype((firstBox.rect.height() + continued.rect.height() * MostContinuationPages) /
+                  (SmallestPointSize * MillimetresPerInch / 72)) + 1;
+    QStringList lines;
+    const QString &text = value->text;
+    for (qsizetype from = 0; from <= text.size() && lines.size() < mostLines;) {
+        qsizetype end = from;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        lines.append(text.mid(from, end - from));
+        from = end + (text.mid(end, 2) == u"\r\n"_s ? 2 : 1);
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    qsizetype shown = LinesThatFit(lines, firstBox);
+    // An entry longer than the whole box is cut as any box's text is.
+    if (shown == 0)
+        return;
+    value->text = QStringList(lines.mid(0, shown)).join(u"\r\n"_s);
+    lines.remove(0, shown);
+    while (!lines.isEmpty()) {
+        shown = form.resumeContinued.size() + 1 == MostContinuationPages
+                    ? lines.size()
+                    : std::max<qsizetype>(LinesThatFit(lines, continued), 1);
+        form.resumeContinued.append(QStringList(lines.mid(0, shown)).join(u"\r\n"_s));
+        lines.remove(0, shown);
+    }
+}
+
+QList<const Box *> CutBoxes(const PrintedForm &form)
+{
+    QList<const Box *> cut;
+    for (int page = 0; page < PageCountOf(form); ++page) {
+        for (const Box &box : BoxesOf(page)) {
+            if (box.page != std::min(page, PageCount) || box.kind != BoxKind::Value)
+                continue;
+            const QString text = ValueOf(form, box, page);
+            if (!text.isEmpty() && !FitsBox(text, box))
+                cut.append(&box);
+        }
+    }
+    return cut;
+}
 
 void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
 {
@@ -156,8 +266,9 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::black);
-    for (const Box &box : Boxes()) {
-        if (box.page != page)
+    const int templatePage = std::min(page, PageCount);
+    for (const Box &box : BoxesOf(page)) {
+        if (box.page != templatePage)
             continue;
         switch (box.kind) {
         case BoxKind::Picture:
@@ -168,11 +279,11 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
             LabelText(box, scale, painter.device()).draw(painter, TextRect(scale, box).topLeft());
             break;
         case BoxKind::Value:
-            DrawValue(painter, scale, box, form.value(box.name));
+            DrawValue(painter, scale, box, ValueOf(form, box, page));
             break;
         }
     }
-    DrawFrames(painter, scale, page);
+    DrawFrames(painter, scale, templatePage);
     painter.restore();
 }
 
@@ -183,7 +294,7 @@ bool PaintForms(QPagedPaintDevice &device, const QList<PrintedForm> &forms)
         return false;
     bool first = true;
     for (const PrintedForm &form : forms) {
-        for (int page = 0; page < PageCount; ++page) {
+        for (int page = 0; page < PageCountOf(form); ++page) {
             if (!first && !device.newPage())
                 return false;
             first = false;
@@ -232,7 +343,7 @@ bool FormPdfWriter::add(const PrintedForm &form)
 {
     if (!m_painter)
         return false;
-    for (int page = 0; page < PageCount; ++page) {
+    for (int page = 0; page < PageCountOf(form); ++page) {
         if (!m_empty && !m_writer->newPage()) {
             m_error = u"a page could not be added"_s;
             return false;

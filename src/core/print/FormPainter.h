@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SafeFile.h"
+#include "print/PrintTemplate.h"
 #include "print/PrintedForm.h"
 
 #include <QImage>
@@ -12,7 +13,14 @@
 
 class QPagedPaintDevice;
 
-// Paints one page (0 or 1) of a printed form. The painter's device is one A4 page whose top-left
+// Moves the part of the resume that does not fit page 1 even at the smallest size, whole lines at a
+// time, to continuation pages (PrintedForm::resumeContinued).
+void ContinueResume(PrintedForm &form);
+
+// The value boxes whose text does not fit even at the smallest size, and is cut.
+QList<const PrintTemplate::Box *> CutBoxes(const PrintedForm &form);
+
+// Paints one page (0, 1, then the continuation pages) of a printed form. The painter's device is one A4 page whose top-left
 // corner is the painter's origin; sizes follow the device's resolution.
 void PaintFormPage(QPainter &painter, const PrintedForm &form, int page);
 

@@ -80,6 +80,24 @@ Box &NarrowMargins(Box &box)
     return box;
 }
 
+Box &ResumeText(Box &box)
+{
+    box.face = FormFace::NewSong;
+    box.alignment = Qt::AlignLeft | Qt::AlignTop;
+    box.margins = QMarginsF(1.588, 1.058, Margin, Margin);
+    box.hangs = true;
+    return box;
+}
+
+Box &Title(Box &box)
+{
+    box.face = FormFace::NewSong;
+    box.pixelSize = 29;
+    box.bold = true;
+    box.framed = false;
+    return box;
+}
+
 QString OnePerLine(const QString &characters)
 {
     QStringList lines;
@@ -93,11 +111,7 @@ std::vector<Box> Build()
     using enum FieldKey;
     Builder b;
     // Page 1.
-    Box &title = b.label(0, "Memo40", 20.64, 12.70, 150.81, 10.05, u"干部任免审批表"_s);
-    title.face = FormFace::NewSong;
-    title.pixelSize = 29;
-    title.bold = true;
-    title.framed = false;
+    Title(b.label(0, "Memo40", 20.64, 12.70, 150.81, 10.05, u"干部任免审批表"_s));
     b.label(0, "Memo1", 20.64, 23.28, 15.35, 10.58, u"姓 名"_s);
     b.value(0, "Memo2", 35.98, 23.28, 21.17, 10.58, Name);
     b.label(0, "Memo3", 57.15, 23.28, 17.46, 10.58, u"性  别"_s);
@@ -139,11 +153,7 @@ std::vector<Box> Build()
     b.label(0, "Memo36", 20.64, 113.24, 35.98, 13.23, u"拟  免  职  务"_s);
     PositionText(b.value(0, "Memo37", 56.62, 113.24, 115.09, 13.23, DutyOff, Show::ProposedPost));
     b.label(0, "Memo38", 20.64, 126.47, 12.17, 123.30, u"简\n\n\n\n\n\n\n\n\n历"_s);
-    Box &resume = b.value(0, "Memo39", 32.81, 126.47, 138.91, 123.30, Resume, Show::AsStored);
-    resume.face = FormFace::NewSong;
-    resume.alignment = Qt::AlignLeft | Qt::AlignTop;
-    resume.margins = QMarginsF(1.588, 1.058, Margin, Margin);
-    resume.hangs = true;
+    ResumeText(b.value(0, "Memo39", 32.81, 126.47, 138.91, 123.30, Resume, Show::AsStored));
 
     // Page 2.
     b.label(1, "Memo42", 20.64, 23.28, 12.17, 33.87, OnePerLine(u"奖惩情况"_s));
@@ -187,11 +197,29 @@ std::vector<Box> Build()
     return b.boxes;
 }
 
+std::vector<Box> BuildContinuation()
+{
+    using enum FieldKey;
+    Builder b;
+    Title(b.label(PageCount, "Continued40", 20.64, 12.70, 150.81, 10.05, u"干部任免审批表（续）"_s));
+    b.label(PageCount, "Continued1", 20.64, 23.28, 15.35, 10.58, u"姓 名"_s);
+    PositionText(b.value(PageCount, "Continued2", 35.98, 23.28, 135.74, 10.58, Name));
+    b.label(PageCount, "Continued38", 20.64, 33.86, 12.17, 215.91, u"简\n\n\n\n\n\n\n\n\n历"_s);
+    ResumeText(b.value(PageCount, ContinuedResume, 32.81, 33.86, 138.91, 215.91, Resume, Show::None));
+    return b.boxes;
+}
+
 } // namespace
 
 const std::vector<Box> &Boxes()
 {
     static const std::vector<Box> boxes = Build();
+    return boxes;
+}
+
+const std::vector<Box> &ContinuationBoxes()
+{
+    static const std::vector<Box> boxes = BuildContinuation();
     return boxes;
 }
 
@@ -206,7 +234,7 @@ const Box *BoxNamed(QStringView name)
 
 QRectF TableRect(int page)
 {
-    return QRectF(QPointF(20.64, 23.28), QPointF(171.72, page == 0 ? 249.77 : 249.76));
+    return QRectF(QPointF(20.64, 23.28), QPointF(171.72, page == 1 ? 249.76 : 249.77));
 }
 
 } // namespace PrintTemplate

@@ -59,9 +59,14 @@ struct Box
 
 // Every box of both pages, page 1 first.
 const std::vector<Box> &Boxes();
+// The boxes of a continuation page, which carries on a resume too long for page 1: the title
+// "干部任免审批表（续）", the name, and the resume box as wide as page 1's and as tall as the page allows.
+// Their page is PageCount; the name box shows Memo2's text, the resume box (ContinuedResume) its part.
+const std::vector<Box> &ContinuationBoxes();
+inline constexpr char ContinuedResume[] = "Continued39";
 // The box named `name`, or nullptr.
 const Box *BoxNamed(QStringView name);
-// The outline of the table on a page, whose sides get the heavy line.
+// The outline of the table on a page (PageCount for a continuation page), whose sides get the heavy line.
 QRectF TableRect(int page);
 
 } // namespace PrintTemplate

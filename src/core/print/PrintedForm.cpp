@@ -1,6 +1,7 @@
 #include "print/PrintedForm.h"
 
 #include "formfile/FormDocument.h"
+#include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
@@ -15,6 +16,11 @@ QString PrintedForm::value(QStringView box) const
             return entry.text;
     }
     return {};
+}
+
+int PageCountOf(const PrintedForm &form)
+{
+    return PrintTemplate::PageCount + int(form.resumeContinued.size());
 }
 
 QString FillDateText(QDate date)
@@ -53,5 +59,6 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
     }
     // An opaque 32-bit image goes into a PDF as it is, without a conversion and a transparency scan.
     form.photo = document.photo().large();
+    ContinueResume(form);
     return form;
 }

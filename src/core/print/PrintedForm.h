@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class FormDocument;
 
@@ -30,10 +31,16 @@ struct PrintedForm
     QString documentName; // the name cell, as typed
     QList<BoxValue> values; // every value box, in template order
     QImage photo;          // the large photo copy (opaque, 32 bits), or null when the form has no photo
+    // The resume that does not fit page 1 even at the smallest size, one text for each continuation
+    // page ("干部任免审批表（续）") after page 2.
+    QStringList resumeContinued;
 
     // The text of the box named `box`; empty for a box without a value.
     QString value(QStringView box) const;
 };
+
+// The number of pages the form prints on: two, and the continuation pages of a long resume.
+int PageCountOf(const PrintedForm &form);
 
 // Builds the printed form of the form in `document`. Rewrites the fill-in date cell as eight digits
 // (today when it is empty), the date every form of a batch prints.

@@ -1,9 +1,11 @@
 #include "word/CellTextFit.h"
 
 #include "print/FormFonts.h"
+#include "rules/LineBreaks.h"
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,11 +22,6 @@ bool IsWide(QChar c)
     return c.unicode() >= 0x2E80 || (c.unicode() >= 0x1100 && c.unicode() <= 0x115F);
 }
 
-bool IsWordCharacter(QChar c)
-{
-    return c.unicode() < 0x80 && c.isLetterOrNumber();
-}
-
 // The advance of one character at ReferencePt.
 double Advance(QChar c, bool latinInSong)
 {
@@ -32,55 +29,85 @@ double Advance(QChar c, bool latinInSong)
     static const QFontMetricsF serif(FormFont(FormFace::TimesNewRoman, ReferencePx));
     if (IsWide(c))
         return ReferencePt; // one em in every Song face
-    return (latinInSong ? song : serif).horizontalAdvance(c) * 72.0 / 96.0;
+    const QFontMetricsF &metrics = latinInSong ? song : serif;
+    // A tab reaches at least as far as four blanks.
+    return (c == u'\t' ? 4 * metrics.horizontalAdvance(u' ') : metrics.horizontalAdvance(c)) * 72.0 / 96.0;
 }
 
-int ParagraphLines(const QString &text, double width, double scale, bool latinInSong)
+// Where the lines after the first begin: between words, as LineStarts allows; a word wider than the
+// column is broken between its characters, as the word processors do.
+QList<qsizetype> LineBreaks(const QString &text, double width, double scale, bool latinInSong)
 {
-    int lines = 1;
+    const QList<bool> starts = LineStarts(text);
+    QList<qsizetype> breaks;
     double used = 0;
     for (qsizetype at = 0; at < text.size();) {
-        // A Latin word is one unit; any other character is a unit of its own.
         qsizetype end = at + 1;
-        if (IsWordCharacter(text.at(at)))
-            while (end < text.size() && IsWordCharacter(text.at(end)))
-                ++end;
+        while (end < text.size() && !starts.at(end))
+            ++end;
         double unit = 0;
         for (qsizetype i = at; i < end; ++i)
             unit += Advance(text.at(i), latinInSong) * scale;
-        const bool blank = text.at(at).isSpace();
-        if (used + unit > width && used > 0 && !blank) {
-            ++lines;
+        // Blanks at the end of a line hang over it.
+        if (used + unit > width && used > 0 && !text.at(at).isSpace()) {
+            breaks.append(at);
             used = 0;
         }
-        // A word wider than the column is broken inside, as the word processors do.
-        while (unit > width) {
-            ++lines;
-            unit -= width;
+        if (unit <= width) {
+            used += unit;
+        } else {
+            for (qsizetype i = at; i < end; ++i) {
+                const double advance = Advance(text.at(i), latinInSong) * scale;
+                if (used + advance > width && used > 0 && !text.at(i).isLowSurrogate()) {
+                    breaks.append(i);
+                    used = 0;
+                }
+                used += advance;
+            }
         }
-        used += unit;
         at = end;
     }
-    return lines;
+    return breaks;
+}
+
+double ColumnWidth(double widthPt, double sizePt, double indentEm)
+{
+    // At least an em, so that every line holds a character.
+    return std::max((widthPt - indentEm * sizePt) * WidthReserve, sizePt);
 }
 
 } // namespace
 
-int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong)
+double TextWidthEm(QStringView text, bool latinInSong)
 {
-    const double scale = sizePt / ReferencePt;
-    const double width = widthPt * WidthReserve;
+    double width = 0;
+    for (const QChar c : text)
+        width += Advance(c, latinInSong);
+    return width / ReferencePt;
+}
+
+int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong,
+                     double indentEm)
+{
+    const double width = ColumnWidth(widthPt, sizePt, indentEm);
     int lines = 0;
     for (const QString &paragraph : paragraphs)
-        lines += ParagraphLines(paragraph, width, scale, latinInSong);
+        lines += 1 + int(LineBreaks(paragraph, width, sizePt / ReferencePt, latinInSong).size());
     return lines;
 }
 
+QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
+                                  double indentEm)
+{
+    return LineBreaks(paragraph, ColumnWidth(widthPt, sizePt, indentEm), sizePt / ReferencePt, latinInSong);
+}
+
 double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
-                   double pitch, bool latinInSong)
+                   double pitch, bool latinInSong, double indentEm)
 {
     for (double size = std::floor(largestPt * 2) / 2; size >= floorPt; size -= 0.5) {
-        if (WrappedLineCount(paragraphs, boxPt.width(), size, latinInSong) * size * pitch <= boxPt.height())
+        if (WrappedLineCount(paragraphs, boxPt.width(), size, latinInSong, indentEm) * size * pitch <=
+            boxPt.height())
             return size;
     }
     return 0;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QSizeF>
 #include <QStringList>
+#include <QStringView>
 
-// How text set in a table cell of fixed size is fitted: the word processors (Word, WPS, LibreOffice)
-// wrap Chinese text between any two characters and Latin words whole, and the faces the documents
-// name are a Song face whose Chinese characters are one em wide and a Times-metric serif.
+// How text set in a table cell of fixed size is fitted. The word processors (Word, WPS, LibreOffice)
+// wrap Chinese text between any two characters; the documents' lines are broken here, between words
+// (see LineBreaks.h), a little short of the column so that no word processor wraps them again. The
+// faces the documents name are a Song face whose Chinese characters are one em wide and a
+// Times-metric serif.
 
 // The line pitch of fitted text, as a multiple of its size: set exactly, so that every program
 // stacks the lines alike.
@@ -14,11 +18,20 @@ inline constexpr double FittedLinePitch = 1.15;
 // them): text that fits at this pitch is left as the template sets it.
 inline constexpr double SingleLinePitch = 1.3;
 
-// The number of lines the paragraphs take in a column `widthPt` wide at `sizePt`; Latin letters,
-// digits and blanks are measured in the Song face when `latinInSong`, else in the serif face.
-int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong);
+// The width of `text` in ems of its size; Latin letters, digits and blanks are measured in the Song
+// face when `latinInSong`, else in the serif face.
+double TextWidthEm(QStringView text, bool latinInSong);
+
+// The number of lines the paragraphs take in a column `widthPt` wide at `sizePt`, set `indentEm` ems
+// of their size in from its left edge.
+int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong,
+                     double indentEm = 0);
+
+// Where the lines of a paragraph after its first begin, as offsets into it, in a column as above.
+QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
+                                  double indentEm = 0);
 
 // The largest size in half-point steps from `largestPt` down to `floorPt` at which the paragraphs,
 // stacked at `pitch` times their size, fit `boxPt`; 0 when they do not fit even at the floor.
 double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
-                   double pitch, bool latinInSong);
+                   double pitch, bool latinInSong, double indentEm = 0);

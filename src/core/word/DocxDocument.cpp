@@ -3,6 +3,7 @@
 #include "ooxml/PackageParts.h"
 #include "word/CellTextFit.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -152,23 +153,6 @@ void RemoveText(pugi::xml_node t)
             return;
     if (Is(run, "w:r"))
         run.parent().remove_child(run);
-}
-
-bool IsAsciiWordCharacter(QChar c)
-{
-    return c.unicode() < 0x80 && c.isLetterOrNumber();
-}
-
-qsizetype FindWholeWord(const QString &text, const QString &word, qsizetype from)
-{
-    for (qsizetype at = text.indexOf(word, from, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + word.size();
-        if ((at == 0 || !IsAsciiWordCharacter(text.at(at - 1)))
-            && (end == text.size() || !IsAsciiWordCharacter(text.at(end))))
-            return at;
-    }
-    return -1;
 }
 
 // Replaces text[at, at + length) of the paragraph; the replacement goes into the w:t where the
@@ -515,6 +499,37 @@ const char *const AfterSpacing[] = {"w:ind",
                                     "w:sectPr",
                                     "w:pPrChange"};
 
+// Paragraph properties that follow the tab stops in the schema's order.
+// Paragraph properties that follow the indents in the schema's order.
+const char *const AfterInd[] = {"w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
+                                "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
+                                "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+const char *const AfterTabs[] = {"w:suppressAutoHyphens",
+                                 "w:kinsoku",
+                                 "w:wordWrap",
+                                 "w:overflowPunct",
+                                 "w:topLinePunct",
+                                 "w:autoSpaceDE",
+                                 "w:autoSpaceDN",
+                                 "w:bidi",
+                                 "w:adjustRightInd",
+                                 "w:snapToGrid",
+                                 "w:spacing",
+                                 "w:ind",
+                                 "w:contextualSpacing",
+                                 "w:mirrorIndents",
+                                 "w:suppressOverlap",
+                                 "w:jc",
+                                 "w:textDirection",
+                                 "w:textAlignment",
+                                 "w:textboxTightWrap",
+                                 "w:outlineLvl",
+                                 "w:divId",
+                                 "w:cnfStyle",
+                                 "w:rPr",
+                                 "w:sectPr",
+                                 "w:pPrChange"};
+
 // Adds an element before the first child named in `following`, or last.
 pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
 {
@@ -554,22 +569,45 @@ int Twips(pugi::xml_node node, int fallback)
 }
 
 // A table cell's text and the look it has now: the size of its first run and whether its Latin text is
-// set in the Song face.
+// set in the Song face. A cell of entries (see DocxDocument::hangEntries) is measured by the text after
+// each entry's tab, in the column right of its periods.
 struct CellText
 {
     QStringList lines;
+    QList<std::pair<pugi::xml_node, qsizetype>> starts; // of each line: its paragraph, where it starts there
     int halfPoints = DefaultHalfPoints;
     bool latinInSong = false;
+    double indentEm = 0; // of a cell of entries: the column the entries' text starts in
 };
+
+// The gap after the widest period of a list of entries, in ems.
+constexpr double EntryGapEm = 0.5;
+
+bool IsEntry(pugi::xml_node paragraph)
+{
+    return paragraph.child("w:pPr").child("w:ind").attribute("w:hanging");
+}
 
 CellText ReadCell(pugi::xml_node cell)
 {
     CellText found;
     pugi::xml_node look; // the properties of the first run, or of the first paragraph mark, that has some
+    QStringList periods;
     for (pugi::xml_node paragraph : cell.children("w:p")) {
-        QString text = JoinedText(Pieces(paragraph));
-        text.replace(u'\t', u"    "_s);
-        found.lines.append(text.split(u'\v'));
+        const QString text = JoinedText(Pieces(paragraph));
+        qsizetype from = 0;
+        if (IsEntry(paragraph)) {
+            const qsizetype tab = text.indexOf(u'\t');
+            if (tab >= 0) {
+                periods.append(text.left(tab));
+                from = tab + 1;
+            }
+        }
+        for (const QString &line : QStringView(text).mid(from).toString().split(u'\v')) {
+            found.lines.append(line);
+            found.starts.append({paragraph, from});
+            from += line.size() + 1;
+        }
         if (!look)
             look = paragraph.child("w:r") ? paragraph.child("w:r").child("w:rPr")
                                           : paragraph.child("w:pPr").child("w:rPr");
@@ -577,7 +615,28 @@ CellText ReadCell(pugi::xml_node cell)
     found.halfPoints = look.child("w:sz").attribute("w:val").as_int(DefaultHalfPoints);
     found.latinInSong =
         QString::fromUtf8(look.child("w:rFonts").attribute("w:ascii").value()).contains(u'宋');
+    for (const QString &period : std::as_const(periods))
+        found.indentEm = std::max(found.indentEm, TextWidthEm(period, found.latinInSong) + EntryGapEm);
     return found;
+}
+
+// Sets the entries of a cell (or of any container of paragraphs) to start their text, and its further lines, `indentTwips` in: the
+// period stands in the hanging first line, and the tab after it reaches the text's column.
+void SetEntryIndent(pugi::xml_node cell, int indentTwips)
+{
+    const QByteArray indent = QByteArray::number(indentTwips);
+    for (pugi::xml_node paragraph : cell.children("w:p")) {
+        if (!IsEntry(paragraph))
+            continue;
+        pugi::xml_node properties = paragraph.child("w:pPr");
+        properties.remove_child("w:tabs");
+        pugi::xml_node stop = InsertBefore(properties, "w:tabs", AfterTabs).append_child("w:tab");
+        SetAttribute(stop, "w:val", "left");
+        SetAttribute(stop, "w:pos", indent.constData());
+        const pugi::xml_node ind = properties.child("w:ind");
+        SetAttribute(ind, "w:left", indent.constData());
+        SetAttribute(ind, "w:hanging", indent.constData());
+    }
 }
 
 // Sets every run and paragraph mark of the cell to the size, its lines at the fitted pitch.
@@ -709,78 +768,363 @@ bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image
     return true;
 }
 
-int DocxDocument::replaceWholeWord(const QString &word, const QString &replacement)
+int DocxDocument::fillPlaceholders(const QList<std::pair<QString, QString>> &placeholders)
 {
-    if (!m_package || word.isEmpty())
+    if (!m_package)
         return 0;
-    const QString clean = WithoutControls(replacement, u"\t\r\n");
-    int count = 0;
+    struct Found
+    {
+        pugi::xml_node paragraph;
+        QString value;
+    };
+    QList<Found> found;
     for (pugi::xml_node paragraph : BodyParagraphs(m_package->body())) {
-        for (qsizetype from = 0;;) {
-            const QList<Piece> pieces = Pieces(paragraph);
-            const qsizetype at = FindWholeWord(JoinedText(pieces), word, from);
-            if (at < 0)
+        const QString text = JoinedText(Pieces(paragraph)).trimmed();
+        for (const auto &[placeholder, value] : placeholders) {
+            if (!placeholder.isEmpty() && text.compare(placeholder, Qt::CaseInsensitive) == 0) {
+                found.append({paragraph, WithoutControls(value, u"\t")});
                 break;
-            if (ReplaceSpan(pieces, at, word.size(), clean)) {
-                ++count;
-                from = at + clean.size();
-            } else {
-                from = at + 1;
             }
         }
+    }
+    int count = 0;
+    for (const Found &at : std::as_const(found)) {
+        const QList<Piece> pieces = Pieces(at.paragraph);
+        const QString text = JoinedText(pieces);
+        qsizetype from = 0;
+        while (text.at(from).isSpace())
+            ++from;
+        if (ReplaceSpan(pieces, from, text.trimmed().size(), at.value))
+            ++count;
     }
     if (count > 0)
         m_package->documentChanged = true;
     return count;
 }
 
-int DocxDocument::fitTableCells(double floorPt)
+int DocxDocument::hangEntries(QStringView bookmark)
 {
-    if (!m_package)
+    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
+    if (!start || !Ancestor(start, "w:p"))
         return 0;
+    const pugi::xml_node end = BookmarkEnd(m_package->body(), start);
+    const pugi::xml_node last = Ancestor(end, "w:p");
+    int count = 0;
+    for (pugi::xml_node paragraph = Ancestor(start, "w:p"); paragraph; paragraph = paragraph.next_sibling("w:p")) {
+        const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
+        const pugi::xml_node ind = ChildOrNew(properties, "w:ind", AfterInd);
+        SetAttribute(ind, "w:left", "0");
+        SetAttribute(ind, "w:hanging", "0");
+        ++count;
+        if (paragraph == last)
+            break;
+    }
+    // Set for the text's size now; fitting the table sets it again for the size it gives the text.
+    const pugi::xml_node container = Ancestor(start, "w:p").parent();
+    const CellText text = ReadCell(container);
+    SetEntryIndent(container, qRound(text.indentEm * text.halfPoints / 2.0 * 20));
+    m_package->documentChanged = true;
+    return count;
+}
+
+namespace {
+
+// A cell of a fixed row, as it is fitted.
+struct CellFit
+{
+    pugi::xml_node cell;
+    CellText text;
+    double widthPt = 0;
+    double marginsPt = 0; // above and below the text
+    bool fitsAsIs = true; // at its own size and the word processors' single line pitch
+    double sizePt = 0;    // the size the text is set in
+
+    double ownSize() const { return text.halfPoints / 2.0; }
+
+    // The height the cell needs with its text at `sizePt`, or at its own size when that is smaller:
+    // at its own size in the word processors' single pitch, below it in the fitted pitch.
+    double heightAt(double sizePt) const
+    {
+        const double size = std::min(sizePt, ownSize());
+        const double pitch = size < ownSize() ? FittedLinePitch : SingleLinePitch;
+        return WrappedLineCount(text.lines, widthPt, size, text.latinInSong, text.indentEm) * size * pitch +
+               marginsPt - OverhangPt;
+    }
+};
+
+// A row of fixed height and its cells.
+struct RowFit
+{
+    pugi::xml_node row;
+    double heightPt = 0;
+    QList<CellFit> cells;
+    bool flexible = false; // gives its room to the other rows of its page, and takes the page's room
+    int page = 0;
+
+    bool fits() const
+    {
+        return std::all_of(cells.cbegin(), cells.cend(), [](const CellFit &cell) { return cell.fitsAsIs; });
+    }
+    double heightAt(double sizePt) const
+    {
+        double needed = 0;
+        for (const CellFit &cell : cells)
+            needed = std::max(needed, cell.heightAt(sizePt));
+        return needed;
+    }
+};
+
+RowFit ReadRow(pugi::xml_node row)
+{
+    RowFit fit;
+    fit.row = row;
+    fit.heightPt = row.child("w:trPr").child("w:trHeight").attribute("w:val").as_int() / 20.0;
+    const pugi::xml_node margins = Ancestor(row, "w:tbl").child("w:tblPr").child("w:tblCellMar");
+    for (pugi::xml_node cell : row.children("w:tc")) {
+        // A cell merged with the rows below has the height of several rows: it is left as it is.
+        if (cell.child("w:tcPr").child("w:vMerge"))
+            continue;
+        const pugi::xml_node own = cell.child("w:tcPr").child("w:tcMar");
+        const auto margin = [&](const char *side, int fallback) {
+            return Twips(own.child(side) ? own.child(side) : margins.child(side), fallback);
+        };
+        CellFit cellFit;
+        cellFit.cell = cell;
+        cellFit.text = ReadCell(cell);
+        cellFit.widthPt = (Twips(cell.child("w:tcPr").child("w:tcW"), 0) - margin("w:left", DefaultCellMargin) -
+                           margin("w:right", DefaultCellMargin)) /
+                          20.0;
+        cellFit.marginsPt = (margin("w:top", 0) + margin("w:bottom", 0)) / 20.0;
+        if (cellFit.widthPt <= 0 || cellFit.text.lines.join(QString()).trimmed().isEmpty())
+            continue;
+        const double size = cellFit.ownSize();
+        cellFit.fitsAsIs = cellFit.heightAt(size) <= fit.heightPt;
+        cellFit.sizePt = size;
+        fit.cells.append(cellFit);
+    }
+    return fit;
+}
+
+// The height of a paragraph outside the tables: one line at its largest size, and its spacing.
+double ParagraphHeightPt(pugi::xml_node paragraph)
+{
+    int halfPoints = paragraph.child("w:pPr").child("w:rPr").child("w:sz").attribute("w:val").as_int(0);
+    for (pugi::xml_node run : paragraph.children("w:r"))
+        halfPoints = std::max(halfPoints, run.child("w:rPr").child("w:sz").attribute("w:val").as_int(0));
+    if (halfPoints == 0)
+        halfPoints = DefaultHalfPoints;
+    const pugi::xml_node spacing = paragraph.child("w:pPr").child("w:spacing");
+    return halfPoints / 2.0 * SingleLinePitch +
+           (spacing.attribute("w:before").as_int() + spacing.attribute("w:after").as_int()) / 20.0;
+}
+
+bool BreaksPage(pugi::xml_node paragraph)
+{
+    for (pugi::xml_node node = paragraph.first_child(); node; node = NextInOrder(node, paragraph))
+        if (Is(node, "w:br") && std::strcmp(node.attribute("w:type").value(), "page") == 0)
+            return true;
+    return false;
+}
+
+// How the body falls on pages: rows whole (they do not split), each on the page where it starts.
+// Answers the room each page has left, and the page of each row in `rows`.
+QList<double> LayOutPages(pugi::xml_node body, double pagePt, QList<RowFit> &rows)
+{
+    QHash<const void *, RowFit *> fixed;
+    for (RowFit &row : rows)
+        fixed.insert(row.row.internal_object(), &row);
+    QList<double> room{pagePt};
+    const auto place = [&](double height) {
+        if (height > room.last() && room.last() < pagePt)
+            room.append(pagePt);
+        room.last() -= height;
+    };
+    for (pugi::xml_node block : body.children()) {
+        if (Is(block, "w:p")) {
+            if (BreaksPage(block))
+                room.append(pagePt);
+            place(ParagraphHeightPt(block));
+        } else if (Is(block, "w:tbl")) {
+            for (pugi::xml_node row : block.children("w:tr")) {
+                RowFit *fit = fixed.value(row.internal_object());
+                place(fit ? fit->heightPt : row.child("w:trPr").child("w:trHeight").attribute("w:val").as_int() / 20.0);
+                if (fit)
+                    fit->page = int(room.size()) - 1;
+            }
+        }
+    }
+    return room;
+}
+
+double UsablePagePt(pugi::xml_node body)
+{
+    const pugi::xml_node section = body.child("w:sectPr");
+    const double height = section.child("w:pgSz").attribute("w:h").as_int(16838);
+    const pugi::xml_node margins = section.child("w:pgMar");
+    return (height - margins.attribute("w:top").as_int(1440) - margins.attribute("w:bottom").as_int(1440)) / 20.0;
+}
+
+// The page's estimate of paragraph heights is rough: this much of its room is never handed out.
+constexpr double PageRoomReservePt = 14.0;
+
+// Gives the rows of one page that do not fit the height they need, from the page's room and from its
+// flexible row, at the largest size that all of them reach. Answers false when even the floor size
+// needs more than the page has; the rows then get what they need at the floor.
+bool ShareRoom(QList<RowFit *> rows, double room, double floorPt)
+{
+    RowFit *flexible = nullptr;
+    double budget = std::max(room - PageRoomReservePt, 0.0);
+    double largest = floorPt;
+    for (RowFit *row : rows) {
+        budget += row->heightPt;
+        if (row->flexible)
+            flexible = row;
+        for (const CellFit &cell : row->cells)
+            largest = std::max(largest, cell.ownSize());
+    }
+    // The heights of the rows with their text at `size`, the flexible row's at `flexibleSize`.
+    const auto heightsAt = [&](double size, double flexibleSize) {
+        QList<double> heights;
+        for (const RowFit *row : rows)
+            heights.append(row == flexible ? row->heightAt(flexibleSize)
+                                           : std::max(row->heightPt, row->heightAt(size)));
+        return heights;
+    };
+    const auto give = [&](const QList<double> &heights) {
+        double total = 0;
+        for (double height : heights)
+            total += height;
+        if (total > budget)
+            return false;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rows[i]->heightPt = rows[i] == flexible ? heights[i] + budget - total : heights[i];
+        return true;
+    };
+    const double top = std::floor(largest * 2) / 2;
+    for (double size = top; size >= floorPt; size -= 0.5) {
+        if (!give(heightsAt(size, size)))
+            continue;
+        // What the flexible row's text does not need at that size lets the others' text grow.
+        for (double larger = top; larger > size; larger -= 0.5)
+            if (give(heightsAt(larger, size)))
+                break;
+        return true;
+    }
+    const QList<double> heights = heightsAt(floorPt, floorPt);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i]->heightPt = std::max(rows[i]->heightPt, heights[i]);
+    return false;
+}
+
+void FitCells(RowFit &row, double floorPt, bool grows)
+{
+    for (CellFit &cell : row.cells) {
+        double size = cell.ownSize();
+        const QSizeF box(cell.widthPt, row.heightPt - cell.marginsPt + OverhangPt);
+        if (cell.heightAt(size) > row.heightPt) {
+            const double fitted = FittingSize(cell.text.lines, box, size, floorPt, FittedLinePitch,
+                                              cell.text.latinInSong, cell.text.indentEm);
+            size = fitted > 0 ? fitted : floorPt;
+            SetCellSize(cell.cell, size);
+            cell.sizePt = size;
+        }
+        if (cell.text.indentEm > 0)
+            SetEntryIndent(cell.cell, qRound(std::min(cell.text.indentEm * size, cell.widthPt / 2) * 20));
+    }
+    pugi::xml_node height = row.row.child("w:trPr").child("w:trHeight");
+    SetAttribute(height, "w:val", QByteArray::number(qRound(row.heightPt * 20)).constData());
+    if (grows)
+        SetAttribute(height, "w:hRule", "atLeast");
+}
+
+// Breaks a line before the character at `offset` of the paragraph's text.
+void InsertLineBreak(pugi::xml_node paragraph, qsizetype offset)
+{
+    qsizetype start = 0;
+    for (const Piece &piece : Pieces(paragraph)) {
+        const qsizetype end = start + piece.text.size();
+        if (offset < start || offset >= end) {
+            start = end;
+            continue;
+        }
+        if (!piece.t)
+            return;
+        pugi::xml_node run = piece.t.parent();
+        const qsizetype at = offset - start;
+        if (at == 0) {
+            run.insert_child_before("w:br", piece.t);
+        } else {
+            SetText(piece.t, piece.text.left(at));
+            const pugi::xml_node br = run.insert_child_after("w:br", piece.t);
+            SetText(run.insert_child_after("w:t", br), piece.text.mid(at));
+        }
+        return;
+    }
+}
+
+// Breaks the cell's lines between words where the text wraps at its size.
+void BreakLines(const CellFit &cell)
+{
+    QHash<const void *, QList<qsizetype>> breaks; // by paragraph
+    for (qsizetype i = 0; i < cell.text.lines.size(); ++i) {
+        const auto &[paragraph, from] = cell.text.starts.at(i);
+        for (qsizetype offset : LineBreakOffsets(cell.text.lines.at(i), cell.widthPt, cell.sizePt,
+                                                 cell.text.latinInSong, cell.text.indentEm))
+            breaks[paragraph.internal_object()].append(from + offset);
+    }
+    for (const auto &[paragraph, from] : cell.text.starts) {
+        QList<qsizetype> offsets = breaks.take(paragraph.internal_object());
+        std::sort(offsets.rbegin(), offsets.rend());
+        for (qsizetype offset : std::as_const(offsets))
+            InsertLineBreak(paragraph, offset);
+    }
+}
+
+} // namespace
+
+DocxDocument::TableFit DocxDocument::fitTableCells(double floorPt, QStringView flexibleBookmark)
+{
+    TableFit result;
+    if (!m_package)
+        return result;
     const pugi::xml_node body = m_package->body();
-    int changed = 0;
+    const pugi::xml_node flexibleStart = FindBookmarkStart(body, flexibleBookmark);
+    const pugi::xml_node flexibleRow = flexibleStart ? Ancestor(flexibleStart, "w:tr") : pugi::xml_node();
+    QList<RowFit> rows;
     for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body)) {
         const pugi::xml_node height = node.child("w:trPr").child("w:trHeight");
         if (!Is(node, "w:tr") || std::strcmp(height.attribute("w:hRule").value(), "exact") != 0)
             continue;
-        const pugi::xml_node margins = Ancestor(node, "w:tbl").child("w:tblPr").child("w:tblCellMar");
-        bool overflows = false;
-        for (pugi::xml_node cell : node.children("w:tc")) {
-            const pugi::xml_node own = cell.child("w:tcPr").child("w:tcMar");
-            // A cell merged with the rows below has the height of several rows: it is left as it is.
-            if (cell.child("w:tcPr").child("w:vMerge"))
-                continue;
-            const auto margin = [&](const char *side, int fallback) {
-                return Twips(own.child(side) ? own.child(side) : margins.child(side), fallback);
-            };
-            const double widthPt =
-                (Twips(cell.child("w:tcPr").child("w:tcW"), 0) - margin("w:left", DefaultCellMargin) -
-                 margin("w:right", DefaultCellMargin)) /
-                20.0;
-            const double heightPt =
-                (height.attribute("w:val").as_int() - margin("w:top", 0) - margin("w:bottom", 0)) / 20.0 +
-                OverhangPt;
-            const CellText text = ReadCell(cell);
-            if (widthPt <= 0 || text.lines.join(QString()).trimmed().isEmpty())
-                continue;
-            const double sizePt = text.halfPoints / 2.0;
-            if (WrappedLineCount(text.lines, widthPt, sizePt, text.latinInSong) * sizePt * SingleLinePitch <=
-                heightPt)
-                continue;
-            const double fitted = FittingSize(text.lines, QSizeF(widthPt, heightPt), sizePt, floorPt,
-                                              FittedLinePitch, text.latinInSong);
-            SetCellSize(cell, fitted > 0 ? fitted : floorPt);
-            overflows = overflows || fitted <= 0;
-            ++changed;
-        }
-        // Below the floor the text stays readable and the row grows instead.
-        if (overflows)
-            SetAttribute(height, "w:hRule", "atLeast");
+        rows.append(ReadRow(node));
+        rows.last().flexible = node == flexibleRow;
     }
-    if (changed > 0)
+    const double pagePt = UsablePagePt(body);
+    const QList<double> room = LayOutPages(body, pagePt, rows);
+    result.templatePages = int(room.size());
+    for (int page = 0; page < room.size(); ++page) {
+        QList<RowFit *> onPage;
+        bool tight = false;
+        for (RowFit &row : rows) {
+            if (row.page != page || (row.fits() && !row.flexible))
+                continue;
+            onPage.append(&row);
+            tight = tight || !row.fits();
+        }
+        if (onPage.isEmpty())
+            continue;
+        const bool shared = !tight || ShareRoom(onPage, room.at(page), floorPt);
+        for (RowFit *row : std::as_const(onPage)) {
+            FitCells(*row, floorPt, !shared);
+            result.changed += int(row->cells.size());
+        }
+    }
+    for (const RowFit &row : std::as_const(rows))
+        for (const CellFit &cell : row.cells)
+            BreakLines(cell);
+    result.pages = int(LayOutPages(body, pagePt, rows).size());
+    if (!rows.isEmpty())
         m_package->documentChanged = true;
-    return changed;
+    return result;
 }
 
 QStringList DocxDocument::paragraphs() const

@@ -2,12 +2,14 @@
 
 #include "ooxml/EncodedImage.h"
 
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <memory>
+#include <utility>
 
 // A Word document (.docx) held in memory: its bookmarks filled with text or pictures, words
 // replaced, and the package written back with every part not touched left as it was.
@@ -35,14 +37,30 @@ public:
     bool insertPicture(QStringView bookmark, const QImage &bitmap, QSizeF sizeMm);
     // The same with an image already encoded for the package (see EncodeImage).
     bool insertPicture(QStringView bookmark, const EncodedImage &image, QSizeF sizeMm);
-    // Replaces `word` wherever it stands as a whole word (ASCII letters and digits make up words,
-    // case ignored), also when it is split over several runs. Answers the number of replacements.
-    int replaceWholeWord(const QString &word, const QString &replacement);
-    // Fits the text of every table cell whose row has a fixed height into the cell: text that does not
-    // fit at its size is set at the largest size in half-point steps, down to `floorPt`, at which it
-    // fits, with its lines stacked exactly; where it does not fit even at the floor, its row may grow.
-    // Answers the number of cells changed.
-    int fitTableCells(double floorPt);
+    // Puts each placeholder's text in place of every paragraph whose whole text, blanks around it
+    // aside, is that placeholder (case ignored), also when it is split over several runs. Every
+    // placeholder is found before any text is put, so text put in is never searched. Answers the
+    // number of paragraphs filled.
+    int fillPlaceholders(const QList<std::pair<QString, QString>> &placeholders);
+    // Sets the paragraphs the bookmark encloses as a list of entries (a resume): each entry's period
+    // stands before a tab in a hanging first line, and its text, with all its further lines, starts in
+    // one column right of the widest period (see fitTableCells). Answers the number of paragraphs.
+    int hangEntries(QStringView bookmark);
+
+    // How the table rows came out: the cells fitted, and the pages the body takes before and after.
+    struct TableFit
+    {
+        int changed = 0;
+        int templatePages = 0;
+        int pages = 0;
+    };
+    // Fits the text of every table cell whose row has a fixed height into the cell, keeping the rows
+    // whole on their pages. Rows whose text does not fit at its size take the room left on their page
+    // and the room the page's flexible row (the one holding `flexibleBookmark`) does not need; then
+    // the text of all of them is set at the largest size in half-point steps, down to `floorPt`, at
+    // which it fits, its lines stacked exactly. Where even the floor needs more than the page holds,
+    // the rows grow as far as their text needs, over the page.
+    TableFit fitTableCells(double floorPt, QStringView flexibleBookmark = {});
     // The body's paragraph texts in order, table cells included, each ending in "\r" as in Word.
     QStringList paragraphs() const;
 

@@ -1,5 +1,6 @@
 #include "word/WordDocuments.h"
 
+#include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
@@ -22,8 +23,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int FamilyRows = 7;
-// The smallest size long texts shrink to before their row grows: Song text stays legible in print.
-constexpr double SmallestTextPt = 6.0;
+// The smallest size long texts shrink to before their row grows, as on the printed form.
+constexpr double SmallestTextPt = 5.0;
+// The field whose row gives room to the others of its page and takes what the page has left.
+const QString FlexibleField = u"resume"_s;
 
 QString Trimmed(const FormSheet &sheet, FieldKey field)
 {
@@ -41,11 +44,11 @@ const WordDocumentSpec &SpecOf(WordDocumentKind kind)
 {
     static const WordDocumentSpec specs[] = {
         {WordDocumentKind::Approval, u"GSB"_s, u"_干部任免审批表.docx"_s, u"干部任免审批表文档(*.docx)"_s,
-         u"创建干部任免审批表"_s},
+         u"创建干部任免审批表"_s, u"干部任免审批表"_s},
         {WordDocumentKind::Submission, u"CBB"_s, u"_干部任免呈报表.docx"_s, u"干部任免呈报表文档(*.docx)"_s,
-         u"创建干部任免呈报表"_s},
+         u"创建干部任免呈报表"_s, u"干部任免呈报表"_s},
         {WordDocumentKind::Review, u"BEF"_s, u"_干部任前资格审查表.docx"_s, u"干部任前资格审查表文档(*.docx)"_s,
-         u"创建干部任前资格审查表"_s},
+         u"创建干部任前资格审查表"_s, u"干部任前资格审查表"_s},
     };
     return specs[int(kind)];
 }
@@ -187,8 +190,33 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
     return stem + spec.suffix;
 }
 
+QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec)
+{
+    return u"%1同志的%2超过两页：简历太长，最小字号也放不下。"_s.arg(Trimmed(sheet, FieldKey::Name), spec.title);
+}
+
+QString ResumeEntries(const QString &resume)
+{
+    QStringList lines = QString(resume).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').split(u'\n');
+    for (QString &line : lines) {
+        const qsizetype prefix = HangingPrefixLength(line);
+        qsizetype period = 0;
+        while (period < prefix && !line.at(period).isSpace() && line.at(period) != u'(' &&
+               line.at(period) != QChar(0xFF08))
+            ++period;
+        qsizetype text = period;
+        while (text < line.size() && line.at(text).isSpace())
+            ++text;
+        // A year that begins a sentence ("2001年…") is no period.
+        const bool entry = text > period || line.left(period).contains(u'-') || line.left(period).contains(u'.');
+        if (entry && text > 0 && text < line.size())
+            line = line.left(period) + u'\t' + line.mid(text);
+    }
+    return lines.join(u'\n');
+}
+
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, QString *error)
+                          const QImage &photo, QString *error, bool *pagesAdded)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -199,14 +227,17 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
     DocxDocument document;
     if (!document.open(TemplatePath(spec.templateName)))
         return fail(document.errorString());
+    // The placeholders are filled in the template as it came, before any form text is in it.
+    document.fillPlaceholders(fill.placeholders);
     for (const auto &[bookmark, text] : fill.bookmarks)
-        document.setBookmarkText(bookmark, text);
+        document.setBookmarkText(bookmark, bookmark == FlexibleField ? ResumeEntries(text) : text);
+    document.hangEntries(FlexibleField);
     if (fill.withPhoto && !photo.isNull())
         document.insertPicture(u"photo", photo, DocumentPhotoSize);
-    for (const auto &[placeholder, text] : fill.placeholders)
-        document.replaceWholeWord(placeholder, text);
-    // The rows keep the heights the form has on paper; long texts shrink into them.
-    document.fitTableCells(SmallestTextPt);
+    // The rows keep the heights the form has on paper as far as they can; long texts shrink into them.
+    const DocxDocument::TableFit fit = document.fitTableCells(SmallestTextPt, FlexibleField);
+    if (pagesAdded)
+        *pagesAdded = fit.pages > fit.templatePages;
     if (!document.saveAs(path))
         return fail(document.errorString());
     return true;

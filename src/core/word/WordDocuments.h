@@ -20,6 +20,7 @@ struct WordDocumentSpec
     QString suffix;       // appended to the form file's name: "_干部任免审批表.docx"
     QString filter;       // for the save dialog
     QString caption;      // of the command's messages
+    QString title;        // of the document: "干部任免审批表"
 };
 
 const WordDocumentSpec &SpecOf(WordDocumentKind kind);
@@ -57,8 +58,17 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
 // The size the photo takes in the documents.
 inline constexpr QSizeF DocumentPhotoSize{30.0, 38.4};
 
+// What the user is told when a document has more pages than its form: "李明远同志的干部任免审批表超过两页：
+// 简历太长，最小字号也放不下。"
+QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec);
+
+// The resume as a list of entries: each line's period, a tab and its text; a line that continues an
+// entry (it starts with blanks) a tab and its text.
+QString ResumeEntries(const QString &resume);
+
 // Fills the template in memory and writes it to `path` at once; the photo goes in when the fill asks
 // for it and it is not null. False with a reason when the document cannot be made; the file at `path`
-// is then left as it was.
+// is then left as it was. `pagesAdded` tells whether the resume was too long for the pages of the
+// template even at the smallest size, so that the document has more pages than the form.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, QString *error = nullptr);
+                          const QImage &photo, QString *error = nullptr, bool *pagesAdded = nullptr);

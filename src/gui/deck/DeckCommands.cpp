@@ -71,7 +71,7 @@ void DeckCommands::buildCommitteeDeck()
     const DeckRequest request{chosen->names, chosen->folder, m_editor.storageFolder(),
                               AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};
     QStringList leftOut;
-    QStringList unreadableMaterials;
+    QList<UnreadableMaterial> unreadableMaterials;
     const bool made =
         BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, nullptr,
                            [&progress] { return progress.step(); });
@@ -88,9 +88,11 @@ void DeckCommands::buildCommitteeDeck()
         return;
     }
     m_editor.reportLeftOut(leftOut);
-    if (!unreadableMaterials.isEmpty())
-        prompter.message(window, Prompter::Icon::Warning, caption,
-                         u"以下考察材料无法读取，相应人员的幻灯片未含考察材料：\n"_s + unreadableMaterials.join(u'\n'),
-                         QMessageBox::Ok);
+    if (!unreadableMaterials.isEmpty()) {
+        QStringList sentences;
+        for (const UnreadableMaterial &material : std::as_const(unreadableMaterials))
+            sentences.append(UnreadableMaterialText(material));
+        prompter.message(window, Prompter::Icon::Warning, caption, sentences.join(u'\n'), QMessageBox::Ok);
+    }
     prompter.openDocument(path);
 }

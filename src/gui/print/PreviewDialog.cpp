@@ -112,7 +112,10 @@ PreviewDialog::~PreviewDialog() = default;
 
 int PreviewDialog::pageCount() const
 {
-    return int(m_forms.size()) * PrintTemplate::PageCount;
+    int pages = 0;
+    for (const PrintedForm &form : m_forms)
+        pages += PageCountOf(form);
+    return pages;
 }
 
 void PreviewDialog::paintPages(QPrinter *printer)
@@ -183,7 +186,7 @@ void PreviewDialog::exportImages()
         return;
     int number = 0;
     for (const PrintedForm &form : m_forms) {
-        for (int page = 0; page < PrintTemplate::PageCount; ++page, ++number) {
+        for (int page = 0; page < PageCountOf(form); ++page, ++number) {
             const QString &file = files[number];
             SafeFile image(file);
             if (!image.open() || !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||

@@ -88,7 +88,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         break;
     }
     }
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium())) {
+    bool pagesAdded = false;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), nullptr, &pagesAdded)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
             prompter.message(window, Prompter::Icon::Error, spec.caption,
@@ -110,5 +111,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
                                  : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
         prompter.message(window, Prompter::Icon::Information, spec.caption, done, QMessageBox::Ok);
     }
+    if (pagesAdded)
+        prompter.message(window, Prompter::Icon::Warning, spec.caption, PagesAddedMessage(sheet, spec),
+                         QMessageBox::Ok);
     prompter.openDocument(path);
 }

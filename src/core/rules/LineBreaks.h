@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Where a line of Chinese text may break: between words, as ICU's dictionary-based word break
+// iterator finds them, but never before a character that may not begin a line (NoLineStartChars:
+// "，", "、", "·", "）" …) nor after one that may not end it ("（", "《" …). After a blank or a line
+// separator a line may always begin; Latin words stay whole.
+
+// For every position of `text` from 0 to its size, whether a line may begin there; never at 0.
+QList<bool> LineStarts(const QString &text);
