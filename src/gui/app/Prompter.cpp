@@ -1,11 +1,18 @@
 #include "app/Prompter.h"
 
+#include "app/MessageTexts.h"
 #include "print/PreviewDialog.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QDialog>
-#include <QUrl>
 #include <QFileDialog>
+
+WidgetPrompter::WidgetPrompter()
+{
+    QObject::connect(&m_opener, &DocumentOpener::notOpened, [this](const QString &path) {
+        message(QApplication::activeWindow(), Icon::Information, CheckCaption, NotOpenedText(path), QMessageBox::Ok);
+    });
+}
 
 QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, const QString &caption,
                                                     const QString &text, QMessageBox::StandardButtons buttons)
@@ -67,5 +74,5 @@ PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &fo
 
 void WidgetPrompter::openDocument(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    m_opener.open(path);
 }

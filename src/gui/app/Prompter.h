@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentOpener.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintedForm.h"
 
@@ -38,7 +39,8 @@ public:
     // Prints the forms, asking with the print dialog first when `askFirst`.
     virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
-    // Opens a finished document with the desktop's application for it.
+    // Opens a finished document with the desktop's application for it; when none opens it, says where
+    // the document is.
     virtual void openDocument(const QString &path) = 0;
 };
 
@@ -46,6 +48,8 @@ public:
 class WidgetPrompter final : public Prompter
 {
 public:
+    WidgetPrompter();
+
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override;
     QString openFile(QWidget *parent, const QString &caption, const QString &folder,
@@ -59,4 +63,7 @@ public:
     PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) override;
     void openDocument(const QString &path) override;
+
+private:
+    DocumentOpener m_opener;
 };
