@@ -47,17 +47,19 @@ Q_LOGGING_CATEGORY(LibgsfLog, "velmora.libgsf", QtCriticalMsg)
 
 void ForwardLibraryMessage(const gchar *domain, GLogLevelFlags, const gchar *message, gpointer)
 {
-    qCWarning(LibgsfLog, "%s: %s", domain, message);
+    qCWarning(LibgsfLog, "%s: %s", domain ? domain : "libgsf", message);
 }
 
 void InitGsf()
 {
     // A function-local static makes the one-time set-up safe when two threads read at once. Without
-    // handlers of their own, the library's domains would print straight to the terminal.
+    // handlers of their own, the library's domains would print straight to the terminal; some of its
+    // files log under no domain at all (a child stream that cannot be read), a domain the program
+    // itself never logs to.
     [[maybe_unused]] static const bool ready = [] {
         constexpr auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
                                                G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
-        for (const char *domain : {"libgsf", "libgsf:msole"})
+        for (const char *domain : {static_cast<const char *>(nullptr), "libgsf", "libgsf:msole"})
             g_log_set_handler(domain, levels, ForwardLibraryMessage, nullptr);
         gsf_init();
         return true;
