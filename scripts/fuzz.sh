@@ -12,7 +12,7 @@ name="${1:-}"
 seconds="${2:-${VELMORA_FUZZ_SECONDS:-30}}"
 seeds="fuzz/corpus/$name"
 if [ -z "$name" ] || [ ! -d "$seeds" ]; then
-  echo "usage: fuzz.sh NAME [SECONDS], NAME one of: $(ls fuzz/corpus | tr '\n' ' ')" >&2
+  echo "usage: fuzz.sh NAME [SECONDS], NAME one of: $(echo $(ls fuzz/corpus))" >&2
   exit 2
 fi
 

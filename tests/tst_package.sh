@@ -61,7 +61,7 @@ dpkg -x "$deb" "$root"
 
 desktop-file-validate "$root/usr/share/applications/org.example.Velmora.desktop" || fail "desktop entry invalid"
 metainfo="$root/usr/share/metainfo/org.example.Velmora.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >&2 || fail "AppStream description invalid"
+validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "AppStream description invalid: $validation"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"/>" "$metainfo" || fail "no release $version"
 launchable=$(sed -nE 's|.*<launchable type="desktop-id">(.*)</launchable>.*|\1|p' "$metainfo")
 [ -f "$root/usr/share/applications/$launchable" ] || fail "the AppStream description launches $launchable, not packaged"

@@ -190,34 +190,30 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome, co
     const QString oldEntry = home + u'/' + OldLocalDesktopEntryFile;
     const StoreOutcome old = IsOwnEntry(oldEntry) ? RemoveFile(oldEntry) : StoreOutcome::Unchanged;
 
+    StoreOutcome mime = StoreOutcome::Unchanged;
+    StoreOutcome app = old;
+    StoreOutcome svg = StoreOutcome::Unchanged;
     if (installed) {
-        const StoreOutcome mime = RemoveFile(package);
-        const StoreOutcome app = Worse(RemoveFile(entry), old);
-        const StoreOutcome svg = RemoveFile(iconFile);
-        // Nothing runs while there was nothing to remove.
-        const bool mimeRefreshed = mime != StoreOutcome::Written ||
-                                   Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
-        const bool appsRefreshed = app != StoreOutcome::Written ||
-                                   Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
-        return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed &&
-               mimeRefreshed && appsRefreshed;
+        mime = RemoveFile(package);
+        app = Worse(RemoveFile(entry), old);
+        svg = RemoveFile(iconFile);
+    } else {
+        // The icon lives in the static core library, whose resources are not registered on their own.
+        Q_INIT_RESOURCE(velmora);
+        QFile icon(u":/icons/velmora.svg"_s);
+        if (!QDir::isAbsolutePath(executablePath) || !icon.open(QIODevice::ReadOnly))
+            return false;
+        mime = StoreIfChanged(package, MimePackage().toUtf8());
+        app = Worse(StoreIfChanged(entry, LocalDesktopEntry(executablePath).toUtf8()), old);
+        svg = StoreIfChanged(iconFile, icon.readAll());
     }
 
-    // The icon lives in the static core library, whose resources are not registered on their own.
-    Q_INIT_RESOURCE(velmora);
-    if (!QDir::isAbsolutePath(executablePath))
-        return false;
-    QFile icon(u":/icons/velmora.svg"_s);
-    if (!icon.open(QIODevice::ReadOnly))
-        return false;
-
-    const StoreOutcome mime = StoreIfChanged(package, MimePackage().toUtf8());
-    const StoreOutcome app = Worse(StoreIfChanged(entry, LocalDesktopEntry(executablePath).toUtf8()), old);
-    const StoreOutcome svg = StoreIfChanged(iconFile, icon.readAll());
-
-    const bool mimeRefreshed = Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
-    const bool appsRefreshed =
-        Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
+    // With the package installed a database is rebuilt only when a file was just removed from it, so
+    // no program runs at its starts.
+    const bool mimeRefreshed = (installed && mime != StoreOutcome::Written) ||
+                               Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
+    const bool appsRefreshed = (installed && app != StoreOutcome::Written) ||
+                               Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
     return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed && mimeRefreshed &&
            appsRefreshed;
 }
