@@ -67,16 +67,23 @@ launchable=$(sed -nE 's|.*<launchable type="desktop-id">(.*)</launchable>.*|\1|p
 [ -f "$root/usr/share/applications/$launchable" ] || fail "the AppStream description launches $launchable, not packaged"
 
 # The distribution's hardening: read-only relocations bound at load, position-independent, stack
-# protector and fortified calls.
+# protector and fortified calls. A fortified build calls the checking printf family always; other
+# calls are checked only where the compiler knows a buffer's size, so a program may have none of those.
+fortified=0
 for program in usr/bin/velmora usr/bin/velmora-cli usr/libexec/velmora/velmora-documents; do
   elf="$root/$program"
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
   readelf -dW "$elf" | grep -qE '\((BIND_NOW|FLAGS_1)\).*NOW' || fail "$program: not bound at load"
   readelf -hW "$elf" | grep -qE 'Type: +DYN' || fail "$program: not position-independent"
-  symbols=$(readelf --dyn-syms -W "$elf")
-  grep -q '__stack_chk_fail' <<< "$symbols" || fail "$program: no stack protector"
-  grep -qE ' __[a-z0-9_]+_chk(@|$)' <<< "$(grep -v __stack_chk_fail <<< "$symbols")" || fail "$program: no fortified calls"
+  imports=$(readelf --dyn-syms -W "$elf" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
+  grep -qx '__stack_chk_fail' <<< "$imports" || fail "$program: no stack protector"
+  unchecked=$(grep -xE 'v?f?printf|dprintf' <<< "$imports" | tr '\n' ' ') || true
+  [ -z "$unchecked" ] || fail "$program: calls without the fortified checks: $unchecked"
+  if grep -vx '__stack_chk_fail' <<< "$imports" | grep -qE '^__[a-z0-9_]+_chk$'; then
+    fortified=1
+  fi
 done
+[ "$fortified" = 1 ] || fail "no program calls a fortified function"
 cp -r "$root/usr/share/mime" "$work/mime"
 update-mime-database "$work/mime" || fail "type definition rejected"
 grep -qx '50:application/x-velmora-lrm:\*.lrm' "$work/mime/globs2" || fail "no *.lrm glob in the MIME database"
