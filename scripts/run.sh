@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmora and starts the editor on a sample form.
-# Without a display it says so and prints the sample forms to a PDF with the headless tool instead.
+# Installs what building and running needs, builds the programs (not the tests and benchmarks)
+# and starts the editor on a sample form. Without a display it says so and prints the sample forms
+# to a PDF with the headless tool instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/install-deps.sh --run
+
+echo "== building velmora, velmora-cli and velmora-documents (build)"
+# The test command turns the tests and benchmarks on again in the same folder.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF >/dev/null
+cmake --build build --target velmora velmora-cli velmora-documents
 
 # The editor works on copies, so the bundled samples stay as they are.
 forms="$HOME/velmora-samples"

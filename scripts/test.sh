@@ -7,7 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 
-fuzz_seconds="${VELMORA_FUZZ_SECONDS:-30}"
 suppressions="$PWD/fuzz/lsan.supp"
 failed=()
 
@@ -19,27 +18,12 @@ if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions" UBSAN
   failed+=("tests under the sanitizers")
 fi
 
-echo "== fuzzers, ${fuzz_seconds} s each (build-fuzz)"
+echo "== fuzzers, ${VELMORA_FUZZ_SECONDS:-30} s each (build-fuzz)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-harnesses=()
-for seeds in fuzz/corpus/*/; do
-  harnesses+=("fuzz_$(basename "$seeds")")
-done
-cmake --build build-fuzz --target "${harnesses[@]}"
+  -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF >/dev/null
 for seeds in fuzz/corpus/*/; do
   name="$(basename "$seeds")"
-  # New inputs go to a scratch folder; the committed seeds stay as they are.
-  scratch="$(mktemp -d)"
-  if ! LSAN_OPTIONS="suppressions=$suppressions" "build-fuzz/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" \
-      -rss_limit_mb=2048 -timeout=10 -artifact_prefix="build-fuzz/$name-" "$scratch" "$seeds" \
-      2> "build-fuzz/$name.log"; then
-    tail -n 40 "build-fuzz/$name.log"
-    failed+=("fuzzer $name (see build-fuzz/$name.log)")
-  else
-    grep -E '^Done' "build-fuzz/$name.log" | sed "s/^/fuzz_$name: /"
-  fi
-  rm -rf "$scratch"
+  bash scripts/fuzz.sh "$name" || failed+=("fuzzer $name (see build-fuzz/$name.log)")
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

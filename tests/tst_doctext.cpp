@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -474,6 +476,20 @@ private Q_SLOTS:
         QCOMPARE(result.error, error);
         QVERIFY(!result);
         QVERIFY(result.paragraphs.isEmpty());
+    }
+
+    // The compound-file library's complaints about a damaged file reach the program's own log, which
+    // shows them only when asked, never the terminal straight: the reader names the damage itself.
+    void libraryWarningsGoThroughTheProgramsLog()
+    {
+        QByteArray file = BuildDoc({Narrow("abc")}).file();
+        const qsizetype root = file.indexOf(QByteArray("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20));
+        QVERIFY(root >= 0);
+        file[root + 66] = 1; // a storage, not the root
+        QLoggingCategory::setFilterRules(u"velmora.libgsf.warning=true"_s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^libgsf:msole: Root directory is not marked"_s));
+        ReadDocParagraphs(write(u"root.doc"_s, file));
+        QLoggingCategory::setFilterRules({});
     }
 
     void missingFileIsReported()

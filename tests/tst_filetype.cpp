@@ -91,8 +91,11 @@ private Q_SLOTS:
         QVERIFY(mime.contains(u"<icon name=\"velmora\"/>"_s));
         QVERIFY(!mime.contains(u"sub-class-of"_s));
 
-        const QString entry = Text(home.filePath(DesktopEntryFile));
+        const QString entry = Text(home.filePath(LocalDesktopEntryFile));
         QVERIFY(entry.startsWith(u"[Desktop Entry]\nType=Application\n"_s));
+        // Named after the folder it starts from, so the menu tells it from the installed editor.
+        QVERIFY(entry.contains(u"\nName=Velmora (/opt/velmora/bin)\n"_s));
+        QVERIFY(entry.contains(u"\nName[zh_CN]=Velmora 干部任免表编辑器（/opt/velmora/bin）\n"_s));
         QVERIFY(entry.contains(u"\nExec=\"/opt/velmora/bin/velmora\" %f\n"_s));
         QVERIFY(entry.contains(u"\nMimeType=application/x-velmora-lrm;\n"_s));
         QVERIFY(entry.contains(u"\nIcon=velmora\n"_s));
@@ -110,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(Register(Program, home.path()));
         QVERIFY(Text(home.filePath(u"mime/globs2"_s)).contains(u":application/x-velmora-lrm:*.lrm"_s));
         if (HaveTool(u"update-desktop-database"_s))
-            QVERIFY(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm=velmora.desktop;"_s));
+            QVERIFY(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm=velmora-local.desktop;"_s));
     }
 
     void secondRunChangesOnlyWhatDiffers()
@@ -121,7 +124,7 @@ private Q_SLOTS:
         // shows even on a file system with coarse times.
         const QDateTime filesTime(QDate(2020, 1, 1), QTime(12, 0));
         const QDateTime cachesTime = filesTime.addDays(1);
-        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
+        for (const QString &file : {MimePackageFile, LocalDesktopEntryFile, ScalableIconFile})
             QVERIFY(SetModified(home.filePath(file), filesTime));
         for (const QString &cache : {MimeCache, AppsCache}) {
             if (QFile::exists(home.filePath(cache)))
@@ -129,7 +132,7 @@ private Q_SLOTS:
         }
 
         QVERIFY(Register(Program, home.path()));
-        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
+        for (const QString &file : {MimePackageFile, LocalDesktopEntryFile, ScalableIconFile})
             QCOMPARE(Modified(home.filePath(file)), filesTime);
         for (const QString &cache : {MimeCache, AppsCache}) {
             if (QFile::exists(home.filePath(cache)))
@@ -137,8 +140,8 @@ private Q_SLOTS:
         }
 
         QVERIFY(Register(u"/usr/local/bin/velmora"_s, home.path()));
-        QVERIFY(Text(home.filePath(DesktopEntryFile)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
-        QVERIFY(Modified(home.filePath(DesktopEntryFile)) > filesTime);
+        QVERIFY(Text(home.filePath(LocalDesktopEntryFile)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
+        QVERIFY(Modified(home.filePath(LocalDesktopEntryFile)) > filesTime);
         QCOMPARE(Modified(home.filePath(MimePackageFile)), filesTime);
         QCOMPARE(Modified(home.filePath(MimeCache)), cachesTime);
         if (HaveTool(u"update-desktop-database"_s))
@@ -181,8 +184,52 @@ private Q_SLOTS:
             QVERIFY(Touch(system.filePath(file)));
 
         QVERIFY(RegisterFileType(Program, home.path(), {system.filePath(u"a"_s), system.filePath(u"b"_s)}));
-        for (const QString &file : {MimePackageFile, DesktopEntryFile, ScalableIconFile})
+        for (const QString &file : {MimePackageFile, LocalDesktopEntryFile, ScalableIconFile})
             QCOMPARE(QFile::exists(home.filePath(file)), userFilesWritten);
+    }
+
+    // A registration made from a build folder (or by an earlier version, under the installed entry's old
+    // name) would keep starting that program after the package is installed: the installed program
+    // removes it, and a program not installed replaces the old one by its own. A file of the old name
+    // that does not open forms is the user's and stays.
+    void userRegistrationGivesWayToTheInstalledOne_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QByteArray>("oldEntry");
+        QTest::addColumn<QStringList>("userFilesLeft");
+        const QByteArray ours = "[Desktop Entry]\nName=Velmora\nExec=\"/home/li/velmora/build/src/velmora\" %f\n"
+                                "MimeType=application/x-velmora-lrm;\n";
+        const QByteArray theirs = "[Desktop Entry]\nName=Velmora notes\nExec=gedit %f\nMimeType=text/plain;\n";
+        const QStringList registration{MimePackageFile, LocalDesktopEntryFile, ScalableIconFile};
+        QTest::newRow("installed") << true << ours << QStringList{};
+        QTest::newRow("installed, user's own file") << true << theirs << QStringList{OldLocalDesktopEntryFile};
+        QTest::newRow("build folder") << false << ours << registration;
+        QTest::newRow("build folder, user's own file")
+            << false << theirs << (registration + QStringList{OldLocalDesktopEntryFile});
+    }
+    void userRegistrationGivesWayToTheInstalledOne()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, oldEntry);
+        QFETCH(QStringList, userFilesLeft);
+        QTemporaryDir home;
+        QTemporaryDir system;
+        QVERIFY(Register(u"/home/li/velmora/build/src/velmora"_s, home.path()));
+        QVERIFY(Touch(home.filePath(OldLocalDesktopEntryFile)));
+        QFile old(home.filePath(OldLocalDesktopEntryFile));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldEntry) == oldEntry.size());
+        old.close();
+        if (installed) {
+            QVERIFY(Touch(system.filePath(MimePackageFile)));
+            QVERIFY(Touch(system.filePath(DesktopEntryFile)));
+        }
+
+        QVERIFY(RegisterFileType(Program, home.path(), {system.path()}));
+        for (const QString &file :
+             {MimePackageFile, LocalDesktopEntryFile, ScalableIconFile, OldLocalDesktopEntryFile})
+            QCOMPARE(QFile::exists(home.filePath(file)), userFilesLeft.contains(file));
+        if (HaveTool(u"update-desktop-database"_s))
+            QCOMPARE(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm="_s), !installed);
     }
 
     void execLineQuoting_data()

@@ -16,13 +16,15 @@ expected=(
   ./usr/bin/velmora
   ./usr/bin/velmora-cli
   ./usr/libexec/velmora/velmora-documents
-  ./usr/share/applications/velmora.desktop
+  ./usr/share/applications/org.example.Velmora.desktop
+  ./usr/share/metainfo/org.example.Velmora.metainfo.xml
   ./usr/share/mime/packages/velmora-lrm.xml
   ./usr/share/icons/hicolor/scalable/apps/velmora.svg
   ./usr/share/man/man1/velmora.1.gz
   ./usr/share/man/man1/velmora-cli.1.gz
   ./usr/share/doc/velmora/changelog.gz
   ./usr/share/doc/velmora/copyright
+  ./usr/share/doc/velmora/README.md
 )
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
@@ -47,14 +49,41 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<< "$depends" | sed -E 's/^ *([^ ]+).*/\1/')
 # From the binaries, then the packages loaded at run time.
 for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-               fonts-arphic-uming fonts-liberation fonts-wqy-microhei qt6-translations-l10n qt6-image-formats-plugins libqt6svg6; do
+               fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-wqy-microhei qt6-translations-l10n \
+               qt6-image-formats-plugins libqt6svg6; do
   grep -qx -- "$package" <<< "$names" || fail "Depends lacks $package: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE '(^|, )xdg-utils(,|$)' <<< "$recommends" || fail "Recommends lacks xdg-utils: $recommends"
 
 root="$work/root"
 dpkg -x "$deb" "$root"
 
-desktop-file-validate "$root/usr/share/applications/velmora.desktop" || fail "desktop entry invalid"
+desktop-file-validate "$root/usr/share/applications/org.example.Velmora.desktop" || fail "desktop entry invalid"
+metainfo="$root/usr/share/metainfo/org.example.Velmora.metainfo.xml"
+validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "AppStream description invalid: $validation"
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"/>" "$metainfo" || fail "no release $version"
+launchable=$(sed -nE 's|.*<launchable type="desktop-id">(.*)</launchable>.*|\1|p' "$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] || fail "the AppStream description launches $launchable, not packaged"
+
+# The distribution's hardening: read-only relocations bound at load, position-independent, stack
+# protector and fortified calls. A fortified build calls the checking printf family always; other
+# calls are checked only where the compiler knows a buffer's size, so a program may have none of those.
+fortified=0
+for program in usr/bin/velmora usr/bin/velmora-cli usr/libexec/velmora/velmora-documents; do
+  elf="$root/$program"
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
+  readelf -dW "$elf" | grep -qE '\((BIND_NOW|FLAGS_1)\).*NOW' || fail "$program: not bound at load"
+  readelf -hW "$elf" | grep -qE 'Type: +DYN' || fail "$program: not position-independent"
+  imports=$(readelf --dyn-syms -W "$elf" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
+  grep -qx '__stack_chk_fail' <<< "$imports" || fail "$program: no stack protector"
+  unchecked=$(grep -xE 'v?f?printf|dprintf' <<< "$imports" | tr '\n' ' ') || true
+  [ -z "$unchecked" ] || fail "$program: calls without the fortified checks: $unchecked"
+  if grep -vx '__stack_chk_fail' <<< "$imports" | grep -qE '^__[a-z0-9_]+_chk$'; then
+    fortified=1
+  fi
+done
+[ "$fortified" = 1 ] || fail "no program calls a fortified function"
 cp -r "$root/usr/share/mime" "$work/mime"
 update-mime-database "$work/mime" || fail "type definition rejected"
 grep -qx '50:application/x-velmora-lrm:\*.lrm' "$work/mime/globs2" || fail "no *.lrm glob in the MIME database"

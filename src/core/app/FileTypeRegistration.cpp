@@ -27,20 +27,42 @@ QString MimePackage()
 )"_s;
 }
 
-QString DesktopEntry(const QString &exec)
+namespace {
+
+QString Entry(const QString &name, const QString &chineseName, const QString &exec)
 {
     return uR"([Desktop Entry]
 Type=Application
-Name=Velmora
-Name[zh_CN]=Velmora 干部任免表编辑器
+Name=)"_s + name + uR"(
+Name[zh_CN]=)"_s + chineseName + uR"(
+GenericName=Appointment Form Editor
+GenericName[zh_CN]=干部任免表编辑器
 Comment=Edit cadre appointment and removal approval forms
 Comment[zh_CN]=编辑干部任免审批表
+Keywords=appointment;removal;approval;cadre;form;lrm;
+Keywords[zh_CN]=干部;任免;任免表;审批表;任免审批表;
 Exec=)"_s + exec + uR"(
 Icon=velmora
 MimeType=application/x-velmora-lrm;
 Terminal=false
 Categories=Office;
 )"_s;
+}
+
+} // namespace
+
+QString DesktopEntry(const QString &exec)
+{
+    return Entry(u"Velmora"_s, u"Velmora 干部任免表编辑器"_s, exec);
+}
+
+QString LocalDesktopEntry(const QString &executablePath)
+{
+    // The key file's string escaping: a name cannot hold a line break.
+    QString folder = QFileInfo(executablePath).absolutePath();
+    folder.replace(u'\\', u"\\\\"_s).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s).replace(u'\t', u"\\t"_s);
+    return Entry(u"Velmora (%1)"_s.arg(folder), u"Velmora 干部任免表编辑器（%1）"_s.arg(folder),
+                 DesktopExecLine(executablePath));
 }
 
 namespace {
@@ -77,6 +99,32 @@ bool Refresh(const QString &tool, const QString &folder, const QString &cache, c
         return true;
     const QString program = QStandardPaths::findExecutable(tool);
     return program.isEmpty() || RunTool(program, folder);
+}
+
+// Removes a file of the per-user registration; Unchanged when there was none.
+StoreOutcome RemoveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return StoreOutcome::Unchanged;
+    return QFile::remove(path) ? StoreOutcome::Written : StoreOutcome::Failed;
+}
+
+StoreOutcome Worse(StoreOutcome a, StoreOutcome b)
+{
+    if (a == StoreOutcome::Failed || b == StoreOutcome::Failed)
+        return StoreOutcome::Failed;
+    return a == StoreOutcome::Written || b == StoreOutcome::Written ? StoreOutcome::Written : StoreOutcome::Unchanged;
+}
+
+// A desktop entry that opens our type, as earlier versions wrote for the user; a file of that name the
+// user wrote for something else stays. Only a small regular file is read.
+bool IsOwnEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    return info.isFile() && info.size() < 64 * 1024 && file.open(QIODevice::ReadOnly) &&
+           file.readAll().contains("\nMimeType=application/x-velmora-lrm;\n");
 }
 
 } // namespace
@@ -129,31 +177,43 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome, co
         return data.isAbsolute() && QFileInfo(data.filePath(MimePackageFile)).isFile() &&
                QFileInfo(data.filePath(DesktopEntryFile)).isFile();
     });
-    if (installed)
-        return true;
-
-    // The icon lives in the static core library, whose resources are not registered on their own.
-    Q_INIT_RESOURCE(velmora);
-
     const QString home =
         dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : dataHome;
-    if (!QDir::isAbsolutePath(home) || !QDir::isAbsolutePath(executablePath))
-        return false;
-    QFile icon(u":/icons/velmora.svg"_s);
-    if (!icon.open(QIODevice::ReadOnly))
-        return false;
+    if (!QDir::isAbsolutePath(home))
+        return installed;
 
     const QString mimeFolder = home + u"/mime"_s;
     const QString package = home + u'/' + MimePackageFile;
     const QString appsFolder = home + u"/applications"_s;
-    const QString entry = home + u'/' + DesktopEntryFile;
-    const StoreOutcome mime = StoreIfChanged(package, MimePackage().toUtf8());
-    const StoreOutcome app = StoreIfChanged(entry, DesktopEntry(DesktopExecLine(executablePath)).toUtf8());
-    const StoreOutcome svg = StoreIfChanged(home + u'/' + ScalableIconFile, icon.readAll());
+    const QString entry = home + u'/' + LocalDesktopEntryFile;
+    const QString iconFile = home + u'/' + ScalableIconFile;
+    const QString oldEntry = home + u'/' + OldLocalDesktopEntryFile;
+    const StoreOutcome old = IsOwnEntry(oldEntry) ? RemoveFile(oldEntry) : StoreOutcome::Unchanged;
 
-    const bool mimeRefreshed = Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
-    const bool appsRefreshed =
-        Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
+    StoreOutcome mime = StoreOutcome::Unchanged;
+    StoreOutcome app = old;
+    StoreOutcome svg = StoreOutcome::Unchanged;
+    if (installed) {
+        mime = RemoveFile(package);
+        app = Worse(RemoveFile(entry), old);
+        svg = RemoveFile(iconFile);
+    } else {
+        // The icon lives in the static core library, whose resources are not registered on their own.
+        Q_INIT_RESOURCE(velmora);
+        QFile icon(u":/icons/velmora.svg"_s);
+        if (!QDir::isAbsolutePath(executablePath) || !icon.open(QIODevice::ReadOnly))
+            return false;
+        mime = StoreIfChanged(package, MimePackage().toUtf8());
+        app = Worse(StoreIfChanged(entry, LocalDesktopEntry(executablePath).toUtf8()), old);
+        svg = StoreIfChanged(iconFile, icon.readAll());
+    }
+
+    // With the package installed a database is rebuilt only when a file was just removed from it, so
+    // no program runs at its starts.
+    const bool mimeRefreshed = (installed && mime != StoreOutcome::Written) ||
+                               Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
+    const bool appsRefreshed = (installed && app != StoreOutcome::Written) ||
+                               Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
     return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed && mimeRefreshed &&
            appsRefreshed;
 }

@@ -1,6 +1,7 @@
 #include "material/DocText.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QtEndian>
 
 #include <gsf/gsf-infile-msole.h>
@@ -40,10 +41,29 @@ struct GErrorFree
 };
 using GErrorRef = std::unique_ptr<GError, GErrorFree>;
 
+// libgsf's complaints about a damaged compound file: the reader names an unreadable material itself,
+// so they are shown only when asked for (QT_LOGGING_RULES="velmora.libgsf.warning=true").
+Q_LOGGING_CATEGORY(LibgsfLog, "velmora.libgsf", QtCriticalMsg)
+
+void ForwardLibraryMessage(const gchar *domain, GLogLevelFlags, const gchar *message, gpointer)
+{
+    qCWarning(LibgsfLog, "%s: %s", domain ? domain : "libgsf", message);
+}
+
 void InitGsf()
 {
-    // A function-local static makes the one-time set-up safe when two threads read at once.
-    [[maybe_unused]] static const bool ready = (gsf_init(), true);
+    // A function-local static makes the one-time set-up safe when two threads read at once. Without
+    // handlers of their own, the library's domains would print straight to the terminal; some of its
+    // files log under no domain at all (a child stream that cannot be read), a domain the program
+    // itself never logs to.
+    [[maybe_unused]] static const bool ready = [] {
+        constexpr auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                               G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+        for (const char *domain : {static_cast<const char *>(nullptr), "libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, levels, ForwardLibraryMessage, nullptr);
+        gsf_init();
+        return true;
+    }();
 }
 
 // A stream of the compound file that is read only at offsets checked against its size, so no

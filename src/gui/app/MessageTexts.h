@@ -8,6 +8,12 @@
 inline const QString CheckCaption = QStringLiteral("提示");
 inline const QString WarningCaption = QStringLiteral("警告");
 
+// Shown when no application of the desktop opens a document the editor wrote.
+inline QString NotOpenedText(const QString &path)
+{
+    return QStringLiteral("没有可以打开此文件的应用程序，文件已保存在：\n") + path;
+}
+
 // A run of half-width blanks; many messages end in one that widens their box.
 inline QString Blanks(int n)
 {

@@ -3,10 +3,9 @@
 #include "app/MessageTexts.h"
 #include "print/PreviewDialog.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QUrl>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -57,6 +56,13 @@ bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &path
                          existing.join(u'\n') + more;
     return prompter.message(parent, Prompter::Icon::Warning, WarningCaption, text,
                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+WidgetPrompter::WidgetPrompter()
+{
+    QObject::connect(&m_opener, &DocumentOpener::notOpened, [this](const QString &path) {
+        message(QApplication::activeWindow(), Icon::Information, CheckCaption, NotOpenedText(path), QMessageBox::Ok);
+    });
 }
 
 QMessageBox::StandardButton WidgetPrompter::message(QWidget *parent, Icon icon, const QString &caption,
@@ -141,5 +147,5 @@ PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &fo
 
 void WidgetPrompter::openDocument(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    m_opener.open(path);
 }

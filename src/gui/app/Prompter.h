@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentOpener.h"
 #include "print/PreviewDialog.h"
 #include "print/PrintedForm.h"
 
@@ -43,7 +44,8 @@ public:
     // Prints the forms, asking with the print dialog first when `askFirst`.
     virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) = 0;
-    // Opens a finished document with the desktop's application for it.
+    // Opens a finished document with the desktop's application for it; when none opens it, says where
+    // the document is.
     virtual void openDocument(const QString &path) = 0;
 };
 
@@ -55,6 +57,8 @@ bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &path
 class WidgetPrompter final : public Prompter
 {
 public:
+    WidgetPrompter();
+
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
                                         QMessageBox::StandardButtons buttons) override;
     int choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
@@ -70,4 +74,7 @@ public:
     PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
                        bool askFirst) override;
     void openDocument(const QString &path) override;
+
+private:
+    DocumentOpener m_opener;
 };
