@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,6 +13,9 @@ class FormSheet;
 // Output and error streams are handed in, so tests can read them.
 class CliTool
 {
+    // The tool's messages speak the user's language (translations/velmora-cli_zh_CN.ts); English is the source.
+    Q_DECLARE_TR_FUNCTIONS(CliTool)
+
 public:
     enum ExitCode { Ok = 0, FileError = 1, UsageError = 2 };
 
