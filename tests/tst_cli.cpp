@@ -152,17 +152,19 @@ private Q_SLOTS:
         const QStringList usageError{u"show"_s};
         const QStringList missingFile{u"show"_s, u"/nowhere/absent.lrm"_s};
         const QString roster = m_dir.filePath(u"locale.csv"_s);
-        const QStringList leftOut{u"roster"_s, u"--out"_s, roster, Samples + u"/王秀兰.lrm"_s, u"/nowhere/absent.lrm"_s};
-        QTest::newRow("usage error, Chinese") << usageError << u"zh_CN.UTF-8"_s
-                                              << u"velmora-cli: show 需要一个或多个文件夹或任免表文件\n用法："_s;
-        QTest::newRow("usage error, C") << usageError << u"C"_s
-                                        << u"velmora-cli: show takes one or more folders or form files\nUsage:"_s;
-        QTest::newRow("missing file, Chinese") << missingFile << u"zh_CN.UTF-8"_s
-                                               << u"velmora-cli: 任免表文件不存在：/nowhere/absent.lrm"_s;
-        QTest::newRow("missing file, C") << missingFile << u"C"_s
-                                         << u"velmora-cli: no such form file: /nowhere/absent.lrm"_s;
-        QTest::newRow("left out, Chinese") << leftOut << u"zh_CN.UTF-8"_s
-                                           << u"velmora-cli: 未收录：/nowhere/absent.lrm"_s;
+        const QStringList leftOut{u"roster"_s, u"--out"_s, roster, Samples + u"/王秀兰.lrm"_s,
+                                  u"/nowhere/absent.lrm"_s};
+        QTest::newRow("usage error, Chinese")
+            << usageError << u"zh_CN.UTF-8"_s
+            << u"velmora-cli: show 需要一个或多个文件夹或任免表文件\n用法："_s;
+        QTest::newRow("usage error, C")
+            << usageError << u"C"_s << u"velmora-cli: show takes one or more folders or form files\nUsage:"_s;
+        QTest::newRow("missing file, Chinese")
+            << missingFile << u"zh_CN.UTF-8"_s << u"velmora-cli: 任免表文件不存在：/nowhere/absent.lrm"_s;
+        QTest::newRow("missing file, C")
+            << missingFile << u"C"_s << u"velmora-cli: no such form file: /nowhere/absent.lrm"_s;
+        QTest::newRow("left out, Chinese")
+            << leftOut << u"zh_CN.UTF-8"_s << u"velmora-cli: 未收录：/nowhere/absent.lrm"_s;
         QTest::newRow("left out, C") << leftOut << u"C"_s << u"velmora-cli: left out: /nowhere/absent.lrm"_s;
     }
 

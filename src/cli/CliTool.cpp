@@ -39,8 +39,14 @@ struct CommandSpec
 const QList<CommandSpec> &Commands()
 {
     static const QList<CommandSpec> commands = {
-        {u"show"_s, u"DIR|FILE.lrm..."_s, QT_TRANSLATE_NOOP("CliTool", "print each form as one JSON object on a line of its own"), {}},
-        {u"align"_s, u"DIR|FILE.lrm..."_s, QT_TRANSLATE_NOOP("CliTool", "realign the resume of each form and save it"), {}},
+        {u"show"_s,
+         u"DIR|FILE.lrm..."_s,
+         QT_TRANSLATE_NOOP("CliTool", "print each form as one JSON object on a line of its own"),
+         {}},
+        {u"align"_s,
+         u"DIR|FILE.lrm..."_s,
+         QT_TRANSLATE_NOOP("CliTool", "realign the resume of each form and save it"),
+         {}},
         {u"pdf"_s,
          u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] DIR|FILE.lrm..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the printed forms of the files, in order, in one PDF"),
@@ -52,7 +58,7 @@ const QList<CommandSpec> &Commands()
         {u"check-report"_s,
          u"--cutoff YYYY-MM-DD --folder DIR --out FILE LINE..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the summaries of the persons named by the lines (a form's\n"
-                           "base name, optionally followed by K), as a check report"),
+                                      "base name, optionally followed by K), as a check report"),
          {u"out"_s, u"cutoff"_s, u"folder"_s}},
         {u"doc"_s,
          u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
@@ -61,12 +67,12 @@ const QList<CommandSpec> &Commands()
         {u"roster"_s,
          u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the cadre roster (干部名册) of the forms, one row per form,\n"
-                           "a folder's forms in the file menu's order"),
+                                      "a folder's forms in the file menu's order"),
          {u"out"_s, u"cutoff"_s}},
         {u"audit"_s,
          u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
          QT_TRANSLATE_NOOP("CliTool", "audits the forms and lists the findings; exit status 1\n"
-                           "when a form has an error"),
+                                      "when a form has an error"),
          {u"cutoff"_s, u"json"_s}},
     };
     return commands;
@@ -89,9 +95,10 @@ QCommandLineOption CommandOption(const QString &name)
          QCommandLineOption(u"cutoff"_s, CliTool::tr("the date ages are worked out as of (default: today)"),
                             u"YYYY-MM-DD"_s)},
         {u"folder"_s,
-         QCommandLineOption(u"folder"_s, CliTool::tr("the folder of the forms and investigation material"), u"DIR"_s)},
-        {u"prn1"_s,
-         QCommandLineOption(u"prn1"_s, CliTool::tr("ages as of --cutoff rather than each form's own age date"))},
+         QCommandLineOption(u"folder"_s, CliTool::tr("the folder of the forms and investigation material"),
+                            u"DIR"_s)},
+        {u"prn1"_s, QCommandLineOption(
+                        u"prn1"_s, CliTool::tr("ages as of --cutoff rather than each form's own age date"))},
         {u"prn2"_s, QCommandLineOption(u"prn2"_s, CliTool::tr("print the proposed posts"))},
         {u"align"_s, QCommandLineOption(u"align"_s, CliTool::tr("realign the resumes before printing"))},
         {u"json"_s, QCommandLineOption(u"json"_s, CliTool::tr("print the findings as one JSON array"))},
@@ -209,9 +216,10 @@ QString FileErrorMessage(const FormFileError &error)
     case FormFileError::TextAfterRecord:
         return CliTool::tr("left unchanged: %1 (there is more text after the record)").arg(error.path);
     case FormFileError::UnclosedRecord:
-        return CliTool::tr("left unchanged: %1 (the record's last field has no closing quote)").arg(error.path);
+        return CliTool::tr("left unchanged: %1 (the record's last field has no closing quote)")
+            .arg(error.path);
     case FormFileError::WriteFailed:
-        return CliTool::tr("cannot write: %1").arg(error.path) + reason;
+        return CannotWriteMessage(error.path, error.detail);
     case FormFileError::None:
         break;
     }
@@ -219,6 +227,12 @@ QString FileErrorMessage(const FormFileError &error)
 }
 
 } // namespace
+
+QString CannotWriteMessage(const QString &path, const QString &detail)
+{
+    const QString message = CliTool::tr("cannot write: %1").arg(path);
+    return detail.isEmpty() ? message : message + u" ("_s + detail + u')';
+}
 
 CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
 {
@@ -386,9 +400,11 @@ int CliTool::run(const QStringList &arguments)
     const QStringList files = command->name == u"show" || command->name == u"align" ? FormFilesOf(parsed.files)
                                                                                     : parsed.files;
     if (command->name == u"show")
-        return parsed.files.isEmpty() ? usage(tr("show takes one or more folders or form files")) : show(files);
+        return parsed.files.isEmpty() ? usage(tr("show takes one or more folders or form files"))
+                                      : show(files);
     if (command->name == u"align")
-        return parsed.files.isEmpty() ? usage(tr("align takes one or more folders or form files")) : align(files);
+        return parsed.files.isEmpty() ? usage(tr("align takes one or more folders or form files"))
+                                      : align(files);
     if (command->name == u"check-report")
         return checkReport(parsed);
     if (command->name == u"audit")
@@ -513,12 +529,12 @@ int CliTool::checkReport(const CommandOptions &options)
     const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
                                                       today, &leftOut);
     if (report.isEmpty()) {
-        m_err << u"velmora-cli: "_s << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s))
-              << u'\n';
+        m_err << u"velmora-cli: "_s
+              << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s)) << u'\n';
         return FileError;
     }
     if (const QString reason = WriteWholeFile(parsed.out, report); !reason.isEmpty()) {
-        m_err << u"velmora-cli: "_s << tr("cannot write: %1").arg(parsed.out) << u" ("_s << reason << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, reason) << u'\n';
         return FileError;
     }
     return wrote(parsed.out, leftOut);

@@ -13,7 +13,8 @@ class FormSheet;
 // Output and error streams are handed in, so tests can read them.
 class CliTool
 {
-    // The tool's messages speak the user's language (translations/velmora-cli_zh_CN.ts); English is the source.
+    // The tool's messages speak the user's language (translations/velmora-cli_zh_CN.ts); English is the
+    // source.
     Q_DECLARE_TR_FUNCTIONS(CliTool)
 
 public:
@@ -46,6 +47,10 @@ private:
     QTextStream &m_err;
     const Clock &m_clock;
 };
+
+// That `path` cannot be written, in the user's language; the library's own detail, often English, follows
+// in parentheses when there is one.
+QString CannotWriteMessage(const QString &path, const QString &detail);
 
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.

@@ -105,10 +105,11 @@ int CliTool::pdf(const CommandOptions &parsed)
     }
     // A PDF that lacks a page is not put in place; the old file stays.
     if (failed || !writer->finish()) {
-        m_err << u"velmora-cli: "_s << tr("cannot write: %1").arg(out) << u" ("_s << writer->error() << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(out, writer->error()) << u'\n';
         return FileError;
     }
-    return wrote(tr("%1 (%2 forms, %3 pages)").arg(out, QString::number(written), QString::number(pages)), leftOut);
+    return wrote(tr("%1 (%2 forms, %3 pages)").arg(out, QString::number(written), QString::number(pages)),
+                 leftOut);
 }
 
 int CliTool::doc(const CommandOptions &parsed)
@@ -169,7 +170,7 @@ int CliTool::doc(const CommandOptions &parsed)
     }
     bool pagesAdded = false;
     if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {
-        m_err << u"velmora-cli: "_s << tr("cannot write: %1").arg(path) << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(path, error) << u'\n';
         return FileError;
     }
     NoteTooLargePhoto(m_err, form, files.first());
@@ -199,7 +200,8 @@ int CliTool::deck(const CommandOptions &options)
     QList<UnreadableMaterial> unreadableMaterials;
     QString error;
     if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
-        m_err << u"velmora-cli: "_s << tr("cannot make the deck: %1").arg(parsed.out) << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << tr("cannot make the deck: %1").arg(parsed.out) << u" ("_s << error
+              << u")\n"_s;
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
@@ -223,7 +225,7 @@ int CliTool::roster(const CommandOptions &parsed)
     const ListTable table = BuildRoster(forms, DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
     QString error;
     if (!WriteListFile(table, parsed.out, &error)) {
-        m_err << u"velmora-cli: "_s << tr("cannot write: %1").arg(parsed.out) << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, error) << u'\n';
         return FileError;
     }
     return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(table.rows.size())), leftOut);

@@ -26,8 +26,8 @@ int RunCommandLine()
     if (QLocale::system().language() == QLocale::Chinese) {
         if (toolTexts.load(QStringLiteral(":/translations/velmora-cli_zh_CN.qm")))
             QCoreApplication::installTranslator(&toolTexts);
-        if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&qtTexts);
     }
     SystemClock clock;
