@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
   qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libimagequant-dev libgif-dev libicu-dev
   libxlsxwriter-dev

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +41,13 @@ class TestCli : public QObject
 
     QTemporaryDir m_dir;
 
-    Run run(const QStringList &arguments, const QString &platform = {})
+    // The tool runs in the C locale, hence in English, unless `locale` names another.
+    Run run(const QStringList &arguments, const QString &platform = {}, const QString &locale = u"C"_s)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"LANG"_s, locale);
+        env.insert(u"LC_ALL"_s, locale);
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
         env.insert(u"XDG_CONFIG_HOME"_s, m_dir.filePath(u"config"_s));
         if (!platform.isEmpty())
@@ -136,6 +140,50 @@ private Q_SLOTS:
                                platform);
         QCOMPARE(report.exitCode, 0);
         QVERIFY(!ReadAll(m_dir.filePath(u"headless.txt"_s)).isEmpty());
+    }
+
+    // The tool speaks Chinese under a Chinese locale and English under any other, a whole message in one
+    // language; velmora-documents (roster) too.
+    void messagesFollowTheLocale_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        const QStringList usageError{u"show"_s};
+        const QStringList missingFile{u"show"_s, u"/nowhere/absent.lrm"_s};
+        const QString roster = m_dir.filePath(u"locale.csv"_s);
+        const QStringList leftOut{u"roster"_s, u"--out"_s, roster, Samples + u"/王秀兰.lrm"_s,
+                                  u"/nowhere/absent.lrm"_s};
+        QTest::newRow("usage error, Chinese")
+            << usageError << u"zh_CN.UTF-8"_s
+            << u"velmora-cli: show 需要一个或多个文件夹或任免表文件\n用法："_s;
+        QTest::newRow("usage error, C")
+            << usageError << u"C"_s << u"velmora-cli: show takes one or more folders or form files\nUsage:"_s;
+        QTest::newRow("missing file, Chinese")
+            << missingFile << u"zh_CN.UTF-8"_s << u"velmora-cli: 任免表文件不存在：/nowhere/absent.lrm"_s;
+        QTest::newRow("missing file, C")
+            << missingFile << u"C"_s << u"velmora-cli: no such form file: /nowhere/absent.lrm"_s;
+        QTest::newRow("left out, Chinese")
+            << leftOut << u"zh_CN.UTF-8"_s << u"velmora-cli: 未收录：/nowhere/absent.lrm"_s;
+        QTest::newRow("left out, C") << leftOut << u"C"_s << u"velmora-cli: left out: /nowhere/absent.lrm"_s;
+    }
+
+    void messagesFollowTheLocale()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        const Run result = run(arguments, {}, locale);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        // The tool's own sentences; the English usage text names the roster by its Chinese title.
+        QString said = QString::fromUtf8(result.out);
+        for (const QString &line : result.err.split(u'\n'))
+            if (line.startsWith(u"velmora-cli: "_s))
+                said += line;
+        const bool chinese = std::any_of(said.cbegin(), said.cend(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        });
+        QCOMPARE(chinese, locale.startsWith(u"zh"_s));
     }
 
     // Loading libraries took most of a short command's time: velmora-cli loads none of those that only

@@ -31,42 +31,48 @@ using namespace Qt::StringLiterals;
 struct CommandSpec
 {
     QString name;
-    QString synopsis; // what follows the command name
-    QString summary;
+    QString synopsis;    // what follows the command name
+    const char *summary; // translated where shown
     QStringList options;
 };
 
 const QList<CommandSpec> &Commands()
 {
     static const QList<CommandSpec> commands = {
-        {u"show"_s, u"DIR|FILE.lrm..."_s, u"print each form as one JSON object on a line of its own"_s, {}},
-        {u"align"_s, u"DIR|FILE.lrm..."_s, u"realign the resume of each form and save it"_s, {}},
+        {u"show"_s,
+         u"DIR|FILE.lrm..."_s,
+         QT_TRANSLATE_NOOP("CliTool", "print each form as one JSON object on a line of its own"),
+         {}},
+        {u"align"_s,
+         u"DIR|FILE.lrm..."_s,
+         QT_TRANSLATE_NOOP("CliTool", "realign the resume of each form and save it"),
+         {}},
         {u"pdf"_s,
          u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] DIR|FILE.lrm..."_s,
-         u"the printed forms of the files, in order, in one PDF"_s,
+         QT_TRANSLATE_NOOP("CliTool", "the printed forms of the files, in order, in one PDF"),
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"prn2"_s, u"align"_s}},
         {u"deck"_s,
          u"--out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE..."_s,
-         u"the standing-committee deck of the persons named by the lines"_s,
+         QT_TRANSLATE_NOOP("CliTool", "the standing-committee deck of the persons named by the lines"),
          {u"out"_s, u"cutoff"_s, u"folder"_s}},
         {u"check-report"_s,
          u"--cutoff YYYY-MM-DD --folder DIR --out FILE LINE..."_s,
-         u"the summaries of the persons named by the lines (a form's\n"
-         u"base name, optionally followed by K), as a check report"_s,
+         QT_TRANSLATE_NOOP("CliTool", "the summaries of the persons named by the lines (a form's\n"
+                                      "base name, optionally followed by K), as a check report"),
          {u"out"_s, u"cutoff"_s, u"folder"_s}},
         {u"doc"_s,
          u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
-         u"a Word document of the form, beside it unless --out names one"_s,
+         QT_TRANSLATE_NOOP("CliTool", "a Word document of the form, beside it unless --out names one"),
          {u"out"_s, u"cutoff"_s, u"prn1"_s, u"folder"_s}},
         {u"roster"_s,
          u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
-         u"the cadre roster (干部名册) of the forms, one row per form,\n"
-         u"a folder's forms in the file menu's order"_s,
+         QT_TRANSLATE_NOOP("CliTool", "the cadre roster (干部名册) of the forms, one row per form,\n"
+                                      "a folder's forms in the file menu's order"),
          {u"out"_s, u"cutoff"_s}},
         {u"audit"_s,
          u"[--cutoff YYYY-MM-DD] [--json] DIR|FILE.lrm..."_s,
-         u"audits the forms and lists the findings; exit status 1\n"
-         u"when a form has an error"_s,
+         QT_TRANSLATE_NOOP("CliTool", "audits the forms and lists the findings; exit status 1\n"
+                                      "when a form has an error"),
          {u"cutoff"_s, u"json"_s}},
     };
     return commands;
@@ -84,42 +90,48 @@ const CommandSpec *FindCommand(const QString &name)
 QCommandLineOption CommandOption(const QString &name)
 {
     static const QHash<QString, QCommandLineOption> options = {
-        {u"out"_s, QCommandLineOption(u"out"_s, u"the file to write"_s, u"FILE"_s)},
+        {u"out"_s, QCommandLineOption(u"out"_s, CliTool::tr("the file to write"), u"FILE"_s)},
         {u"cutoff"_s,
-         QCommandLineOption(u"cutoff"_s, u"the date ages are worked out as of (default: today)"_s,
+         QCommandLineOption(u"cutoff"_s, CliTool::tr("the date ages are worked out as of (default: today)"),
                             u"YYYY-MM-DD"_s)},
         {u"folder"_s,
-         QCommandLineOption(u"folder"_s, u"the folder of the forms and investigation material"_s, u"DIR"_s)},
-        {u"prn1"_s,
-         QCommandLineOption(u"prn1"_s, u"ages as of --cutoff rather than each form's own age date"_s)},
-        {u"prn2"_s, QCommandLineOption(u"prn2"_s, u"print the proposed posts"_s)},
-        {u"align"_s, QCommandLineOption(u"align"_s, u"realign the resumes before printing"_s)},
-        {u"json"_s, QCommandLineOption(u"json"_s, u"print the findings as one JSON array"_s)},
+         QCommandLineOption(u"folder"_s, CliTool::tr("the folder of the forms and investigation material"),
+                            u"DIR"_s)},
+        {u"prn1"_s, QCommandLineOption(
+                        u"prn1"_s, CliTool::tr("ages as of --cutoff rather than each form's own age date"))},
+        {u"prn2"_s, QCommandLineOption(u"prn2"_s, CliTool::tr("print the proposed posts"))},
+        {u"align"_s, QCommandLineOption(u"align"_s, CliTool::tr("realign the resumes before printing"))},
+        {u"json"_s, QCommandLineOption(u"json"_s, CliTool::tr("print the findings as one JSON array"))},
     };
     return options.value(name, QCommandLineOption(name));
 }
 
+// One line of the usage text: the call, and what it does in a column of its own.
+QString UsageLine(const QString &call, const QString &summary)
+{
+    const QString indent(37, u' ');
+    const QString line = u"  velmora-cli "_s + call;
+    const QString indented = QString(summary).replace(u"\n"_s, u"\n"_s + indent);
+    return line.size() < indent.size() - 1 ? line.leftJustified(indent.size()) + indented + u'\n'
+                                           : line + u'\n' + indent + indented + u'\n';
+}
+
 QString UsageText()
 {
-    QString text = u"Usage:\n"_s;
-    const QString indent(37, u' ');
-    for (const CommandSpec &command : Commands()) {
-        const QString line = u"  velmora-cli "_s + command.name + u' ' + command.synopsis;
-        const QString summary = QString(command.summary).replace(u"\n"_s, u"\n"_s + indent);
-        text += line.size() < indent.size() - 1 ? line.leftJustified(indent.size()) + summary + u'\n'
-                                                : line + u'\n' + indent + summary + u'\n';
-    }
-    return text + u"  velmora-cli --version              print the version\n"
-                  u"  velmora-cli COMMAND --help         how to use one command\n"_s;
+    QString text = CliTool::tr("Usage:") + u'\n';
+    for (const CommandSpec &command : Commands())
+        text += UsageLine(command.name + u' ' + command.synopsis, CliTool::tr(command.summary));
+    return text + UsageLine(u"--version"_s, CliTool::tr("print the version")) +
+           UsageLine(u"COMMAND --help"_s, CliTool::tr("how to use one command"));
 }
 
 QString CommandHelpText(const CommandSpec &command)
 {
-    QString text = u"Usage: velmora-cli "_s + command.name + u' ' + command.synopsis + u"\n\n"_s +
-                   QString(command.summary).replace(u'\n', u' ') + u"\n"_s;
+    QString text = CliTool::tr("Usage: %1").arg(u"velmora-cli "_s + command.name + u' ' + command.synopsis) +
+                   u"\n\n"_s + CliTool::tr(command.summary).replace(u'\n', u' ') + u"\n"_s;
     if (command.options.isEmpty())
         return text;
-    text += u"\nOptions:\n"_s;
+    text += u'\n' + CliTool::tr("Options:") + u'\n';
     for (const QString &name : command.options) {
         const QCommandLineOption option = CommandOption(name);
         const QString valueName = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
@@ -174,7 +186,7 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
     if (isSet(u"cutoff"_s)) {
         options.cutoff = parser.value(u"cutoff"_s);
         if (!DateFromIsoText(options.cutoff).isValid())
-            options.problem = u"--cutoff takes a date as YYYY-MM-DD: "_s + options.cutoff;
+            options.problem = CliTool::tr("--cutoff takes a date as YYYY-MM-DD: %1").arg(options.cutoff);
     }
     if (isSet(u"out"_s))
         options.out = parser.value(u"out"_s);
@@ -192,21 +204,22 @@ QString FileErrorMessage(const FormFileError &error)
     const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
     switch (error.code) {
     case FormFileError::Missing:
-        return u"no such form file: "_s + error.path;
+        return CliTool::tr("no such form file: %1").arg(error.path);
     case FormFileError::Unreadable:
-        return u"cannot read form file: "_s + error.path + reason;
+        return CliTool::tr("cannot read form file: %1").arg(error.path) + reason;
     case FormFileError::NotAFile:
-        return u"not a regular file: "_s + error.path;
+        return CliTool::tr("not a regular file: %1").arg(error.path);
     case FormFileError::TooLarge:
-        return u"far too large for a form file: "_s + error.path;
+        return CliTool::tr("far too large for a form file: %1").arg(error.path);
     case FormFileError::NotGbkText:
-        return u"left unchanged: "_s + error.path + u" (the file is not GBK text)"_s;
+        return CliTool::tr("left unchanged: %1 (the file is not GBK text)").arg(error.path);
     case FormFileError::TextAfterRecord:
-        return u"left unchanged: "_s + error.path + u" (there is more text after the record)"_s;
+        return CliTool::tr("left unchanged: %1 (there is more text after the record)").arg(error.path);
     case FormFileError::UnclosedRecord:
-        return u"left unchanged: "_s + error.path + u" (the record's last field has no closing quote)"_s;
+        return CliTool::tr("left unchanged: %1 (the record's last field has no closing quote)")
+            .arg(error.path);
     case FormFileError::WriteFailed:
-        return u"cannot write: "_s + error.path + reason;
+        return CannotWriteMessage(error.path, error.detail);
     case FormFileError::None:
         break;
     }
@@ -215,11 +228,17 @@ QString FileErrorMessage(const FormFileError &error)
 
 } // namespace
 
+QString CannotWriteMessage(const QString &path, const QString &detail)
+{
+    const QString message = CliTool::tr("cannot write: %1").arg(path);
+    return detail.isEmpty() ? message : message + u" ("_s + detail + u')';
+}
+
 CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
 {
     options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
     if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
-        options.problem = command + u" takes --folder DIR, --out FILE and one or more names"_s;
+        options.problem = CliTool::tr("%1 takes --folder DIR, --out FILE and one or more names").arg(command);
     return options;
 }
 
@@ -365,11 +384,11 @@ int CliTool::run(const QStringList &arguments)
         return Ok;
     }
     if (words.isEmpty())
-        return usage(u"no command given"_s);
+        return usage(tr("no command given"));
     const QString name = words.takeFirst();
     const CommandSpec *command = FindCommand(name);
     if (!command)
-        return usage(u"unknown command: "_s + name);
+        return usage(tr("unknown command: %1").arg(name));
     const CommandOptions parsed = ParseOptions(*command, words, m_clock.today());
     if (parsed.help) {
         m_out << CommandHelpText(*command);
@@ -381,9 +400,11 @@ int CliTool::run(const QStringList &arguments)
     const QStringList files = command->name == u"show" || command->name == u"align" ? FormFilesOf(parsed.files)
                                                                                     : parsed.files;
     if (command->name == u"show")
-        return parsed.files.isEmpty() ? usage(u"show takes one or more folders or form files"_s) : show(files);
+        return parsed.files.isEmpty() ? usage(tr("show takes one or more folders or form files"))
+                                      : show(files);
     if (command->name == u"align")
-        return parsed.files.isEmpty() ? usage(u"align takes one or more folders or form files"_s) : align(files);
+        return parsed.files.isEmpty() ? usage(tr("align takes one or more folders or form files"))
+                                      : align(files);
     if (command->name == u"check-report")
         return checkReport(parsed);
     if (command->name == u"audit")
@@ -461,7 +482,7 @@ int CliTool::align(const QStringList &files)
         }
         // Only a file is a photo; the form is aligned all the same.
         if (QFileInfo(PicPathFor(file)).isDir())
-            m_err << u"velmora-cli: not a photo (a folder): "_s << PicPathFor(file) << u'\n';
+            m_err << u"velmora-cli: "_s << tr("not a photo (a folder): %1").arg(PicPathFor(file)) << u'\n';
         const QByteArray before = FormFileBytes(sheet);
         sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));
         const QByteArray after = FormFileBytes(sheet);
@@ -481,7 +502,7 @@ int CliTool::align(const QStringList &files)
         written.append(p.temporary);
     if (!SyncFileSystemsOf(written)) {
         dropPending();
-        m_err << u"velmora-cli: cannot sync the forms to disk; none was changed\n"_s;
+        m_err << u"velmora-cli: "_s << tr("cannot sync the forms to disk; none was changed") << u'\n';
         return FileError;
     }
     for (const Pending &p : pending) {
@@ -508,12 +529,12 @@ int CliTool::checkReport(const CommandOptions &options)
     const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
                                                       today, &leftOut);
     if (report.isEmpty()) {
-        m_err << u"velmora-cli: no line names a readable form; nothing written: "_s << leftOut.join(u", "_s)
-              << u'\n';
+        m_err << u"velmora-cli: "_s
+              << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s)) << u'\n';
         return FileError;
     }
     if (const QString reason = WriteWholeFile(parsed.out, report); !reason.isEmpty()) {
-        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << reason << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, reason) << u'\n';
         return FileError;
     }
     return wrote(parsed.out, leftOut);
@@ -522,7 +543,7 @@ int CliTool::checkReport(const CommandOptions &options)
 int CliTool::audit(const CommandOptions &parsed)
 {
     if (parsed.files.isEmpty())
-        return usage(u"audit takes one or more folders or form files"_s);
+        return usage(tr("audit takes one or more folders or form files"));
     const QDate cutoff = DateFromIsoText(parsed.cutoff);
     FindingsWriter findings(m_out, parsed.json);
     QStringList leftOut;
@@ -539,16 +560,16 @@ int CliTool::audit(const CommandOptions &parsed)
     }
     findings.finish();
     if (!leftOut.isEmpty())
-        m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+        m_err << u"velmora-cli: "_s << tr("left out: %1").arg(leftOut.join(u", "_s)) << u'\n';
     return anyError || !leftOut.isEmpty() ? FileError : Ok;
 }
 
 // Says what was written, and which lines were left out (then the exit status tells of it).
 int CliTool::wrote(const QString &what, const QStringList &leftOut)
 {
-    m_out << u"wrote "_s << what << u'\n';
+    m_out << tr("wrote %1").arg(what) << u'\n';
     if (leftOut.isEmpty())
         return Ok;
-    m_err << u"velmora-cli: left out: "_s << leftOut.join(u", "_s) << u'\n';
+    m_err << u"velmora-cli: "_s << tr("left out: %1").arg(leftOut.join(u", "_s)) << u'\n';
     return FileError;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,6 +13,10 @@ class FormSheet;
 // Output and error streams are handed in, so tests can read them.
 class CliTool
 {
+    // The tool's messages speak the user's language (translations/velmora-cli_zh_CN.ts); English is the
+    // source.
+    Q_DECLARE_TR_FUNCTIONS(CliTool)
+
 public:
     enum ExitCode { Ok = 0, FileError = 1, UsageError = 2 };
 
@@ -42,6 +47,10 @@ private:
     QTextStream &m_err;
     const Clock &m_clock;
 };
+
+// That `path` cannot be written, in the user's language; the library's own detail, often English, follows
+// in parentheses when there is one.
+QString CannotWriteMessage(const QString &path, const QString &detail);
 
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.

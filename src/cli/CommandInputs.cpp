@@ -1,4 +1,5 @@
 #include "CommandInputs.h"
+#include "CliTool.h"
 
 #include "app/FormFolder.h"
 #include "app/OutputPath.h"
@@ -41,6 +42,6 @@ bool OutputRefused(QTextStream &err, const QString &output, const QStringList &i
 {
     const QString reason = RefusedOutput(output, inputs);
     if (!reason.isEmpty())
-        err << u"velmora-cli: "_s << reason << u"; nothing written\n"_s;
+        err << u"velmora-cli: "_s << CliTool::tr("%1; nothing written").arg(reason) << u'\n';
     return !reason.isEmpty();
 }

@@ -26,8 +26,10 @@ namespace {
 void NoteTooLargePhoto(QTextStream &err, const FormDocument &form, const QString &file)
 {
     if (form.photo().isTooLarge())
-        err << u"velmora-cli: the photo is larger than %1 × %1 pixels and is left out: "_s.arg(MaxPhotoSide)
-            << FindPicFile(file) << u'\n';
+        err << u"velmora-cli: "_s
+            << CliTool::tr("the photo is larger than %1 × %1 pixels and is left out: %2")
+                   .arg(QString::number(MaxPhotoSide), FindPicFile(file))
+            << u'\n';
 }
 
 } // namespace
@@ -51,7 +53,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     const bool align = parsed.align;
     const QStringList files = FormFilesOf(parsed.files);
     if (out.isEmpty() || files.isEmpty())
-        return usage(u"pdf takes --out FILE.pdf and one or more folders or form files"_s);
+        return usage(tr("pdf takes --out FILE.pdf and one or more folders or form files"));
     if (OutputRefused(m_err, out, FormInputs(files)))
         return UsageError;
 
@@ -74,13 +76,17 @@ int CliTool::pdf(const CommandOptions &parsed)
         const PrintedForm printed = BuildPrintedForm(form, options, today);
         NoteTooLargePhoto(m_err, form, file);
         if (!printed.resumeContinued.isEmpty())
-            m_err << u"velmora-cli: "_s << file << u": the resume continues on "_s << printed.resumeContinued.size()
-                  << u" extra page(s) 干部任免审批表（续）\n"_s;
+            m_err << u"velmora-cli: "_s
+                  << tr("%1: the resume continues on %2 extra page(s) 干部任免审批表（续）")
+                         .arg(file, QString::number(printed.resumeContinued.size()))
+                  << u'\n';
         for (const PrintTemplate::Box *box : CutBoxes(printed)) {
             const QString field = box->member < 0 ? QString(Field(box->field).key)
                                                   : Field(box->field).key + QString::number(box->member + 1);
-            m_err << u"velmora-cli: "_s << file << u": "_s << field << u" ("_s << box->name
-                  << u") does not fit its box even at the smallest size and is cut\n"_s;
+            m_err << u"velmora-cli: "_s
+                  << tr("%1: %2 (%3) does not fit its box even at the smallest size and is cut")
+                         .arg(file, field, box->name)
+                  << u'\n';
         }
         if (!writer) {
             const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
@@ -94,15 +100,16 @@ int CliTool::pdf(const CommandOptions &parsed)
         pages += PageCountOf(printed);
     }
     if (!writer) {
-        m_err << u"velmora-cli: no form could be read; nothing written\n"_s;
+        m_err << u"velmora-cli: "_s << tr("no form could be read; nothing written") << u'\n';
         return FileError;
     }
     // A PDF that lacks a page is not put in place; the old file stays.
     if (failed || !writer->finish()) {
-        m_err << u"velmora-cli: cannot write: "_s << out << u" ("_s << writer->error() << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(out, writer->error()) << u'\n';
         return FileError;
     }
-    return wrote(u"%1 (%2 forms, %3 pages)"_s.arg(out).arg(written).arg(pages), leftOut);
+    return wrote(tr("%1 (%2 forms, %3 pages)").arg(out, QString::number(written), QString::number(pages)),
+                 leftOut);
 }
 
 int CliTool::doc(const CommandOptions &parsed)
@@ -111,14 +118,14 @@ int CliTool::doc(const CommandOptions &parsed)
                                                            {u"report"_s, WordDocumentKind::Submission},
                                                            {u"review"_s, WordDocumentKind::Review}};
     if (parsed.files.isEmpty() || !Kinds.contains(parsed.files.first()))
-        return usage(u"doc takes approval, report or review and a form file"_s);
+        return usage(tr("doc takes approval, report or review and a form file"));
     const WordDocumentKind kind = Kinds.value(parsed.files.first());
     // The office suite that opens the document finds the faces it names.
     InstallFontAliases();
     const QDate today = m_clock.today();
     const QStringList files = parsed.files.mid(1);
     if (files.size() != 1)
-        return usage(u"doc takes exactly one form file"_s);
+        return usage(tr("doc takes exactly one form file"));
 
     FormDocument form;
     form.sheet().SetUpSheet(m_clock);
@@ -138,7 +145,7 @@ int CliTool::doc(const CommandOptions &parsed)
     if (OutputRefused(m_err, path, FormInputs(files) + materials))
         return UsageError;
     if (IsFileInUse(path)) {
-        m_err << u"velmora-cli: the file is open in another program: "_s << path << u'\n';
+        m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(path) << u'\n';
         return FileError;
     }
     const FormSheet &sheet = form.sheet();
@@ -163,14 +170,13 @@ int CliTool::doc(const CommandOptions &parsed)
     }
     bool pagesAdded = false;
     if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {
-        m_err << u"velmora-cli: cannot write: "_s << path << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(path, error) << u'\n';
         return FileError;
     }
     NoteTooLargePhoto(m_err, form, files.first());
     if (pagesAdded)
         m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec) << u'\n';
-    m_out << u"wrote "_s << path << u'\n';
-    return Ok;
+    return wrote(path, {});
 }
 
 int CliTool::deck(const CommandOptions &options)
@@ -182,7 +188,7 @@ int CliTool::deck(const CommandOptions &options)
     if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
         return UsageError;
     if (IsFileInUse(parsed.out)) {
-        m_err << u"velmora-cli: the file is open in another program: "_s << parsed.out << u'\n';
+        m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(parsed.out) << u'\n';
         return FileError;
     }
     InstallFontAliases();
@@ -194,22 +200,24 @@ int CliTool::deck(const CommandOptions &options)
     QList<UnreadableMaterial> unreadableMaterials;
     QString error;
     if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
-        m_err << u"velmora-cli: cannot make the deck: "_s << parsed.out << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << tr("cannot make the deck: %1").arg(parsed.out) << u" ("_s << error
+              << u")\n"_s;
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
     for (const UnreadableMaterial &material : unreadableMaterials)
-        m_err << u"velmora-cli: cannot read the investigation material of "_s << material.person << u": "_s
-              << material.path << u" ("_s << material.reason << u")\n"_s;
+        m_err << u"velmora-cli: "_s
+              << tr("cannot read the investigation material of %1: %2").arg(material.person, material.path)
+              << u" ("_s << material.reason << u")\n"_s;
     return unreadableMaterials.isEmpty() ? status : FileError;
 }
 
 int CliTool::roster(const CommandOptions &parsed)
 {
     if (parsed.out.isEmpty() || parsed.files.isEmpty())
-        return usage(u"roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"_s);
+        return usage(tr("roster takes --out FILE.xlsx or FILE.csv and one or more folders or form files"));
     if (!IsListFilePath(parsed.out))
-        return usage(u"roster writes an .xlsx or a .csv file: "_s + parsed.out);
+        return usage(tr("roster writes an .xlsx or a .csv file: %1").arg(parsed.out));
     const QStringList forms = FormFilesOf(parsed.files);
     if (OutputRefused(m_err, parsed.out, FormInputs(forms)))
         return UsageError;
@@ -217,8 +225,8 @@ int CliTool::roster(const CommandOptions &parsed)
     const ListTable table = BuildRoster(forms, DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
     QString error;
     if (!WriteListFile(table, parsed.out, &error)) {
-        m_err << u"velmora-cli: cannot write: "_s << parsed.out << u" ("_s << error << u")\n"_s;
+        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, error) << u'\n';
         return FileError;
     }
-    return wrote(u"%1 (%2 forms)"_s.arg(parsed.out).arg(table.rows.size()), leftOut);
+    return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(table.rows.size())), leftOut);
 }

@@ -37,7 +37,7 @@ int CliTool::writeDocument(const QString &, const CommandOptions &, const QStrin
     m_err.flush();
     // velmora-documents takes over this process: its output, errors and exit status are the command's.
     execv(argv.front(), argv.data());
-    m_err << u"velmora-cli: cannot start "_s << program << u" ("_s << QString::fromLocal8Bit(std::strerror(errno))
-          << u")\n"_s;
+    m_err << u"velmora-cli: "_s << tr("cannot start %1").arg(program) << u" ("_s
+          << QString::fromLocal8Bit(std::strerror(errno)) << u")\n"_s;
     return FileError;
 }

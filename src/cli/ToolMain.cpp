@@ -5,7 +5,10 @@
 #include "app/Clock.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstdio>
 
 int RunCommandLine()
@@ -16,6 +19,17 @@ int RunCommandLine()
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+    // Under a Chinese locale the tool speaks Chinese, Qt's own messages (those of the option parser)
+    // included; otherwise English, the language its messages are written in.
+    QTranslator toolTexts;
+    QTranslator qtTexts;
+    if (QLocale::system().language() == QLocale::Chinese) {
+        if (toolTexts.load(QStringLiteral(":/translations/velmora-cli_zh_CN.qm")))
+            QCoreApplication::installTranslator(&toolTexts);
+        if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTexts);
+    }
     SystemClock clock;
     CliTool tool(out, err, clock);
     return tool.run(QCoreApplication::arguments().mid(1));
