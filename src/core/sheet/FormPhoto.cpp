@@ -80,7 +80,8 @@ FormPhoto ReadPhotoFile(const QString &path)
 {
     QFile file(path);
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+    // Unbuffered: a buffered file would read 16 KB for the few bytes asked.
+    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QByteArray header = file.read(HeaderSize);
     if (file.error() != QFileDevice::NoError)
