@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,27 @@ private Q_SLOTS:
         QCOMPARE(form.photo().thumb().size(), ThumbSize);
         QCOMPARE(form.photo().medium().size(), MediumSize);
         QCOMPARE(form.photo().large().size(), LargeSize);
+    }
+
+    // Loading a form only looks at the start of its .pic: the bytes are read when the photo is first
+    // shown or saved, so a .pic replaced in between gives the new picture.
+    void photoBytesAreReadWhenFirstAsked()
+    {
+        const QString path = copyOfSample(u"李明远"_s, true);
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(form.sheet().hasPhoto());
+        QImage replacement(100, 125, QImage::Format_RGB32);
+        replacement.fill(Qt::darkCyan);
+        QVERIFY(replacement.save(PicPathFor(path), "PNG"));
+        const QByteArray bytes = ReadAll(PicPathFor(path));
+        QCOMPARE(form.photo().bytes(), bytes);
+        QCOMPARE(form.photo().atMost(QSize(1000, 1000)).size(), replacement.size());
+        const QString other = m_dir.filePath(u"另存.lrm"_s);
+        QVERIFY(!form.WriteFormFile(other));
+        QCOMPARE(ReadAll(PicPathFor(other)), bytes);
+        QFile::remove(other);
+        QFile::remove(PicPathFor(other));
     }
 
     // Forms from Windows media spell the extensions in capitals.

@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         auto form = sample(u"李明远"_s);
         QVERIFY(form);
-        QCOMPARE(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.size(), QSize(640, 800));
+        QVERIFY(!BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.isNull());
         QVERIFY(!form->LoadFormFile(Samples + u"/王秀兰.lrm"_s));
         QVERIFY(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.isNull());
     }
@@ -234,6 +234,37 @@ private Q_SLOTS:
 
     // A resume too long for page 1 at the smallest size goes on, whole entries at a time, on pages
     // headed "干部任免审批表（续）" and the person's name; words stay whole on every line.
+    // The PDF carries the photo at its own size, or the photo box's at 300 dpi (397 x 494) when it is
+    // larger, each side on its own: never enlarged, the box still filled by the page's stretch.
+    void pdfPhotoIsNeverEnlarged_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QSize>("embedded");
+        QTest::newRow("small") << QSize(100, 125) << QSize(100, 125);
+        QTest::newRow("large") << QSize(1200, 1500) << QSize(397, 494);
+        QTest::newRow("wide") << QSize(900, 300) << QSize(397, 300);
+    }
+    void pdfPhotoIsNeverEnlarged()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(QSize, embedded);
+        const QString path = m_dir.filePath(u"photo.lrm"_s);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, path));
+        QImage picture(photo, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(PicPathFor(path), "PNG"));
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(path));
+        const QString pdf = m_dir.filePath(u"photo.pdf"_s);
+        QVERIFY(WriteFormsPdf({BuildPrintedForm(form, {u"2024-06-30"_s}, Today)}, pdf, u"王秀兰"_s));
+        // "page num type width height ..." under two heading lines, one line for the one image.
+        const QStringList images = Run(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(images.size(), 1);
+        const QStringList columns = images.first().split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(QSize(columns.value(3).toInt(), columns.value(4).toInt()), embedded);
+    }
+
     void longResumeContinues_data()
     {
         QTest::addColumn<int>("entries");

@@ -198,13 +198,14 @@ FormFileError FormDocument::picFileToWrite(const QString &formFile, QString &pic
         picBytes = m_chosenPhotoPicBytes(photo());
     } else if (!m_loadedPicFile.isEmpty()) {
         // The .pic the form was loaded with stays as it is, and goes byte for byte to another form,
-        // whether or not this program can show it.
+        // whether or not this program can show it. Its bytes are read now, as a loaded photo reads
+        // them only when shown: the form carries the file, whatever it holds by then.
         if (!existingPic.isEmpty() && IsSameFile(existingPic, m_loadedPicFile)) {
             picPath.clear();
             return {};
         }
         QString reason;
-        picBytes = photo().isNull() ? ReadWholeFile(m_loadedPicFile, reason) : photo().bytes();
+        picBytes = ReadWholeFile(m_loadedPicFile, reason);
         if (!reason.isEmpty())
             return {FormFileError::Unreadable, m_loadedPicFile, reason};
     }

@@ -28,6 +28,23 @@ QString FillDateText(QDate date)
     return u"%1 年 %2 月 %3 日"_s.arg(date.year()).arg(date.month()).arg(date.day());
 }
 
+namespace {
+
+// The photo box at the resolution a photo is printed at: a larger photo would only make every PDF
+// and every page painted larger, and none is enlarged to it.
+QSize PhotoPrintSize()
+{
+    constexpr double PrintDpi = 300;
+    constexpr double MillimetresPerInch = 25.4;
+    for (const PrintTemplate::Box &box : PrintTemplate::Boxes()) {
+        if (box.kind == PrintTemplate::BoxKind::Picture)
+            return (box.rect.size() * (PrintDpi / MillimetresPerInch)).toSize();
+    }
+    return {};
+}
+
+} // namespace
+
 PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options, QDate today)
 {
     FormSheet &sheet = document.sheet();
@@ -58,7 +75,7 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
         form.values.append({box.name, text});
     }
     // An opaque 32-bit image goes into a PDF as it is, without a conversion and a transparency scan.
-    form.photo = document.photo().large();
+    form.photo = document.photo().atMost(PhotoPrintSize());
     ContinueResume(form);
     return form;
 }

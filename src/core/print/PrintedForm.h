@@ -30,7 +30,9 @@ struct PrintedForm
 {
     QString documentName; // the name cell, as typed
     QList<BoxValue> values; // every value box, in template order
-    QImage photo;          // the large photo copy (opaque, 32 bits), or null when the form has no photo
+    // The photo (opaque, 32 bits) at its own size or, if larger, the photo box's at 300 dpi, to be
+    // stretched to fill the box; null when the form has no photo.
+    QImage photo;
     // The resume that does not fit page 1 even at the smallest size, one text for each continuation
     // page ("干部任免审批表（续）") after page 2.
     QStringList resumeContinued;

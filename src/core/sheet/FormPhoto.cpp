@@ -26,33 +26,72 @@ QStringList PhotoFileSuffixes()
             QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp")};
 }
 
+namespace {
+
+// Enough of a file for RasterFormatOf to tell its format.
+constexpr qint64 HeaderSize = 32;
+
+// The whole picture file in a buffer of its size, plus the byte that tells whether it grew since it
+// was looked at; only then is the rest read, up to the bound. Empty when it cannot be read.
+QByteArray ReadPictureFile(const QString &path)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size())
+        bytes += file.read(MaxPhotoFileSize + 1 - bytes.size());
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxPhotoFileSize)
+        return {};
+    return bytes;
+}
+
+} // namespace
+
 FormPhoto::FormPhoto(QByteArray bytes)
 {
     QByteArray format = RasterFormatOf(bytes);
     if (format.isEmpty())
         return;
     m_data = std::make_shared<Data>();
+    m_data->read = true;
     m_data->bytes = std::move(bytes);
     m_data->format = std::move(format);
 }
 
+const QByteArray &FormPhoto::readBytes() const
+{
+    if (!m_data->read) {
+        m_data->bytes = ReadPictureFile(m_data->file);
+        // The file may have been replaced since its start was looked at.
+        m_data->format = RasterFormatOf(m_data->bytes);
+        m_data->read = true;
+    }
+    return m_data->bytes;
+}
+
 QByteArray FormPhoto::bytes() const
 {
-    return m_data ? m_data->bytes : QByteArray();
+    return m_data ? readBytes() : QByteArray();
 }
 
 FormPhoto ReadPhotoFile(const QString &path)
 {
     QFile file(path);
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+    // Unbuffered: a buffered file would read 16 KB for the few bytes asked.
+    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    // A buffer of the file's size, plus the byte that tells whether it grew since it was looked at;
-    // only then is the rest read, up to the bound.
-    QByteArray bytes = file.read(info.size() + 1);
-    if (bytes.size() > info.size())
-        bytes += file.read(MaxPhotoFileSize + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxPhotoFileSize)
+    const QByteArray header = file.read(HeaderSize);
+    if (file.error() != QFileDevice::NoError)
         return {};
-    return FormPhoto(std::move(bytes));
+    QByteArray format = RasterFormatOf(header);
+    if (format.isEmpty())
+        return {};
+    FormPhoto photo;
+    photo.m_data = std::make_shared<FormPhoto::Data>();
+    photo.m_data->file = path;
+    photo.m_data->format = std::move(format);
+    return photo;
 }

@@ -11,7 +11,7 @@
 // The fixed sizes of a photo's copies, one for each use.
 inline constexpr QSize ThumbSize{140, 160};  // shown in the sheet's photo area
 inline constexpr QSize MediumSize{400, 512}; // documents and the deck
-inline constexpr QSize LargeSize{640, 800};  // the printed form and a chosen photo's .pic file
+inline constexpr QSize LargeSize{640, 800};  // a chosen photo's .pic file
 
 // A picture file larger than this is no photo (a camera picture is a few MB).
 inline constexpr qint64 MaxPhotoFileSize = 64 * 1024 * 1024;
@@ -36,8 +36,9 @@ QStringList PhotoFileSuffixes();
 QImage OpaqueOnWhite(const QImage &image);
 
 // A form's photo: the bytes of its picture file, kept as they are, and the copies of fixed size,
-// made in memory the first time something shows, prints or embeds them. Copies of a FormPhoto share
-// the bytes and the copies made.
+// made in memory the first time something shows, prints or embeds them. A photo read from a file
+// reads its bytes only then too: lists, reports and audits of many forms only ask whether there is
+// one. Copies of a FormPhoto share the bytes and the copies made.
 class FormPhoto
 {
 public:
@@ -47,7 +48,8 @@ public:
     explicit FormPhoto(QByteArray bytes);
 
     bool isNull() const { return !m_data; }
-    // The picture file's bytes as they were given.
+    // The picture file's bytes as they were given, or as its file holds them when first asked; empty
+    // when that file can no longer be read.
     QByteArray bytes() const;
 
     // The copies, each stretched to exactly its size (the picture's proportions are not kept), upright,
@@ -55,6 +57,9 @@ public:
     QImage thumb() const { return copy(ThumbSize); }
     QImage medium() const { return copy(MediumSize); }
     QImage large() const { return copy(LargeSize); }
+    // The picture as decoded, reduced on each side separately (never enlarged) to at most `bound`: a
+    // copy for a box of that many pixels that stretches it to fill the box.
+    QImage atMost(QSize bound) const;
     // Whether the picture is refused for its size (larger than MaxPhotoSide either way): it then has
     // no copies, though its bytes are kept.
     bool isTooLarge() const;
@@ -65,10 +70,14 @@ private:
     struct Copies;
     struct Data
     {
+        QString file;      // where the bytes are read from when first asked; empty when given
+        bool read = false; // whether `bytes` holds them
         QByteArray bytes;
         QByteArray format;
         std::shared_ptr<Copies> copies; // made by the first copy asked for
     };
+    friend FormPhoto ReadPhotoFile(const QString &path);
+    const QByteArray &readBytes() const;
     Copies &decoded() const;
     QImage copy(QSize size) const;
 
@@ -76,5 +85,6 @@ private:
 };
 
 // The photo in the picture file at `path`: no photo when it is not a regular file, larger than
-// MaxPhotoFileSize, cannot be read or is not a raster image.
+// MaxPhotoFileSize, cannot be read or is not a raster image. Only the file's first bytes are read
+// to tell; the rest when the photo's bytes or copies are first asked for.
 FormPhoto ReadPhotoFile(const QString &path);

@@ -14,6 +14,7 @@ struct FormPhoto::Copies
     QImage thumb;
     QImage medium;
     QImage large;
+    QImage bounded; // the last copy asked for by atMost
 };
 
 namespace {
@@ -71,7 +72,8 @@ FormPhoto::Copies &FormPhoto::decoded() const
         m_data->copies = std::make_shared<Copies>();
     Copies &copies = *m_data->copies;
     if (!copies.decoded) {
-        GifPicture picture = DecodePicture(m_data->bytes, m_data->format);
+        const QByteArray &bytes = readBytes();
+        GifPicture picture = m_data->format.isEmpty() ? GifPicture() : DecodePicture(bytes, m_data->format);
         copies.picture = std::move(picture.picture);
         copies.tooLarge = picture.tooLarge;
         copies.decoded = true;
@@ -97,4 +99,19 @@ QImage FormPhoto::copy(QSize size) const
                        : copies.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return copy;
+}
+
+QImage FormPhoto::atMost(QSize bound) const
+{
+    if (!m_data)
+        return {};
+    Copies &copies = decoded();
+    if (copies.picture.isNull())
+        return {};
+    const QSize size = copies.picture.size().boundedTo(bound);
+    if (copies.bounded.size() != size)
+        copies.bounded = size == copies.picture.size()
+                             ? copies.picture
+                             : copies.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return copies.bounded;
 }
