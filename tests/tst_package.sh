@@ -79,9 +79,9 @@ for program in usr/bin/velmora usr/bin/velmora-cli usr/libexec/velmora/velmora-d
   grep -qx '__stack_chk_fail' <<< "$imports" || fail "$program: no stack protector"
   unchecked=$(grep -xE 'v?f?printf|dprintf' <<< "$imports" | tr '\n' ' ') || true
   [ -z "$unchecked" ] || fail "$program: calls without the fortified checks: $unchecked"
-  if grep -vx '__stack_chk_fail' <<< "$imports" | grep -qE '^__[a-z0-9_]+_chk$'; then
-    fortified=1
-  fi
+  # Read whole, not with grep -q: an early exit would break the pipe, which pipefail takes for a failure.
+  checked=$(grep -vx '__stack_chk_fail' <<< "$imports" | grep -E '^__[a-z0-9_]+_chk$' || true)
+  [ -z "$checked" ] || fortified=1
 done
 [ "$fortified" = 1 ] || fail "no program calls a fortified function"
 cp -r "$root/usr/share/mime" "$work/mime"
