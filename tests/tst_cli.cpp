@@ -545,7 +545,7 @@ private Q_SLOTS:
         QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx", 15);
         QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0", 18);
         QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 21);
+        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 19);
         QTest::newRow("GIF without trailer") << ReadAll(Samples + u"/李明远.pic"_s).chopped(1);
     }
     void alignKeepsEveryPhoto()

@@ -312,12 +312,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("pic");
         QTest::addColumn<qint64>("size"); // a sparse file of that size instead, when not 0
-        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx body", 22) << qint64(0);
+        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx body", 20) << qint64(0);
         QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0tga", 21) << qint64(0);
         QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"80\"/>")
                              << qint64(0);
         QTest::newRow("damaged GIF") << QByteArray("GIF89a\x80\x02garbage", 15) << qint64(0);
-        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 21) << qint64(0);
+        QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 19) << qint64(0);
         QTest::newRow("over the size cap") << QByteArray() << MaxPhotoFileSize + 1;
     }
     void undecodablePhotoIsKept()

@@ -340,7 +340,9 @@ private Q_SLOTS:
     // picked from the screen's, so that its copies come out as from the whole picture.
     void largeGifIsDecodedAtTheSizeTheCopiesNeed()
     {
-        const QImage whole = Gradient({2000, 2400});
+        // Larger than the copies need, yet under the size at which libimagequant switches to the low-memory
+        // path whose row buffers it never frees.
+        const QImage whole = Gradient({1400, 1700});
         const QByteArray gif = EncodeGif(whole);
         QCOMPARE(DecodeGif(gif, LargeSize * 2).picture.size(), LargeSize * 2);
         const QImage large = FormPhoto(gif).large();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packs the built programs as a Debian package, checks what it holds and asks for, unpacks it into a
 # temporary root and runs the tool from there on the samples.
-# Arguments: the cpack program, the build folder, the source folder, the version.
+# Arguments: the cpack program, the build folder, the source folder, the version, and "hardened" when
+# the build took the distribution's hardening flags (a sanitizer build does not).
 set -euo pipefail
-cpack=$1 build=$2 source=$3 version=$4
+cpack=$1 build=$2 source=$3 version=$4 hardening=${5:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -69,21 +70,24 @@ launchable=$(sed -nE 's|.*<launchable type="desktop-id">(.*)</launchable>.*|\1|p
 # The distribution's hardening: read-only relocations bound at load, position-independent, stack
 # protector and fortified calls. A fortified build calls the checking printf family always; other
 # calls are checked only where the compiler knows a buffer's size, so a program may have none of those.
-fortified=0
-for program in usr/bin/velmora usr/bin/velmora-cli usr/libexec/velmora/velmora-documents; do
-  elf="$root/$program"
-  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
-  readelf -dW "$elf" | grep -qE '\((BIND_NOW|FLAGS_1)\).*NOW' || fail "$program: not bound at load"
-  readelf -hW "$elf" | grep -qE 'Type: +DYN' || fail "$program: not position-independent"
-  imports=$(readelf --dyn-syms -W "$elf" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
-  grep -qx '__stack_chk_fail' <<< "$imports" || fail "$program: no stack protector"
-  unchecked=$(grep -xE 'v?f?printf|dprintf' <<< "$imports" | tr '\n' ' ') || true
-  [ -z "$unchecked" ] || fail "$program: calls without the fortified checks: $unchecked"
-  # Read whole, not with grep -q: an early exit would break the pipe, which pipefail takes for a failure.
-  checked=$(grep -vx '__stack_chk_fail' <<< "$imports" | grep -E '^__[a-z0-9_]+_chk$' || true)
-  [ -z "$checked" ] || fortified=1
-done
-[ "$fortified" = 1 ] || fail "no program calls a fortified function"
+# A sanitizer build brings its own checks instead; its package is checked for the rest.
+if [ "$hardening" = hardened ]; then
+  fortified=0
+  for program in usr/bin/velmora usr/bin/velmora-cli usr/libexec/velmora/velmora-documents; do
+    elf="$root/$program"
+    readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
+    readelf -dW "$elf" | grep -qE '\((BIND_NOW|FLAGS_1)\).*NOW' || fail "$program: not bound at load"
+    readelf -hW "$elf" | grep -qE 'Type: +DYN' || fail "$program: not position-independent"
+    imports=$(readelf --dyn-syms -W "$elf" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
+    grep -qx '__stack_chk_fail' <<< "$imports" || fail "$program: no stack protector"
+    unchecked=$(grep -xE 'v?f?printf|dprintf' <<< "$imports" | tr '\n' ' ') || true
+    [ -z "$unchecked" ] || fail "$program: calls without the fortified checks: $unchecked"
+    # Read whole, not with grep -q: an early exit would break the pipe, which pipefail takes for a failure.
+    checked=$(grep -vx '__stack_chk_fail' <<< "$imports" | grep -E '^__[a-z0-9_]+_chk$' || true)
+    [ -z "$checked" ] || fortified=1
+  done
+  [ "$fortified" = 1 ] || fail "no program calls a fortified function"
+fi
 cp -r "$root/usr/share/mime" "$work/mime"
 update-mime-database "$work/mime" || fail "type definition rejected"
 grep -qx '50:application/x-velmora-lrm:\*.lrm' "$work/mime/globs2" || fail "no *.lrm glob in the MIME database"
