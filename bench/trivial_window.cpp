@@ -3,34 +3,18 @@
 // With --first-paint it shows the window once and exits at its first paint, for velmora-gui-bench
 // --startup to time as a whole process.
 // Run: build/bench/velmora-trivial-window
+#include "FirstPaint.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Quits the application once the window it watches has painted.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -3,6 +3,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/velmora-gui-bench
 // With --startup (on a display, e.g. under xvfb-run): start-up to the first painted window of the
 // editor with 2,000 forms, process start to exit, against a trivial Qt window with a menu bar.
+#include "FirstPaint.h"
+
 #include "app/ChineseDesktop.h"
 #include "app/Clock.h"
 #include "app/FormChooserDialog.h"
@@ -136,18 +138,6 @@ void BenchSelectionDialog()
     std::printf("selection dialog, 100000 forms: filled and shown in %.1f ms, a typed filter median %.1f ms\n", fill,
                 Median(typing));
 }
-
-// Quits once the window has painted itself for the first time.
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // One child run: the editor as its main() starts it, until its first paint.
 int ShowUntilFirstPaint(int argc, char *argv[], const QString &folder)
