@@ -352,6 +352,19 @@ struct XmlPart
     bool changed = false;
 };
 
+// Sets every run, field and paragraph end of the paragraphs to `sizePt`.
+void SetTextSize(const auto &paragraphs, double sizePt)
+{
+    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
+    for (pugi::xml_node paragraph : paragraphs) {
+        for (pugi::xml_node child : paragraph.children())
+            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
+                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
+        pugi::xml_node end = paragraph.child("a:endParaRPr");
+        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
+    }
+}
+
 } // namespace
 
 struct PptxDeck::Package
@@ -667,14 +680,7 @@ bool PptxDeck::setFontSize(int slide, int shape, double sizePt)
     const QList<pugi::xml_node> paragraphs = Paragraphs(node);
     if (paragraphs.isEmpty() || !(sizePt >= 1 && sizePt <= 4000))
         return false;
-    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
-    for (pugi::xml_node paragraph : paragraphs) {
-        for (pugi::xml_node child : paragraph.children())
-            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
-                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
-        pugi::xml_node end = paragraph.child("a:endParaRPr");
-        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
-    }
+    SetTextSize(paragraphs, sizePt);
     m_package->slideChanged(slide);
     return true;
 }
@@ -895,14 +901,7 @@ bool PptxDeck::setCellFontSize(int slide, int shape, int row, int column, double
     const pugi::xml_node body = CellOf(table, row, column).cell.child("a:txBody");
     if (!body || !(sizePt >= 1 && sizePt <= 4000))
         return false;
-    const QByteArray size = QByteArray::number(qRound(sizePt * 100));
-    for (pugi::xml_node paragraph : body.children("a:p")) {
-        for (pugi::xml_node child : paragraph.children())
-            if (IsAnyOf(child, std::array{"a:r", "a:fld"}))
-                SetAttribute(FirstChildOrNew(child, "a:rPr"), "sz", size.constData());
-        pugi::xml_node end = paragraph.child("a:endParaRPr");
-        SetAttribute(end ? end : paragraph.append_child("a:endParaRPr"), "sz", size.constData());
-    }
+    SetTextSize(body.children("a:p"), sizePt);
     m_package->slideChanged(slide);
     return true;
 }

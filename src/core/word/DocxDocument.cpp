@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -483,52 +484,22 @@ const char *const AfterSize[] = {"w:highlight",  "w:u",       "w:effect",    "w:
                                  "w:shd",        "w:fitText", "w:vertAlign", "w:rtl",
                                  "w:cs",         "w:em",      "w:lang",      "w:eastAsianLayout",
                                  "w:specVanish", "w:oMath",   "w:rPrChange"};
-// Paragraph properties that follow the spacing in the schema's order.
-const char *const AfterSpacing[] = {"w:ind",
-                                    "w:contextualSpacing",
-                                    "w:mirrorIndents",
-                                    "w:suppressOverlap",
-                                    "w:jc",
-                                    "w:textDirection",
-                                    "w:textAlignment",
-                                    "w:textboxTightWrap",
-                                    "w:outlineLvl",
-                                    "w:divId",
-                                    "w:cnfStyle",
-                                    "w:rPr",
-                                    "w:sectPr",
-                                    "w:pPrChange"};
+// The paragraph properties from the tab stops on, in the schema's order.
+const char *const ParagraphPropertiesFromTabs[] = {
+    "w:tabs",        "w:suppressAutoHyphens", "w:kinsoku",         "w:wordWrap",      "w:overflowPunct",
+    "w:topLinePunct", "w:autoSpaceDE",        "w:autoSpaceDN",     "w:bidi",          "w:adjustRightInd",
+    "w:snapToGrid",  "w:spacing",             "w:ind",             "w:contextualSpacing", "w:mirrorIndents",
+    "w:suppressOverlap", "w:jc",              "w:textDirection",   "w:textAlignment", "w:textboxTightWrap",
+    "w:outlineLvl",  "w:divId",               "w:cnfStyle",        "w:rPr",           "w:sectPr",
+    "w:pPrChange"};
 
-// Paragraph properties that follow the tab stops in the schema's order.
-// Paragraph properties that follow the indents in the schema's order.
-const char *const AfterInd[] = {"w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
-                                "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
-                                "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
-const char *const AfterTabs[] = {"w:suppressAutoHyphens",
-                                 "w:kinsoku",
-                                 "w:wordWrap",
-                                 "w:overflowPunct",
-                                 "w:topLinePunct",
-                                 "w:autoSpaceDE",
-                                 "w:autoSpaceDN",
-                                 "w:bidi",
-                                 "w:adjustRightInd",
-                                 "w:snapToGrid",
-                                 "w:spacing",
-                                 "w:ind",
-                                 "w:contextualSpacing",
-                                 "w:mirrorIndents",
-                                 "w:suppressOverlap",
-                                 "w:jc",
-                                 "w:textDirection",
-                                 "w:textAlignment",
-                                 "w:textboxTightWrap",
-                                 "w:outlineLvl",
-                                 "w:divId",
-                                 "w:cnfStyle",
-                                 "w:rPr",
-                                 "w:sectPr",
-                                 "w:pPrChange"};
+// The paragraph properties that follow `name` (one of the list above) in the schema's order.
+std::span<const char *const> ParagraphPropertiesAfter(const char *name)
+{
+    const std::span<const char *const> all(ParagraphPropertiesFromTabs);
+    const auto at = std::find_if(all.begin(), all.end(), [name](const char *p) { return std::strcmp(p, name) == 0; });
+    return at == all.end() ? all.last(0) : all.subspan(at - all.begin() + 1);
+}
 
 // Adds an element before the first child named in `following`, or last.
 pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
@@ -630,7 +601,7 @@ void SetEntryIndent(pugi::xml_node cell, int indentTwips)
             continue;
         pugi::xml_node properties = paragraph.child("w:pPr");
         properties.remove_child("w:tabs");
-        pugi::xml_node stop = InsertBefore(properties, "w:tabs", AfterTabs).append_child("w:tab");
+        pugi::xml_node stop = InsertBefore(properties, "w:tabs", ParagraphPropertiesAfter("w:tabs")).append_child("w:tab");
         SetAttribute(stop, "w:val", "left");
         SetAttribute(stop, "w:pos", indent.constData());
         const pugi::xml_node ind = properties.child("w:ind");
@@ -646,7 +617,7 @@ void SetCellSize(pugi::xml_node cell, double sizePt)
     const QByteArray line = QByteArray::number(qRound(sizePt * FittedLinePitch * 20));
     for (pugi::xml_node paragraph : cell.children("w:p")) {
         const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
-        pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", AfterSpacing);
+        pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", ParagraphPropertiesAfter("w:spacing"));
         SetAttribute(spacing, "w:line", line.constData());
         SetAttribute(spacing, "w:lineRule", "exact");
         SetRunSize(ChildOrNew(properties, "w:rPr", std::array{"w:sectPr", "w:pPrChange"}), halfPoints);
@@ -812,7 +783,7 @@ int DocxDocument::hangEntries(QStringView bookmark)
     int count = 0;
     for (pugi::xml_node paragraph = Ancestor(start, "w:p"); paragraph; paragraph = paragraph.next_sibling("w:p")) {
         const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
-        const pugi::xml_node ind = ChildOrNew(properties, "w:ind", AfterInd);
+        const pugi::xml_node ind = ChildOrNew(properties, "w:ind", ParagraphPropertiesAfter("w:ind"));
         SetAttribute(ind, "w:left", "0");
         SetAttribute(ind, "w:hanging", "0");
         ++count;
