@@ -288,7 +288,7 @@ int main(int argc, char *argv[])
     QStringList leftOut;
     Measure("the roster of 1,000 forms as a workbook (.xlsx)", 5, [&] {
         const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);
-        (void)WriteListWorkbook(roster, dir.filePath(u"roster.xlsx"_s));
+        (void)WriteListFile(roster, dir.filePath(u"roster.xlsx"_s));
     });
     Measure("the roster of 1,000 forms as CSV", 5, [&] {
         const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);

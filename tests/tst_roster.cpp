@@ -58,6 +58,11 @@ private Q_SLOTS:
             ",,"
             "\"局长\r\n兼党组书记\",\"拟任\"\"某职\"\"副职\",\"甲,乙\",名册\r\n";
         QCOMPARE(ListCsv(roster), expected);
+        // Written row by row, the file holds the same bytes.
+        const QString csv = m_dir.filePath(u"名册.csv"_s);
+        QString error;
+        QVERIFY2(WriteListFile(roster, csv, &error), qPrintable(error));
+        QCOMPARE(ReadAll(csv), expected);
     }
 
     void agesAsOfTheCutoff_data()
@@ -87,7 +92,7 @@ private Q_SLOTS:
         roster.rows.last()[duty] = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼）"_s.repeated(4).left(120);
         const QString xlsx = m_dir.filePath(u"roster.xlsx"_s);
         QString error;
-        QVERIFY2(WriteListWorkbook(roster, xlsx, &error), qPrintable(error));
+        QVERIFY2(WriteListFile(roster, xlsx, &error), qPrintable(error));
         // Printed, the body stays readable (11 pt at 73 % or more, further columns on further page
         // widths), in a face the program's aliases lead to an installed one.
         const QString setup = Unzipped(xlsx, u"xl/worksheets/sheet1.xml"_s);

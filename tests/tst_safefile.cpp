@@ -242,7 +242,7 @@ private Q_SLOTS:
             QVERIFY(WriteAll(draft, "part"));
         ListTable table{u"名册"_s, {}, {u"姓名"_s}, {}, {{u"张三"_s}}};
         QString error;
-        QVERIFY2(WriteListWorkbook(table, target, &error), qPrintable(error));
+        QVERIFY2(WriteListFile(table, target, &error), qPrintable(error));
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(running));
         QCOMPARE(filesIn(folder).size(), 2);

@@ -221,12 +221,15 @@ int CliTool::roster(const CommandOptions &parsed)
     const QStringList forms = FormFilesOf(parsed.files);
     if (OutputRefused(m_err, parsed.out, FormInputs(forms)))
         return UsageError;
+    const QDate cutoff = DateFromIsoText(parsed.cutoff);
     QStringList leftOut;
-    const ListTable table = BuildRoster(forms, DateFromIsoText(parsed.cutoff), m_clock.today(), &leftOut);
-    QString error;
-    if (!WriteListFile(table, parsed.out, &error)) {
+    // Row by row: the roster of a whole archive never stands in memory.
+    ListFileWriter writer(parsed.out, RosterHead(cutoff));
+    ForEachRosterRow(forms, cutoff, m_clock.today(), &leftOut,
+                     [&writer](const QStringList &row) { writer.addRow(row); });
+    if (const QString error = writer.finish(); !error.isEmpty()) {
         m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, error) << u'\n';
         return FileError;
     }
-    return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(table.rows.size())), leftOut);
+    return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(writer.rowCount())), leftOut);
 }

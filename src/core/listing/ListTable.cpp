@@ -3,6 +3,8 @@
 #include "app/SafeFile.h"
 #include "ooxml/WorkbookDraft.h"
 
+#include <QTemporaryFile>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,36 +77,120 @@ bool IsCountingNumber(const QString &text)
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+QByteArray CsvRow(const QStringList &fields)
+{
+    QString row;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        row += (i ? u","_s : QString()) + CsvField(fields[i]);
+    return (row + u"\r\n"_s).toUtf8();
+}
+
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 } // namespace
 
 QByteArray ListCsv(const ListTable &table)
 {
-    QString csv;
-    const auto appendRow = [&csv](const QStringList &fields) {
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            csv += (i ? u","_s : QString()) + CsvField(fields[i]);
-        csv += u"\r\n"_s;
-    };
-    appendRow(table.headings);
+    QByteArray csv = Utf8ByteOrderMark + CsvRow(table.headings);
     for (const QStringList &row : table.rows)
-        appendRow(row);
-    return "\xEF\xBB\xBF" + csv.toUtf8();
+        csv += CsvRow(row);
+    return csv;
 }
 
-bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error)
+class ListFileWriter::Sink
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    WorkbookDraft draft(path);
+public:
+    virtual ~Sink() = default;
+    virtual void add(const QStringList &row) = 0;
+    virtual QString finish() = 0;
+};
+
+namespace {
+
+class CsvSink : public ListFileWriter::Sink
+{
+public:
+    CsvSink(const QString &path, const ListTable &head) : m_file(path)
+    {
+        if (m_file.open())
+            m_file.write(Utf8ByteOrderMark + CsvRow(head.headings));
+    }
+    void add(const QStringList &row) override { m_file.write(CsvRow(row)); }
+    QString finish() override { return m_file.commit() ? QString() : m_file.errorString(); }
+
+private:
+    SafeFile m_file;
+};
+
+// Cell texts kept as UTF-8 behind their lengths in a temporary file, for a workbook that can be
+// written only once every row is known: a whole archive's roster takes no memory while it waits.
+class CellSpool
+{
+public:
+    CellSpool() { m_file.open(); }
+    void append(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        const qint32 size = qint32(utf8.size());
+        m_file.write(reinterpret_cast<const char *>(&size), sizeof size);
+        m_file.write(utf8);
+    }
+    // Turns from writing to reading the cells back from the first; false when the file failed.
+    bool rewind() { return m_file.flush() && m_file.error() == QFileDevice::NoError && m_file.seek(0); }
+    QString next()
+    {
+        qint32 size = 0;
+        if (m_file.read(reinterpret_cast<char *>(&size), sizeof size) != sizeof size || size < 0)
+            return {};
+        return QString::fromUtf8(m_file.read(size));
+    }
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QTemporaryFile m_file;
+};
+
+class WorkbookSink : public ListFileWriter::Sink
+{
+public:
+    WorkbookSink(const QString &path, const ListTable &head)
+        : m_path(path), m_head(head), m_columns(int(head.headings.size())), m_widths(m_columns)
+    {
+        for (int col = 0; col < m_columns; ++col)
+            m_widths[col] = WidestLine(head.headings[col]);
+    }
+    void add(const QStringList &row) override
+    {
+        for (int col = 0; col < m_columns; ++col) {
+            const QString text = col < row.size() ? CellText(row[col]) : QString();
+            m_widths[col] = std::max(m_widths[col], std::min(WidestLine(text), WidestColumn));
+            m_cells.append(text);
+        }
+        ++m_rows;
+    }
+    QString finish() override;
+
+private:
+    QString m_path;
+    ListTable m_head;
+    int m_columns;
+    QList<int> m_widths;
+    CellSpool m_cells;
+    qsizetype m_rows = 0;
+};
+
+QString WorkbookSink::finish()
+{
+    if (!m_cells.rewind())
+        return u"Cannot keep the rows: %1"_s.arg(m_cells.errorString());
+    // Row by row, so that libxlsxwriter holds no more than one row of cells either.
+    WorkbookDraft draft(m_path, WorkbookDraft::RowByRow);
     lxw_workbook *workbook = draft.workbook();
     if (!workbook)
-        return fail(draft.finish(LXW_NO_ERROR));
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.title.toUtf8().constData());
+        return draft.finish(LXW_NO_ERROR);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_head.title.toUtf8().constData());
     if (!sheet)
-        return fail(u"Cannot add the worksheet"_s);
+        return u"Cannot add the worksheet"_s;
 
     lxw_format *title = workbook_add_format(workbook);
     format_set_font_name(title, CellFace);
@@ -135,10 +221,14 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
     format_set_text_wrap(wrapped);
 
-    const int columns = int(table.headings.size());
-    const lxw_col_t lastColumn = lxw_col_t(std::max(columns, 2) - 1);
-    const lxw_row_t lastRow = lxw_row_t(FirstDataRow + table.rows.size() - 1);
+    const lxw_col_t lastColumn = lxw_col_t(std::max(m_columns, 2) - 1);
+    const lxw_row_t lastRow = lxw_row_t(FirstDataRow + m_rows - 1);
     const lxw_col_t titleEnd = lastColumn / 2;
+    double tableWidthPt = 0;
+    for (int col = 0; col < m_columns; ++col) {
+        worksheet_set_column(sheet, lxw_col_t(col), lxw_col_t(col), m_widths[col] + 2, nullptr);
+        tableWidthPt += (m_widths[col] + 2) * DigitPt + ColumnPaddingPt;
+    }
     // A span of one cell cannot be merged.
     const auto writeSpan = [sheet](lxw_col_t first, lxw_col_t last, const QString &text, lxw_format *format) {
         const QByteArray utf8 = text.toUtf8();
@@ -146,50 +236,40 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
                              : worksheet_merge_range(sheet, 0, first, 0, last, utf8.constData(), format);
     };
     worksheet_set_row(sheet, 0, 24, nullptr);
-    lxw_error written = writeSpan(0, titleEnd, table.title, title);
+    lxw_error written = writeSpan(0, titleEnd, m_head.title, title);
     if (written == LXW_NO_ERROR)
-        written = writeSpan(titleEnd + 1, lastColumn, table.subtitle, subtitle);
-
-    QList<int> widths(columns);
-    for (int col = 0; col < columns && written == LXW_NO_ERROR; ++col) {
-        widths[col] = WidestLine(table.headings[col]);
+        written = writeSpan(titleEnd + 1, lastColumn, m_head.subtitle, subtitle);
+    for (int col = 0; col < m_columns && written == LXW_NO_ERROR; ++col)
         written = worksheet_write_string(sheet, HeaderRow, lxw_col_t(col),
-                                         table.headings[col].toUtf8().constData(), header);
-    }
-    for (qsizetype r = 0; r < table.rows.size() && written == LXW_NO_ERROR; ++r) {
-        const QStringList &row = table.rows[r];
+                                         m_head.headings[col].toUtf8().constData(), header);
+
+    QStringList row(m_columns);
+    for (qsizetype r = 0; r < m_rows && written == LXW_NO_ERROR; ++r) {
         const lxw_row_t at = lxw_row_t(FirstDataRow + r);
-        for (int col = 0; col < columns && col < row.size() && written == LXW_NO_ERROR; ++col) {
-            const QString text = CellText(row[col]);
-            const int width = WidestLine(text);
-            widths[col] = std::max(widths[col], std::min(width, WidestColumn));
-            if (table.numberColumns.contains(col) && IsCountingNumber(text)) {
+        // Wrapped cells get the height of their lines: spreadsheets do not grow a row by themselves.
+        int lines = 1;
+        for (int col = 0; col < m_columns; ++col) {
+            row[col] = m_cells.next();
+            lines = std::max(lines, WrappedLines(row[col], m_widths[col] + 1));
+        }
+        if (lines > 1)
+            written = worksheet_set_row(sheet, at, lines * LinePt, nullptr);
+        for (int col = 0; col < m_columns && written == LXW_NO_ERROR; ++col) {
+            const QString &text = row[col];
+            if (m_head.numberColumns.contains(col) && IsCountingNumber(text)) {
                 written = worksheet_write_number(sheet, at, lxw_col_t(col), text.toDouble(), plain);
                 continue;
             }
-            const bool wraps = text.contains(u'\n') || width > WidestColumn;
+            const bool wraps = text.contains(u'\n') || WidestLine(text) > WidestColumn;
             written = worksheet_write_string(sheet, at, lxw_col_t(col), text.toUtf8().constData(),
                                              wraps ? wrapped : plain);
         }
     }
-    double tableWidthPt = 0;
-    for (int col = 0; col < columns; ++col) {
-        worksheet_set_column(sheet, lxw_col_t(col), lxw_col_t(col), widths[col] + 2, nullptr);
-        tableWidthPt += (widths[col] + 2) * DigitPt + ColumnPaddingPt;
-    }
-    // Wrapped cells get the height of their lines: spreadsheets do not grow a row by themselves.
-    for (qsizetype r = 0; r < table.rows.size() && written == LXW_NO_ERROR; ++r) {
-        int lines = 1;
-        for (int col = 0; col < columns && col < table.rows[r].size(); ++col)
-            lines = std::max(lines, WrappedLines(CellText(table.rows[r][col]), widths[col] + 1));
-        if (lines > 1)
-            written = worksheet_set_row(sheet, lxw_row_t(FirstDataRow + r), lines * LinePt, nullptr);
-    }
 
     worksheet_freeze_panes(sheet, FirstDataRow, 0);
-    if (columns > 0)
+    if (m_columns > 0)
         worksheet_autofilter(sheet, HeaderRow, 0, std::max<lxw_row_t>(lastRow, HeaderRow),
-                             lxw_col_t(columns - 1));
+                             lxw_col_t(m_columns - 1));
     worksheet_set_landscape(sheet);
     worksheet_set_paper(sheet, 9); // A4
     worksheet_repeat_rows(sheet, HeaderRow, HeaderRow);
@@ -201,10 +281,30 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     worksheet_print_across(sheet);
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");
+    return draft.finish(written);
+}
 
-    if (const QString reason = draft.finish(written); !reason.isEmpty())
-        return fail(reason);
-    return true;
+} // namespace
+
+ListFileWriter::ListFileWriter(const QString &path, const ListTable &head)
+{
+    if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        m_sink = std::make_unique<WorkbookSink>(path, head);
+    else
+        m_sink = std::make_unique<CsvSink>(path, head);
+}
+
+ListFileWriter::~ListFileWriter() = default;
+
+void ListFileWriter::addRow(const QStringList &row)
+{
+    m_sink->add(row);
+    ++m_rowCount;
+}
+
+QString ListFileWriter::finish()
+{
+    return m_sink->finish();
 }
 
 bool IsListFilePath(const QString &path)
@@ -214,9 +314,10 @@ bool IsListFilePath(const QString &path)
 
 bool WriteListFile(const ListTable &table, const QString &path, QString *error)
 {
-    if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        return WriteListWorkbook(table, path, error);
-    const QString reason = WriteWholeFile(path, ListCsv(table));
+    ListFileWriter writer(path, table);
+    for (const QStringList &row : table.rows)
+        writer.addRow(row);
+    const QString reason = writer.finish();
     if (!reason.isEmpty() && error)
         *error = reason;
     return reason.isEmpty();

@@ -8,12 +8,14 @@
 
 using namespace Qt::StringLiterals;
 
-WorkbookDraft::WorkbookDraft(QString path)
+WorkbookDraft::WorkbookDraft(QString path, Cells cells)
     : m_path(std::move(path)), m_draft(TemporaryPathFor(m_path, QRandomGenerator::global()->generate()))
 {
     // Drafts that runs killed half way left beside the file are removed first.
     RemoveLeftoversOf(m_path);
-    m_workbook = workbook_new(QFile::encodeName(m_draft).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = cells == RowByRow ? LXW_TRUE : LXW_FALSE;
+    m_workbook = workbook_new_opt(QFile::encodeName(m_draft).constData(), &options);
 }
 
 WorkbookDraft::~WorkbookDraft()

@@ -8,7 +8,10 @@
 class WorkbookDraft
 {
 public:
-    explicit WorkbookDraft(QString path);
+    // How the library keeps the cells: all of them until the workbook is closed, which lets them be
+    // written in any order, or one row at a time, written in order, for lists of any length.
+    enum Cells { AnyOrder, RowByRow };
+    explicit WorkbookDraft(QString path, Cells cells = AnyOrder);
     ~WorkbookDraft();
     WorkbookDraft(const WorkbookDraft &) = delete;
     WorkbookDraft &operator=(const WorkbookDraft &) = delete;

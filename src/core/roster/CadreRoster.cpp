@@ -86,20 +86,31 @@ QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, Q
     return row;
 }
 
-ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
-                      const std::function<bool()> &next)
+ListTable RosterHead(QDate cutoff)
 {
-    ListTable table{
-        u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
-    table.rows.reserve(files.size());
+    return {u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
+}
+
+void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+                      const std::function<void(const QStringList &row)> &take, const std::function<bool()> &next)
+{
     FormSheet sheet;
+    int number = 0;
     for (const QString &file : files) {
         if (LoadFormRecord(file, sheet))
             leftOut->append(file);
         else
-            table.rows.append(RosterRow(sheet, int(table.rows.size()) + 1, file, cutoff, today));
+            take(RosterRow(sheet, ++number, file, cutoff, today));
         if (next && !next())
             break;
     }
+}
+
+ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+                      const std::function<bool()> &next)
+{
+    ListTable table = RosterHead(cutoff);
+    table.rows.reserve(files.size());
+    ForEachRosterRow(files, cutoff, today, leftOut, [&table](const QStringList &row) { table.rows.append(row); }, next);
     return table;
 }

@@ -1,13 +1,10 @@
 #include "app/ChineseDesktop.h"
 
-#include "print/FormFonts.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +23,11 @@ void MakeApplicationChinese(QApplication &app)
     if (translator->load(chinese, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
-    // The first of the faces the system has, alone (see InstalledFace).
+    // Trusted, not looked up: the package installs the first face, and Qt falls back to the next
+    // ones only when it is missing. Asking the font database first would fill it before the window
+    // needs it.
     QFont font = QApplication::font();
-    if (const QString installed = InstalledFace(UiFontFamilies); !installed.isEmpty())
-        font.setFamily(installed);
+    font.setFamilies(UiFontFamilies);
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }
