@@ -78,16 +78,18 @@ read_one() { "$build/bench/velmora-read-floor" "$one"; }
 report "show, one form" "QtCore read+decode" "<= 1.5" "$(pair show_one read_one)"
 show_all() { "$cli" show "${all[@]}"; }
 cat_all() { cat "${all[@]}"; }
-report "show, 1,000 forms in one process" "cat" "<= 0.2 s" "$(pair show_all cat_all)"
+report "show, 1,000 forms in one process" "cat" "<= 1.2" "$(pair show_all cat_all)"
 
 "$cli" align "${all[@]}" >/dev/null # the resumes aligned once: what follows changes nothing
 align_all() { "$cli" align "${all[@]}"; }
 copy_all() { rm -rf "$work/copy"; cp -r "$forms" "$work/copy"; }
-report "align, 1,000 forms" "cp of the files" "<= 10" "$(pair align_all copy_all)"
+report "align, 1,000 forms" "cp -r of the folder" "<= 3" "$(pair align_all copy_all)"
 
 check_all() { "$cli" check-report --cutoff 2024-06-30 --folder "$forms" --out "$work/check.txt" "${names[@]}"; }
 iconv_all() { iconv -f GBK -t UTF-8 "${all[@]}"; }
-report "check-report, 1,000 persons" "iconv in one process" "<= 3" "$(pair check_all iconv_all)"
+report "check-report, 1,000 persons" "iconv in one process" "<= 2" "$(pair check_all iconv_all)"
+audit_all() { "$cli" audit --cutoff 2024-06-30 "$forms"; }
+report "audit, 1,000 forms" "iconv in one process" "<= 1.5" "$(pair audit_all iconv_all)"
 
 # The printed forms of PDF_FORMS forms against LibreOffice converting their approval documents in one call.
 docs=$work/docs
@@ -104,7 +106,7 @@ if command -v soffice >/dev/null; then
   }
   saved_runs=$runs
   runs=1 # LibreOffice takes minutes
-  report "pdf, $pdf_forms forms" "LibreOffice, one call" "<= 0.025, 40 x faster" "$(pair pdf_chosen office)"
+  report "pdf, $pdf_forms forms" "LibreOffice, one call" "<= 0.0167, 60 x faster" "$(pair pdf_chosen office)"
   runs=$saved_runs
 else
   echo "pdf: LibreOffice is not installed, no comparison"
@@ -137,7 +139,7 @@ processes=$("${display[@]}" "$build/bench/velmora-gui-bench" --startup 2>/dev/nu
 for which in wall cpu; do
   ours=$(grep 'editor,' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
   theirs=$(grep 'trivial Qt window' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
-  report "editor start-up, process ($which)" "trivial window, $screen" "<= 1.3" \
+  report "editor start-up, process ($which)" "trivial window, $screen" "<= 1.15" \
     "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
 done
 
@@ -175,7 +177,8 @@ if [ -n "${SCALES:-}" ]; then
         mapfile -t listed < "$scale_names"
         words+=("${listed[@]}")
       fi
-      measured=$( { /usr/bin/time -f '%e %U %S %M' "${words[@]}" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+      /usr/bin/time -o "$work/time" -f '%e %U %S %M' "${words[@]}" >/dev/null 2>&1 || true
+      measured=$(tail -n 1 "$work/time")
       read -r wall user system peak <<<"$measured"
       awk -v what="$what" -v n="$n" -v wall="$wall" -v cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
           -v peak="$peak" -v base="${first_per_form[$what]:-}" '

@@ -281,7 +281,7 @@ int main(int argc, char *argv[])
         (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr, nullptr);
     });
     Measure("the check report of 1,000 persons", 5, [&] {
-        (void)BuildContentCheckReport(sample, people, reportLines, clock.today(), clock.today(), nullptr);
+        (void)BuildContentCheckReport(people, reportLines, clock.today(), clock.today(), nullptr);
     });
 
     // The roster and the audit of the same folder, listing included, as velmora-cli runs them.

@@ -244,7 +244,7 @@ private Q_SLOTS:
     void previewAlignsAndPrintDoesNot()
     {
         Editor editor({u"FORMS/王秀兰.lrm"_s});
-        editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->setChecked(true);
+        editor.window->findChild<QCheckBox *>(u"alignResumeBox"_s)->setChecked(true);
         const QString untidy = u"2004.07-2012.03 某县科员"_s;
         editor.sheet().setText(FieldKey::Resume, untidy);
         editor.window->printCurrentForm();

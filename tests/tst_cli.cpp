@@ -239,10 +239,18 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(aligned), alignedRecord);
     }
 
+    // --prn2 is the settings' name of --proposed-posts, still accepted.
+    void pdfPrintsTheReadableFormsInOrder_data()
+    {
+        QTest::addColumn<QString>("proposedPosts");
+        QTest::newRow("named") << u"--proposed-posts"_s;
+        QTest::newRow("settings name") << u"--prn2"_s;
+    }
     void pdfPrintsTheReadableFormsInOrder()
     {
+        QFETCH(QString, proposedPosts);
         const QString pdf = m_dir.filePath(u"batch.pdf"_s);
-        const Run result = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"2024-06-30"_s, u"--prn2"_s,
+        const Run result = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"2024-06-30"_s, proposedPosts,
                                 Samples + u"/王秀兰.lrm"_s, u"/nowhere/丙.lrm"_s, Samples + u"/李明远.lrm"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
@@ -253,7 +261,7 @@ private Q_SLOTS:
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY(content.indexOf(u"王秀兰"_s) >= 0);
         QVERIFY(content.indexOf(u"王秀兰"_s) < content.indexOf(u"李明远"_s));
-        QVERIFY(content.contains(u"某县人民政府副县长"_s)); // --prn2 prints the proposed post
+        QVERIFY(content.contains(u"某县人民政府副县长"_s)); // the option prints the proposed post
 
         const Run bad = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"30.06.2024"_s, Samples + u"/王秀兰.lrm"_s});
         QCOMPARE(bad.exitCode, 2);

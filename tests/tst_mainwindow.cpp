@@ -36,14 +36,14 @@ private Q_SLOTS:
         QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
         QCOMPARE(editor.window->findChild<QLabel *>(u"ageCutoffLabel"_s)->text(), u"2024-06-30"_s);
         QCOMPARE(editor.sheet().text(FieldKey::FillDate), u"20240630"_s);
-        for (int n = 1; n <= 4; ++n)
-            QVERIFY(!editor.window->findChild<QCheckBox *>(u"optionBox"_s + QString::number(n))->isChecked());
+        for (const QString &box : {u"agesAtCutoffBox"_s, u"proposedPostsBox"_s, u"workNeedsBox"_s, u"alignResumeBox"_s})
+            QVERIFY(!editor.window->findChild<QCheckBox *>(box)->isChecked());
         QCOMPARE(editor.window->width(), 1115);
 
-        auto *prn4 = editor.window->findChild<QCheckBox *>(u"optionBox4"_s);
-        prn4->click();
+        auto *alignResume = editor.window->findChild<QCheckBox *>(u"alignResumeBox"_s);
+        alignResume->click();
         QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"1"_s);
-        prn4->click();
+        alignResume->click();
         QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"0"_s);
     }
 
@@ -463,7 +463,7 @@ private Q_SLOTS:
     void changesAreWhatASaveWouldWrite()
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
-        editor.window->findChild<QCheckBox *>(u"optionBox4"_s)->click();
+        editor.window->findChild<QCheckBox *>(u"alignResumeBox"_s)->click();
         editor.window->previewForm(); // the bundled samples are saved aligned
         QVERIFY(!editor.window->isModified());
         editor.prompter.answers = {QMessageBox::Cancel};

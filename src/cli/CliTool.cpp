@@ -48,9 +48,9 @@ const QList<CommandSpec> &Commands()
          QT_TRANSLATE_NOOP("CliTool", "realign the resume of each form and save it"),
          {}},
         {u"pdf"_s,
-         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--prn1] [--prn2] [--align] DIR|FILE.lrm..."_s,
+         u"--out FILE.pdf [--cutoff YYYY-MM-DD] [--ages-at-cutoff] [--proposed-posts] [--align] DIR|FILE.lrm..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the printed forms of the files, in order, in one PDF"),
-         {u"out"_s, u"cutoff"_s, u"prn1"_s, u"prn2"_s, u"align"_s}},
+         {u"out"_s, u"cutoff"_s, u"ages-at-cutoff"_s, u"proposed-posts"_s, u"align"_s}},
         {u"deck"_s,
          u"--out FILE.pptx --cutoff YYYY-MM-DD --folder DIR LINE..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the standing-committee deck of the persons named by the lines"),
@@ -61,9 +61,9 @@ const QList<CommandSpec> &Commands()
                                       "base name, optionally followed by K), as a check report"),
          {u"out"_s, u"cutoff"_s, u"folder"_s}},
         {u"doc"_s,
-         u"approval|report|review [--cutoff YYYY-MM-DD] [--prn1] [--folder DIR] [--out PATH] FILE.lrm"_s,
+         u"approval|report|review [--cutoff YYYY-MM-DD] [--ages-at-cutoff] [--folder DIR] [--out PATH] FILE.lrm"_s,
          QT_TRANSLATE_NOOP("CliTool", "a Word document of the form, beside it unless --out names one"),
-         {u"out"_s, u"cutoff"_s, u"prn1"_s, u"folder"_s}},
+         {u"out"_s, u"cutoff"_s, u"ages-at-cutoff"_s, u"folder"_s}},
         {u"roster"_s,
          u"--out FILE.xlsx|FILE.csv [--cutoff YYYY-MM-DD] DIR|FILE.lrm..."_s,
          QT_TRANSLATE_NOOP("CliTool", "the cadre roster (干部名册) of the forms, one row per form,\n"
@@ -97,9 +97,12 @@ QCommandLineOption CommandOption(const QString &name)
         {u"folder"_s,
          QCommandLineOption(u"folder"_s, CliTool::tr("the folder of the forms and investigation material"),
                             u"DIR"_s)},
-        {u"prn1"_s, QCommandLineOption(
-                        u"prn1"_s, CliTool::tr("ages as of --cutoff rather than each form's own age date"))},
-        {u"prn2"_s, QCommandLineOption(u"prn2"_s, CliTool::tr("print the proposed posts"))},
+        // --prn1 and --prn2 are the names the editor's settings give these options; they stay accepted.
+        {u"ages-at-cutoff"_s,
+         QCommandLineOption({u"ages-at-cutoff"_s, u"prn1"_s},
+                            CliTool::tr("ages as of --cutoff rather than each form's own age date"))},
+        {u"proposed-posts"_s,
+         QCommandLineOption({u"proposed-posts"_s, u"prn2"_s}, CliTool::tr("print the proposed posts"))},
         {u"align"_s, QCommandLineOption(u"align"_s, CliTool::tr("realign the resumes before printing"))},
         {u"json"_s, QCommandLineOption(u"json"_s, CliTool::tr("print the findings as one JSON array"))},
     };
@@ -192,8 +195,8 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
         options.out = parser.value(u"out"_s);
     if (isSet(u"folder"_s))
         options.folder = parser.value(u"folder"_s);
-    options.useCutoff = isSet(u"prn1"_s);
-    options.printProposedPosts = isSet(u"prn2"_s);
+    options.useCutoff = isSet(u"ages-at-cutoff"_s);
+    options.printProposedPosts = isSet(u"proposed-posts"_s);
     options.align = isSet(u"align"_s);
     options.json = isSet(u"json"_s);
     return options;
@@ -520,14 +523,12 @@ int CliTool::checkReport(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+    if (OutputRefused(m_err, parsed.out, SelectedForms(parsed.folder, parsed.files)))
         return UsageError;
 
-    FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
     QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(form, parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff),
-                                                      today, &leftOut);
+    const QByteArray report =
+        BuildContentCheckReport(parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff), today, &leftOut).text;
     if (report.isEmpty()) {
         m_err << u"velmora-cli: "_s
               << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s)) << u'\n';

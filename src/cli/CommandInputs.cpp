@@ -21,21 +21,29 @@ QStringList FormInputs(const QStringList &forms)
     return inputs;
 }
 
-QStringList SelectionInputs(const QString &folder, const QString &storageFolder, const QStringList &lines)
+QStringList SelectedForms(const QString &folder, const QStringList &lines)
 {
-    QStringList inputs;
+    QStringList forms;
+    for (const QString &line : lines) {
+        if (const QString form = SelectedFormPath(folder, ParseSelectionLine(line)); !form.isEmpty())
+            forms.append(form);
+    }
+    return forms;
+}
+
+QStringList MaterialInputs(const QString &folder, const QStringList &lines)
+{
+    QStringList materials;
     for (const QString &line : lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
-        if (const QString form = SelectedFormPath(folder, chosen); !form.isEmpty())
-            inputs.append(FormInputs({form}));
         // Built here rather than by the material reader, which would bring the document libraries
         // into velmora-cli; the line's name has no path separator.
-        if (!chosen.name.isEmpty()) {
-            const QString material = WithTrailingSeparator(storageFolder) + MaterialFileName(TrimText(chosen.name));
-            inputs.append({material, material + u'x'});
+        if (chosen.hasMaterial && !chosen.name.isEmpty()) {
+            const QString material = WithTrailingSeparator(folder) + MaterialFileName(TrimText(chosen.name));
+            materials.append({material, material + u'x'});
         }
     }
-    return inputs;
+    return materials;
 }
 
 bool OutputRefused(QTextStream &err, const QString &output, const QStringList &inputs)

@@ -6,11 +6,13 @@
 
 // The files a command reads, so that its output never replaces one of them.
 
-// The form files and the photo files beside them.
+// The form files and the photo files beside them, for the commands that read photos (the photos'
+// hard links have other names).
 QStringList FormInputs(const QStringList &forms);
-// The form files that selection lines name in `folder`, their photos and their investigation
-// materials in `storageFolder`.
-QStringList SelectionInputs(const QString &folder, const QString &storageFolder, const QStringList &lines);
+// The form files that selection lines name in `folder`.
+QStringList SelectedForms(const QString &folder, const QStringList &lines);
+// The investigation materials the lines marked K may read in `folder`.
+QStringList MaterialInputs(const QString &folder, const QStringList &lines);
 
 // Whether `output` is refused for a command that reads `inputs` (RefusedOutput); says why on `err`.
 bool OutputRefused(QTextStream &err, const QString &output, const QStringList &inputs);

@@ -185,7 +185,8 @@ int CliTool::deck(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    if (OutputRefused(m_err, parsed.out, SelectionInputs(parsed.folder, parsed.folder, parsed.files)))
+    if (OutputRefused(m_err, parsed.out,
+                      FormInputs(SelectedForms(parsed.folder, parsed.files)) + MaterialInputs(parsed.folder, parsed.files)))
         return UsageError;
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(parsed.out) << u'\n';
@@ -219,7 +220,7 @@ int CliTool::roster(const CommandOptions &parsed)
     if (!IsListFilePath(parsed.out))
         return usage(tr("roster writes an .xlsx or a .csv file: %1").arg(parsed.out));
     const QStringList forms = FormFilesOf(parsed.files);
-    if (OutputRefused(m_err, parsed.out, FormInputs(forms)))
+    if (OutputRefused(m_err, parsed.out, forms))
         return UsageError;
     const QDate cutoff = DateFromIsoText(parsed.cutoff);
     QStringList leftOut;

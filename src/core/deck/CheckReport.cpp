@@ -5,26 +5,30 @@
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
 #include "rules/GbkText.h"
+#include "sheet/FormSheet.h"
 
 using namespace Qt::StringLiterals;
 
-QByteArray BuildContentCheckReport(FormDocument &form, const QString &folder, const QStringList &lines,
-                                   QDate cutoff, QDate today, QStringList *leftOut,
-                                   const std::function<bool()> &next)
+ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringList &lines, QDate cutoff,
+                                           QDate today, QStringList *leftOut, const std::function<bool()> &next)
 {
     const QString separator(49, u'-');
     QString report;
+    QString lastForm;
+    // The summaries need the records only: photos are not even looked for.
+    FormSheet sheet;
     for (const QString &line : lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
         const QString path = SelectedFormPath(folder, chosen);
-        if (path.isEmpty() || form.LoadFormFile(path)) {
+        if (path.isEmpty() || LoadFormRecord(path, sheet)) {
             if (leftOut)
                 leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
         } else {
-            report += BuildBasicSummary(form.sheet(), cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;
+            report += BuildBasicSummary(sheet, cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;
+            lastForm = path;
         }
         if (next && !next())
-            return {};
+            return {{}, lastForm};
     }
-    return Gbk::Encode(report);
+    return {Gbk::Encode(report), lastForm};
 }

@@ -11,6 +11,14 @@ class FormDocument;
 class Prompter;
 class QWidget;
 
+// The editor's print options; each is stored under the settings key "prn" and its number.
+enum class PrintOption { AgesAtCutoff = 1, ProposedPosts, WorkNeeds, AlignResume };
+
+inline QString PrintOptionKey(PrintOption option)
+{
+    return QStringLiteral("prn") + QString::number(int(option));
+}
+
 // What the print, Word and deck commands need of the editor: the form, its folders, the prompter
 // and the options. The main window provides it; the commands never see the window.
 class EditorContext
@@ -25,12 +33,12 @@ public:
     virtual QString programFolder() const = 0;
     virtual Prompter &prompter() = 0;
     virtual const Clock &clock() const = 0;
-    // The age-cutoff date ("yyyy-mm-dd") and the four print options (prn1 to prn4).
+    // The age-cutoff date ("yyyy-mm-dd") and the print options.
     virtual QString ageCutoffDate() const = 0;
-    virtual bool option(int number) const = 0;
+    virtual bool isSet(PrintOption option) const = 0;
 
     // Commits the edit and checks the form before it is output (aligning the resume first when
-    // asked and prn4 is set); false when a check failed and said so.
+    // asked and AlignResume is set); false when a check failed and said so.
     virtual bool checkBeforeOutput(bool alignFirst) = 0;
     // Lets the user choose forms of the storage folder, after the unsaved-changes question.
     virtual std::optional<ChosenForms> chooseForms(const QString &caption, bool showHint) = 0;
@@ -42,5 +50,8 @@ public:
     virtual void showStatus(const QString &text) = 0;
 
     // The options of the printed form.
-    PrintOptions printOptions() const { return {ageCutoffDate(), option(1), option(2)}; }
+    PrintOptions printOptions() const
+    {
+        return {ageCutoffDate(), isSet(PrintOption::AgesAtCutoff), isSet(PrintOption::ProposedPosts)};
+    }
 };

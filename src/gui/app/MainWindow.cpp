@@ -310,18 +310,27 @@ QWidget *MainWindow::buildSidePanel()
 
     auto *group = new QGroupBox(u"任免表打印内容设置"_s, page);
     auto *options = new QVBoxLayout(group);
-    const QStringList captions = {u"使用设定的计算年龄截止日期"_s, u"打印拟任、拟免职务"_s, u"打印工作需要"_s,
-                                  u"简历内容自动对齐"_s};
-    for (int number = 1; number <= 4; ++number) {
-        auto *box = new QCheckBox(captions[number - 1], group);
-        box->setObjectName(u"optionBox"_s + QString::number(number));
-        connect(box, &QCheckBox::clicked, this, [this, number](bool checked) {
-            m_settings.WriteSetting(u"prn"_s + QString::number(number), checked ? u"1"_s : u"0"_s);
+    // In the order they are shown.
+    const struct
+    {
+        PrintOption option;
+        QString caption;
+        QString objectName;
+    } boxes[] = {
+        {PrintOption::ProposedPosts, u"打印拟任、拟免职务"_s, u"proposedPostsBox"_s},
+        {PrintOption::WorkNeeds, u"打印工作需要"_s, u"workNeedsBox"_s},
+        {PrintOption::AlignResume, u"简历内容自动对齐"_s, u"alignResumeBox"_s},
+        {PrintOption::AgesAtCutoff, u"使用设定的计算年龄截止日期"_s, u"agesAtCutoffBox"_s},
+    };
+    for (const auto &[option, caption, objectName] : boxes) {
+        auto *box = new QCheckBox(caption, group);
+        box->setObjectName(objectName);
+        connect(box, &QCheckBox::clicked, this, [this, option](bool checked) {
+            m_settings.WriteSetting(PrintOptionKey(option), checked ? u"1"_s : u"0"_s);
         });
-        m_options.append(box);
+        m_options.insert(option, box);
+        options->addWidget(box);
     }
-    for (int number : {2, 3, 4, 1})
-        options->addWidget(m_options[number - 1]);
     m_ageCutoffLabel = new QLabel(group);
     m_ageCutoffLabel->setObjectName(u"ageCutoffLabel"_s);
     m_ageCutoffLabel->setStyleSheet(u"color: blue; font-weight: bold;"_s);
@@ -370,9 +379,9 @@ QString MainWindow::storageFolder() const
     return m_settings.ReadSetting(u"path"_s);
 }
 
-bool MainWindow::option(int number) const
+bool MainWindow::isSet(PrintOption option) const
 {
-    return m_options[number - 1]->isChecked();
+    return m_options.value(option)->isChecked();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -416,8 +425,8 @@ void MainWindow::startSession()
     // What writes killed half way left in the folder goes.
     RemoveLeftoversIn(storageFolder());
     showAgeCutoffDate();
-    for (int number = 1; number <= 4; ++number)
-        m_options[number - 1]->setChecked(m_settings.ReadSetting(u"prn"_s + QString::number(number)) == u"1");
+    for (auto box = m_options.cbegin(); box != m_options.cend(); ++box)
+        box.value()->setChecked(m_settings.ReadSetting(PrintOptionKey(box.key())) == u"1");
     markUnchanged();
 }
 
@@ -517,10 +526,10 @@ void MainWindow::showLoadError(const FormFileError &error)
 
 bool MainWindow::checkBeforeOutput(bool alignFirst)
 {
-    if (alignFirst && option(4))
+    if (alignFirst && isSet(PrintOption::AlignResume))
         alignResume();
     m_sheetView->CommitEdit();
-    const FormCheckResult check = CheckFormDates(m_form.sheet(), option(1));
+    const FormCheckResult check = CheckFormDates(m_form.sheet(), isSet(PrintOption::AgesAtCutoff));
     if (check)
         return true;
     m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, check.message, QMessageBox::Ok);

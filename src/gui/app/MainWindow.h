@@ -9,6 +9,7 @@
 #include "word/WordCommands.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -108,7 +109,7 @@ private:
     QString programFolder() const override { return m_programFolder; }
     Prompter &prompter() override { return m_prompter; }
     const Clock &clock() const override { return m_clock; }
-    bool option(int number) const override;
+    bool isSet(PrintOption option) const override;
     bool checkBeforeOutput(bool alignFirst) override;
     std::optional<ChosenForms> chooseForms(const QString &caption, bool showHint) override;
     void showLoadedForm() override;
@@ -164,7 +165,7 @@ private:
     QAction *m_ageCutoffItem = nullptr;
     QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
     QAction *m_batchPrintButton = nullptr;
-    QList<QCheckBox *> m_options;        // prn1 to prn4
+    QMap<PrintOption, QCheckBox *> m_options;
     QLabel *m_ageCutoffLabel = nullptr;
     QLabel *m_statusFile = nullptr;
     QString m_ageCutoffDate;

@@ -28,10 +28,15 @@ void DeckCommands::writeCheckReport()
     FormProgress progress(m_editor.dialogParent(), u"正在核对……"_s, chosen->names.size());
     const QDate today = m_editor.clock().today();
     QStringList leftOut;
-    const QByteArray report = BuildContentCheckReport(m_editor.form(), chosen->folder, chosen->names,
-                                                      AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today,
-                                                      &leftOut, [&progress] { return progress.step(); });
-    m_editor.showLoadedForm();
+    const ContentCheckReport checked =
+        BuildContentCheckReport(chosen->folder, chosen->names, AgeCutoffAsDate(m_editor.ageCutoffDate(), today),
+                                today, &leftOut, [&progress] { return progress.step(); });
+    const QByteArray &report = checked.text;
+    // As if each form had been loaded in turn: the editor is left with the last one read.
+    if (!checked.lastForm.isEmpty()) {
+        m_editor.form().LoadFormFile(checked.lastForm);
+        m_editor.showLoadedForm();
+    }
     if (progress.cancelled())
         return;
     const QString path = DesktopFolder() + QString::fromUtf16(CheckReportFileName);

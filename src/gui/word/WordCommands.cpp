@@ -69,7 +69,7 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
     QString error;
     switch (kind) {
     case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, m_editor.ageCutoffDate(), m_editor.option(1), today), today);
+        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, m_editor.ageCutoffDate(), m_editor.isSet(PrintOption::AgesAtCutoff), today), today);
         break;
     case WordDocumentKind::Submission:
         fill = SubmissionFill(sheet);
