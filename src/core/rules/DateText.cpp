@@ -10,17 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool IsLeapYear(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
-}
-
 int DigitsValue(QStringView digits)
 {
     int value = 0;
@@ -32,12 +21,7 @@ int DigitsValue(QStringView digits)
 // The calendar date named by eight digits, or an invalid date.
 QDate EightDigitsToDate(QStringView digits)
 {
-    const int year = DigitsValue(digits.first(4));
-    const int month = DigitsValue(digits.sliced(4, 2));
-    const int day = DigitsValue(digits.sliced(6, 2));
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-        return {};
-    return QDate(year, month, day);
+    return QDate(DigitsValue(digits.first(4)), DigitsValue(digits.sliced(4, 2)), DigitsValue(digits.sliced(6, 2)));
 }
 
 } // namespace
@@ -77,11 +61,11 @@ bool IsValidDateText(QStringView text)
     if (digits.size() == 4) {
         digits += u"0101";
     } else if (digits.size() == 6) {
-        const int month = DigitsValue(QStringView(digits).sliced(4, 2));
-        if (month < 1 || month > 12)
+        // The month's last day: a month without one is no month.
+        const QDate first = EightDigitsToDate(QString(digits + u"01"_s));
+        if (!first.isValid())
             return false;
-        const int year = DigitsValue(QStringView(digits).first(4));
-        digits += QString::number(DaysInMonth(year, month));
+        digits += QString::number(first.daysInMonth());
     }
     if (digits.size() != 8)
         return false;
