@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "print/FormListDialog.h"
+#include "print/FormPrinting.h"
 #include "print/PreviewDialog.h"
 #include "rules/NameFilter.h"
 #include "sheet/SheetView.h"

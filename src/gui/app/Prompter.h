@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/DocumentOpener.h"
-#include "print/PreviewDialog.h"
-#include "print/PrintedForm.h"
+#include "print/FormPrinting.h"
 
 #include <QList>
 #include <QMessageBox>

@@ -43,14 +43,3 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view;
 };
-
-// How a print ended.
-enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
-
-// Prints the forms on the chosen printer (all pages, A4, full page); asks with the print dialog
-// first when `askFirst`, and goes to the default printer otherwise.
-PrintOutcome PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-                        bool askFirst);
-// What the user is told when nothing was printed for a reason other than their own choice; empty
-// after a print or a cancelled dialog.
-QString PrintFailureText(PrintOutcome outcome);

@@ -7,7 +7,7 @@
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
-#include "print/PreviewDialog.h"
+#include "print/FormPrinting.h"
 #include "rules/DateText.h"
 
 #include <QFileInfo>
