@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/FormListDialog.h"
+#include "app/ChosenForms.h"
 #include "print/PrintedForm.h"
 
 #include <QStringList>

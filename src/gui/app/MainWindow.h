@@ -16,6 +16,7 @@
 
 class Clock;
 class FormChooserDialog;
+class FormListDialog;
 class Prompter;
 class QAction;
 class QActionGroup;

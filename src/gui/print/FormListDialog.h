@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ChosenForms.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <optional>
@@ -52,13 +54,6 @@ protected:
 private:
     QPlainTextEdit *hintText; // the hint about investigation materials
     FormNameChecks *m_names;
-};
-
-// What the user chose: the folder of the forms and their base names in processing order.
-struct ChosenForms
-{
-    QString folder;
-    QStringList names;
 };
 
 // Lets the user choose forms from `formFiles` (full paths) in the dialog; nothing when the list is
