@@ -47,8 +47,6 @@ private Q_SLOTS:
         QCOMPARE(form.sheet().text(FieldKey::Name), u"李明远"_s);
         QCOMPARE(form.sheet().text(FieldKey::FillDate), u"20241201"_s);
         QCOMPARE(form.currentFormFile(), path);
-        QCOMPARE(form.caption(), u"Velmora-->>李明远"_s);
-        QCOMPARE(form.title(), u"李明远"_s);
         QVERIFY(form.sheet().hasPhoto());
         QCOMPARE(form.photo().bytes(), ReadAll(Samples + u"/李明远.pic"_s));
         QCOMPARE(form.photo().thumb().size(), ThumbSize);

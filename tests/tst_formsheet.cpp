@@ -124,8 +124,6 @@ private Q_SLOTS:
         QVERIFY(!sheet.hasPhoto());
         QCOMPARE(sheet.currentCell(), CellOf(FieldKey::Name));
         QVERIFY(form.currentFormFile().isEmpty());
-        QCOMPARE(form.caption(), u"Velmora-->>未命名"_s);
-        QCOMPARE(form.title(), u"未命名"_s);
     }
 };
 

@@ -19,7 +19,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString Untitled = u"未命名"_s;
 
 #ifdef Q_OS_UNIX
 // Plain system calls: a form file is read on every click in the file menu, and QFile's extra
@@ -146,12 +145,7 @@ QString TitleFor(const QString &formFile)
     return QFileInfo(formFile).completeBaseName();
 }
 
-QString FormCaption(const QString &name)
-{
-    return u"Velmora-->>"_s + name;
-}
-
-FormDocument::FormDocument() : m_caption(FormCaption(Untitled)), m_title(Untitled) {}
+FormDocument::FormDocument() = default;
 
 FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileError *saveLoss)
 {
@@ -178,8 +172,6 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     m_chosenPhotoPicBytes = nullptr;
     FillSheetFromSlots(slots, m_sheet);
     m_loadedRecord = bytes;
-    m_caption = FormCaption(m_sheet.text(FieldKey::Name));
-    m_title = TitleFor(path);
     return {};
 }
 
@@ -252,6 +244,4 @@ void FormDocument::ClearForm()
     m_loadedPicFile.clear();
     m_currentFormFile.clear();
     m_loadedRecord.clear();
-    m_caption = FormCaption(Untitled);
-    m_title = Untitled;
 }

@@ -57,12 +57,6 @@ public:
     const QString &currentFormFile() const { return m_currentFormFile; }
     void setCurrentFormFile(const QString &path) { m_currentFormFile = path; }
 
-    // "Velmora-->>" and the form's name (or "未命名"), as set by the last load or clear.
-    const QString &caption() const { return m_caption; }
-    // The application's (taskbar) title: the form file's name without extension, or "未命名".
-    const QString &title() const { return m_title; }
-    void setTitle(const QString &title) { m_title = title; }
-
     // What saving the form would lose of the file it was loaded from (the error's code tells why;
     // no error when nothing is lost). Worked out on request from the bytes read, since only the
     // commands that may save a form ask.
@@ -96,10 +90,5 @@ private:
     // photo was chosen.
     QString m_loadedPicFile;
     QString m_currentFormFile;
-    QString m_caption;
-    QString m_title;
     QByteArray m_loadedRecord; // the bytes of the form file last loaded
 };
-
-// The main window's caption for a form of that name.
-QString FormCaption(const QString &name);

@@ -370,8 +370,11 @@ void MainWindow::setStatusFile(const QString &path)
 
 void MainWindow::refreshCaption()
 {
-    setWindowTitle(m_form.caption());
-    setWindowIconText(m_form.title());
+    // A form never saved nor loaded is untitled; the caption names the person, the taskbar the file.
+    const QString &file = m_form.currentFormFile();
+    const QString untitled = u"未命名"_s;
+    setWindowTitle(u"Velmora-->>"_s + (file.isEmpty() ? untitled : TrimText(m_form.sheet().text(FieldKey::Name))));
+    setWindowIconText(file.isEmpty() ? untitled : TitleFor(file));
 }
 
 QString MainWindow::storageFolder() const
@@ -589,9 +592,7 @@ bool MainWindow::saveFormFile()
         return false;
     }
     markUnchanged();
-    m_form.setTitle(TitleFor(m_form.currentFormFile()));
-    setWindowTitle(FormCaption(TrimText(m_form.sheet().text(FieldKey::Name))));
-    setWindowIconText(m_form.title());
+    refreshCaption();
     setStatusFile(m_form.currentFormFile());
     return true;
 }
