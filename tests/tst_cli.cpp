@@ -647,6 +647,46 @@ private Q_SLOTS:
         QCOMPARE(run({u"show"_s, folder + u"/外.lrm"_s}).exitCode, 0);
     }
 
+    // A folder unpacked from a Chinese Windows archive: its GBK-named forms are shown, audited and
+    // aligned under their own bytes; a name in neither encoding is passed over.
+    void gbkNamedFormsOfAFolder()
+    {
+        const NativeTemporaryDir archive;
+        const QString folder = archive.path();
+        const QByteArray native = QFile::encodeName(folder) + '/';
+        const QByteArray zhangSan = Gbk::Encode(u"张三");
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(Samples + u"/李明远.lrm"_s));
+        form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
+        QVERIFY(!form.WriteFormFile(m_dir.filePath(u"unaligned.lrm"_s)));
+        const QByteArray photo = ReadAll(Samples + u"/李明远.pic"_s);
+        QVERIFY(WriteNative(native + zhangSan + ".lrm", ReadAll(m_dir.filePath(u"unaligned.lrm"_s))));
+        QVERIFY(WriteNative(native + zhangSan + ".PIC", photo));
+        QVERIFY(QFile::copy(Samples + u"/阿依古丽·买买提.lrm"_s, folder + u"/阿依古丽.lrm"_s));
+        QVERIFY(WriteNative(native + "\xd5\x20\xff.lrm", ReadAll(Samples + u"/王秀兰.lrm"_s)));
+        const QList<QByteArray> names = EntryNames(folder);
+
+        const Run shown = run({u"show"_s, folder});
+        QCOMPARE(shown.exitCode, 0);
+        const QList<QByteArray> lines = shown.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2); // 阿依古丽, then 张三
+        const QJsonObject gbk = QJsonDocument::fromJson(lines.at(1)).object();
+        QCOMPARE(gbk[u"name"_s].toString(), u"李明远"_s);
+        QCOMPARE(gbk[u"photo"_s].toBool(), true);
+
+        const Run audited = run({u"audit"_s, u"--cutoff"_s, u"2024-06-30"_s, folder});
+        QVERIFY2(audited.err.isEmpty(), qPrintable(audited.err));
+        QVERIFY2(audited.out.contains(u"共审核 2 份任免表"_s.toUtf8()), audited.out.constData());
+
+        const Run aligned = run({u"align"_s, folder});
+        QVERIFY2(aligned.exitCode == 0, qPrintable(aligned.err));
+        QCOMPARE(EntryNames(folder), names);
+        QVERIFY(!form.LoadFormFile(folder + u"/张三.lrm"_s));
+        QCOMPARE(form.sheet().text(FieldKey::Resume),
+                 u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
+        QCOMPARE(ReadNative(native + zhangSan + ".PIC"), photo);
+    }
+
     // A line never reaches outside the folder, and without one readable form nothing is written.
     void selectionLinesStayInTheFolder_data()
     {
