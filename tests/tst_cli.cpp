@@ -41,8 +41,10 @@ class TestCli : public QObject
 
     QTemporaryDir m_dir;
 
-    // The tool runs in the C locale, hence in English, unless `locale` names another.
-    Run run(const QStringList &arguments, const QString &platform = {}, const QString &locale = u"C"_s)
+    // The tool runs in the C locale, hence in English, unless `locale` names another; `program` may
+    // be a shell that runs it.
+    Run run(const QStringList &arguments, const QString &platform = {}, const QString &locale = u"C"_s,
+            const QString &program = QStringLiteral(VELMORA_CLI_PATH))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,7 +55,7 @@ class TestCli : public QObject
         if (!platform.isEmpty())
             env.insert(u"QT_QPA_PLATFORM"_s, platform);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
+        process.start(program, arguments);
         if (!process.waitForFinished(60000))
             return {};
         return {process.exitCode(), process.readAllStandardOutput(),
@@ -666,13 +668,23 @@ private Q_SLOTS:
         QVERIFY(WriteNative(native + "\xd5\x20\xff.lrm", ReadAll(Samples + u"/王秀兰.lrm"_s)));
         const QList<QByteArray> names = EntryNames(folder);
 
+        // The folder, and the files a shell pattern gives in their GBK bytes (there the name in
+        // neither encoding stands for no file).
         const Run shown = run({u"show"_s, folder});
         QCOMPARE(shown.exitCode, 0);
-        const QList<QByteArray> lines = shown.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 2); // 阿依古丽, then 张三
-        const QJsonObject gbk = QJsonDocument::fromJson(lines.at(1)).object();
-        QCOMPARE(gbk[u"name"_s].toString(), u"李明远"_s);
-        QCOMPARE(gbk[u"photo"_s].toBool(), true);
+        const Run globbed = run({u"-c"_s, u"exec \"$0\" show \"$1\"/*.lrm"_s, QStringLiteral(VELMORA_CLI_PATH), folder},
+                                {}, u"C"_s, u"/bin/sh"_s);
+        QCOMPARE(globbed.exitCode, 1);
+        for (const Run &result : {shown, globbed}) {
+            QStringList forms;
+            for (const QByteArray &line : result.out.trimmed().split('\n')) {
+                const QJsonObject shownForm = QJsonDocument::fromJson(line).object();
+                forms.append(shownForm[u"name"_s].toString() +
+                             (shownForm[u"photo"_s].toBool() ? u" with a photo"_s : QString()));
+            }
+            forms.sort();
+            QCOMPARE(forms, QStringList({u"李明远 with a photo"_s, u"阿依古丽·买买提"_s}));
+        }
 
         const Run audited = run({u"audit"_s, u"--cutoff"_s, u"2024-06-30"_s, folder});
         QVERIFY2(audited.err.isEmpty(), qPrintable(audited.err));

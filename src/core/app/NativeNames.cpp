@@ -51,17 +51,6 @@ bool HasEntry(const QByteArray &native)
 }
 
 #ifdef Q_OS_UNIX
-// The text of a path in the file system's bytes: the folders in UTF-8, the file name as listed.
-QString DecodedPath(QByteArrayView native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArrayView name = native.sliced(slash + 1);
-    QString decoded = DecodedFileName(name);
-    if (decoded.isEmpty())
-        decoded = QFile::decodeName(name.toByteArray());
-    return QFile::decodeName(native.first(slash + 1).toByteArray()) + decoded;
-}
-
 QString ErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -80,6 +69,16 @@ QString DecodedFileName(QByteArrayView name)
         return text;
     text = Gbk::Decode(name);
     return Gbk::Encode(text) == name ? text : QString();
+}
+
+QString DecodedPath(QByteArrayView native)
+{
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArrayView name = native.sliced(slash + 1);
+    QString decoded = DecodedFileName(name);
+    if (decoded.isEmpty())
+        decoded = QFile::decodeName(name.toByteArray());
+    return QFile::decodeName(native.first(slash + 1).toByteArray()) + decoded;
 }
 
 QString ListedFileName(QByteArrayView nativeFolder, QByteArrayView name)

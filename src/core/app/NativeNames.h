@@ -20,6 +20,9 @@
 // The text of a folder entry's name: its UTF-8 text, or for a name that is not UTF-8 but GBK, its GBK
 // text; empty for a name that is neither.
 QString DecodedFileName(QByteArrayView name);
+// The text of a path in the file system's bytes (a word of the command line): the folders in UTF-8,
+// the file name as above, in UTF-8 with replacement characters where it is neither.
+QString DecodedPath(QByteArrayView native);
 // The name under which the folder `nativeFolder` (its bytes, with the trailing separator) lists its
 // entry `name`: as above, and empty also for a GBK name whose text a file beside it has in UTF-8.
 QString ListedFileName(QByteArrayView nativeFolder, QByteArrayView name);
