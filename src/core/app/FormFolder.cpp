@@ -162,10 +162,10 @@ QString FindFileInAnyCase(const QString &path)
     // A look at each spelling costs less than listing the folder. The extension is ASCII, so it is
     // spelt alike after the file name's UTF-8 and GBK bytes.
     const qsizetype dot = path.lastIndexOf(u'.');
-    const QStringView extension = dot < 0 ? QStringView() : QStringView(path).sliced(dot + 1);
+    const QStringView extension = QStringView(path).sliced(dot + 1);
     const bool asciiExtension =
-        std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'/'; });
-    if (dot < 0 || !asciiExtension || extension.size() > 8)
+        std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (dot < 0 || dot < path.lastIndexOf(u'/') || !asciiExtension || extension.size() > 8)
         return IsRegularFile(NativePath(path)) ? path : QString();
     const QByteArray given = extension.toLatin1();
     const qsizetype length = given.size();

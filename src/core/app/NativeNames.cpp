@@ -46,7 +46,8 @@ bool HasEntry(const QByteArray &native)
     struct stat status;
     return ::lstat(native.constData(), &status) == 0;
 #else
-    return QFileInfo::exists(QFile::decodeName(native)) || QFileInfo(QFile::decodeName(native)).isSymLink();
+    const QFileInfo info(QFile::decodeName(native));
+    return info.exists() || info.isSymLink();
 #endif
 }
 
