@@ -118,6 +118,34 @@ private Q_SLOTS:
         QCOMPARE(ReadNative(folder + "\xd5\x20\xff.lrm"), record);
     }
 
+    // A GBK-named link is a form of the folder only when it leads inside it, and a save writes the
+    // file it leads to.
+    void gbkNamedLinks()
+    {
+        NativeTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/forms/";
+        QVERIFY(QDir(dir.path()).mkpath(u"forms"_s));
+        const QByteArray record = ReadAll(Samples + u"/王秀兰.lrm"_s);
+        QVERIFY(WriteNative(folder + "real.lrm", record));
+        QVERIFY(WriteNative(folder + "../outside.lrm", record));
+        QCOMPARE(::symlink("real.lrm", (folder + ZhangSan + ".lrm").constData()), 0);
+        QCOMPARE(::symlink((folder + "../outside.lrm").constData(), (folder + Gbk::Encode(u"李四.lrm")).constData()), 0);
+        const QString forms = dir.filePath(u"forms"_s);
+        QCOMPARE(ListFormFiles(forms), QStringList({forms + u"/张三.lrm"_s, forms + u"/real.lrm"_s}));
+        QVERIFY(IsInsideFolder(forms + u"/张三.lrm"_s, forms));
+        QVERIFY(!IsInsideFolder(forms + u"/李四.lrm"_s, forms));
+
+        FormDocument document;
+        QVERIFY(!document.LoadFormFile(forms + u"/张三.lrm"_s));
+        document.sheet().setText(FieldKey::Name, u"张三"_s);
+        QVERIFY(!document.WriteFormFile(forms + u"/张三.lrm"_s));
+        char target[64] = {};
+        QCOMPARE(::readlink((folder + ZhangSan + ".lrm").constData(), target, sizeof target - 1), 8);
+        QCOMPARE(QByteArray(target), QByteArray("real.lrm"));
+        QVERIFY(!LoadFormRecord(forms + u"/real.lrm"_s, document.sheet()));
+        QCOMPARE(document.sheet().text(FieldKey::Name), u"张三"_s);
+    }
+
     // Leaving a GBK form without its photo removes the photo under its own bytes.
     void photoOfAGbkFormIsRemoved()
     {
