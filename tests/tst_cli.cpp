@@ -649,8 +649,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"show"_s, folder + u"/外.lrm"_s}).exitCode, 0);
     }
 
-    // A folder unpacked from a Chinese Windows archive: its GBK-named forms are shown, audited and
-    // aligned under their own bytes; a name in neither encoding is passed over.
+    // A folder unpacked from a Chinese Windows archive: its GBK-named forms are shown, audited, listed
+    // and aligned under their own bytes; a name in neither encoding is passed over.
     void gbkNamedFormsOfAFolder()
     {
         const NativeTemporaryDir archive;
@@ -689,6 +689,11 @@ private Q_SLOTS:
         const Run audited = run({u"audit"_s, u"--cutoff"_s, u"2024-06-30"_s, folder});
         QVERIFY2(audited.err.isEmpty(), qPrintable(audited.err));
         QVERIFY2(audited.out.contains(u"共审核 2 份任免表"_s.toUtf8()), audited.out.constData());
+
+        // Through velmora-documents too: the roster names the file by its text.
+        const QString roster = m_dir.filePath(u"archive.csv"_s);
+        QCOMPARE(run({u"roster"_s, u"--out"_s, roster, folder}).exitCode, 0);
+        QVERIFY2(QString::fromUtf8(ReadAll(roster)).contains(u"张三"_s), ReadAll(roster).constData());
 
         const Run aligned = run({u"align"_s, folder});
         QVERIFY2(aligned.exitCode == 0, qPrintable(aligned.err));
