@@ -22,7 +22,7 @@ inline const QDate Today(2024, 6, 30);
 // A window on its own settings file, program folder and storage folder of sample forms.
 struct Editor
 {
-    QTemporaryDir dir;
+    NativeTemporaryDir dir;
     std::unique_ptr<SettingsStore> settings;
     FakePrompter prompter;
     FixedClock clock{Today};

@@ -41,8 +41,10 @@ class TestCli : public QObject
 
     QTemporaryDir m_dir;
 
-    // The tool runs in the C locale, hence in English, unless `locale` names another.
-    Run run(const QStringList &arguments, const QString &platform = {}, const QString &locale = u"C"_s)
+    // The tool runs in the C locale, hence in English, unless `locale` names another; `program` may
+    // be a shell that runs it.
+    Run run(const QStringList &arguments, const QString &platform = {}, const QString &locale = u"C"_s,
+            const QString &program = QStringLiteral(VELMORA_CLI_PATH))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,7 +55,7 @@ class TestCli : public QObject
         if (!platform.isEmpty())
             env.insert(u"QT_QPA_PLATFORM"_s, platform);
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELMORA_CLI_PATH), arguments);
+        process.start(program, arguments);
         if (!process.waitForFinished(60000))
             return {};
         return {process.exitCode(), process.readAllStandardOutput(),
@@ -653,6 +655,61 @@ private Q_SLOTS:
         QCOMPARE(report.exitCode, 1);
         QVERIFY2(report.err.contains(u"no line names a readable form"_s), qPrintable(report.err));
         QCOMPARE(run({u"show"_s, folder + u"/外.lrm"_s}).exitCode, 0);
+    }
+
+    // A folder unpacked from a Chinese Windows archive: its GBK-named forms are shown, audited, listed
+    // and aligned under their own bytes; a name in neither encoding is passed over.
+    void gbkNamedFormsOfAFolder()
+    {
+        const NativeTemporaryDir archive;
+        const QString folder = archive.path();
+        const QByteArray native = QFile::encodeName(folder) + '/';
+        const QByteArray zhangSan = Gbk::Encode(u"张三");
+        FormDocument form;
+        QVERIFY(!form.LoadFormFile(Samples + u"/李明远.lrm"_s));
+        form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
+        QVERIFY(!form.WriteFormFile(m_dir.filePath(u"unaligned.lrm"_s)));
+        const QByteArray photo = ReadAll(Samples + u"/李明远.pic"_s);
+        QVERIFY(WriteNative(native + zhangSan + ".lrm", ReadAll(m_dir.filePath(u"unaligned.lrm"_s))));
+        QVERIFY(WriteNative(native + zhangSan + ".PIC", photo));
+        QVERIFY(QFile::copy(Samples + u"/阿依古丽·买买提.lrm"_s, folder + u"/阿依古丽.lrm"_s));
+        QVERIFY(WriteNative(native + "\xd5\x20\xff.lrm", ReadAll(Samples + u"/王秀兰.lrm"_s)));
+        const QList<QByteArray> names = EntryNames(folder);
+
+        // The folder, and the files a shell pattern gives in their GBK bytes (there the name in
+        // neither encoding stands for no file).
+        const Run shown = run({u"show"_s, folder});
+        QCOMPARE(shown.exitCode, 0);
+        const Run globbed = run({u"-c"_s, u"exec \"$0\" show \"$1\"/*.lrm"_s, QStringLiteral(VELMORA_CLI_PATH), folder},
+                                {}, u"C"_s, u"/bin/sh"_s);
+        QCOMPARE(globbed.exitCode, 1);
+        for (const Run &result : {shown, globbed}) {
+            QStringList forms;
+            for (const QByteArray &line : result.out.trimmed().split('\n')) {
+                const QJsonObject shownForm = QJsonDocument::fromJson(line).object();
+                forms.append(shownForm[u"name"_s].toString() +
+                             (shownForm[u"photo"_s].toBool() ? u" with a photo"_s : QString()));
+            }
+            forms.sort();
+            QCOMPARE(forms, QStringList({u"李明远 with a photo"_s, u"阿依古丽·买买提"_s}));
+        }
+
+        const Run audited = run({u"audit"_s, u"--cutoff"_s, u"2024-06-30"_s, folder});
+        QVERIFY2(audited.err.isEmpty(), qPrintable(audited.err));
+        QVERIFY2(audited.out.contains(u"共审核 2 份任免表"_s.toUtf8()), audited.out.constData());
+
+        // Through velmora-documents too: the roster names the file by its text.
+        const QString roster = m_dir.filePath(u"archive.csv"_s);
+        QCOMPARE(run({u"roster"_s, u"--out"_s, roster, folder}).exitCode, 0);
+        QVERIFY2(QString::fromUtf8(ReadAll(roster)).contains(u"张三"_s), ReadAll(roster).constData());
+
+        const Run aligned = run({u"align"_s, folder});
+        QVERIFY2(aligned.exitCode == 0, qPrintable(aligned.err));
+        QCOMPARE(EntryNames(folder), names);
+        QVERIFY(!form.LoadFormFile(folder + u"/张三.lrm"_s));
+        QCOMPARE(form.sheet().text(FieldKey::Resume),
+                 u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
+        QCOMPARE(ReadNative(native + zhangSan + ".PIC"), photo);
     }
 
     // A line never reaches outside the folder, and without one readable form nothing is written.

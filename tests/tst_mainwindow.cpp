@@ -242,6 +242,31 @@ private Q_SLOTS:
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
     }
 
+    // A form unpacked from a Chinese Windows archive (a GBK file name) is listed under its text,
+    // opened from the menu with its photo and saved under its own bytes without a question.
+    void gbkNamedFormIsListedOpenedAndSaved()
+    {
+        Editor editor;
+        const QByteArray native = QFile::encodeName(editor.forms()) + '/' + Gbk::Encode(u"张三");
+        QVERIFY(WriteNative(native + ".lrm", ReadAll(Samples + u"/李明远.lrm"_s)));
+        QVERIFY(WriteNative(native + ".pic", ReadAll(Samples + u"/李明远.pic"_s)));
+        editor.window->rebuildFileMenu();
+        QCOMPARE(editor.menuItems(),
+                 QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s, u"张三.lrm"_s}));
+        editor.clickMenuItem(3);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"李明远"_s);
+        QVERIFY(editor.sheet().hasPhoto());
+
+        const QList<QByteArray> names = EntryNames(editor.forms());
+        editor.sheet().setText(FieldKey::Jcqk, u"无"_s);
+        editor.prompter.answers = {QMessageBox::Cancel};
+        QVERIFY(editor.window->saveForm());
+        QCOMPARE(editor.prompter.lastText(), u"任免表文档已成功保存。 是否退出？"_s + QString(25, u' '));
+        QCOMPARE(editor.prompter.messages.size(), 1);
+        QCOMPARE(EntryNames(editor.forms()), names);
+        QVERIFY(ReadNative(native + ".lrm").contains("\",\"\xCE\xDE\",\""));
+    }
+
     void savingALoadedFormWritesWithoutAsking()
     {
         Editor editor({u"FORMS/李明远.lrm"_s});

@@ -4,6 +4,7 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "app/NativeNames.h"
 #include "app/SafeFile.h"
 #include "app/TemporaryFiles.h"
 #include "audit/FormAudit.h"
@@ -16,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -257,11 +257,8 @@ public:
         auto listed = m_folders.find(folder);
         if (listed == m_folders.end()) {
             QHash<QString, QString> pics;
-            QDirIterator entries(folder, {u"*.pic"_s}, QDir::Files | QDir::Hidden);
-            while (entries.hasNext()) {
-                const QString name = QFileInfo(entries.next()).fileName();
+            for (const QString &name : FileNamesIn(folder, ".pic"))
                 pics.insert(name.toLower(), name);
-            }
             listed = m_folders.insert(folder, pics);
         }
         const QString pic = listed->value(QFileInfo(PicPathFor(formFile)).fileName().toLower());
@@ -272,9 +269,8 @@ private:
     // A regular file of at most MaxPhotoFileSize whose first bytes are those of a raster picture.
     static bool IsRasterPhotoFile(const QString &path)
     {
-        QFile file(path);
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!OpenToRead(file, path).isEmpty() || file.size() > MaxPhotoFileSize)
             return false;
         return !RasterFormatOf(file.read(32)).isEmpty();
     }
@@ -484,7 +480,7 @@ int CliTool::align(const QStringList &files)
             continue;
         }
         // Only a file is a photo; the form is aligned all the same.
-        if (QFileInfo(PicPathFor(file)).isDir())
+        if (NativeFileInfo(PicPathFor(file)).isDir())
             m_err << u"velmora-cli: "_s << tr("not a photo (a folder): %1").arg(PicPathFor(file)) << u'\n';
         const QByteArray before = FormFileBytes(sheet);
         sheet.setText(FieldKey::Resume, AlignResume(sheet.text(FieldKey::Resume)));

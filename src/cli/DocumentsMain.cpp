@@ -49,5 +49,5 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    return RunCommandLine();
+    return RunCommandLine(argc, argv);
 }

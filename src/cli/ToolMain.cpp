@@ -3,6 +3,7 @@
 #include "CliTool.h"
 
 #include "app/Clock.h"
+#include "app/NativeNames.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -11,7 +12,7 @@
 #include <QTranslator>
 #include <cstdio>
 
-int RunCommandLine()
+int RunCommandLine(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
@@ -32,5 +33,10 @@ int RunCommandLine()
     }
     SystemClock clock;
     CliTool tool(out, err, clock);
-    return tool.run(QCoreApplication::arguments().mid(1));
+    // A shell pattern over a folder of a Windows archive gives file names in GBK, which the
+    // application's arguments would spoil (as UTF-8, they are not).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodedPath(argv[i]));
+    return tool.run(arguments);
 }

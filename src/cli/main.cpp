@@ -11,5 +11,5 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     RemoveOldPhotoCopies();
-    return RunCommandLine();
+    return RunCommandLine(argc, argv);
 }

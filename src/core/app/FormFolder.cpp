@@ -1,5 +1,6 @@
 #include "app/FormFolder.h"
 
+#include "app/NativeNames.h"
 #include "rules/DateText.h"
 
 #include <QCollator>
@@ -24,7 +25,7 @@ namespace {
 // `canonicalFolder`.
 bool ResolvesInside(const QString &path, const QString &canonicalFolder)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString target = NativeFileInfo(path).canonicalFilePath();
     return !target.isEmpty() && !canonicalFolder.isEmpty() &&
            target.startsWith(WithTrailingSeparator(canonicalFolder));
 }
@@ -37,7 +38,8 @@ bool ResolvesInside(const QString &path, const QString &canonicalFolder)
 // types spare a stat of every file, which counts in a folder of thousands of forms.
 QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    DIR *dir = ::opendir(nativeFolder.constData());
     if (!dir)
         return {};
     QStringList names;
@@ -46,10 +48,12 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
         const QByteArrayView name(entry->d_name);
         if (name.size() < 4 || qstrnicmp(name.last(4).data(), ".lrm", 4) != 0)
             continue;
-        const QString decoded = QFile::decodeName(entry->d_name);
+        const QString decoded = ListedFileName(nativeFolder, name);
+        if (decoded.isEmpty())
+            continue; // neither UTF-8 nor GBK, or the twin of a UTF-8 name
         const auto linkedInside = [&] {
-            const QFileInfo info(folder + decoded);
-            return info.isFile() && (!info.isSymLink() || ResolvesInside(info.filePath(), canonicalFolder));
+            const NativeFileInfo info(folder + decoded);
+            return info.isFile() && (!info.isSymLink() || ResolvesInside(folder + decoded, canonicalFolder));
         };
         const bool regular =
             entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && linkedInside());
@@ -92,7 +96,7 @@ bool IsRegularFile(const QByteArray &nativePath)
 
 bool IsInsideFolder(const QString &path, const QString &folder)
 {
-    return !QFileInfo(path).isSymLink() || ResolvesInside(path, QFileInfo(folder).canonicalFilePath());
+    return !NativeFileInfo(path).isSymLink() || ResolvesInside(path, QFileInfo(folder).canonicalFilePath());
 }
 
 QChar FolderSeparator()
@@ -155,19 +159,18 @@ QStringList FormFilesOf(const QStringList &paths)
 
 QString FindFileInAnyCase(const QString &path)
 {
-    // A look at each spelling costs less than listing the folder. The extension is ASCII, so it can
-    // be spelt in the file system's own bytes.
-    QByteArray native = QFile::encodeName(path);
-    const qsizetype dot = native.lastIndexOf('.');
-    const qsizetype slash = native.lastIndexOf('/');
-    if (dot < 0 || dot < slash)
-        return IsRegularFile(native) ? path : QString();
-    const QByteArray given = native.sliced(dot + 1);
+    // A look at each spelling costs less than listing the folder. The extension is ASCII, so it is
+    // spelt alike after the file name's UTF-8 and GBK bytes.
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QStringView extension = QStringView(path).sliced(dot + 1);
+    const bool asciiExtension =
+        std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (dot < 0 || dot < path.lastIndexOf(u'/') || !asciiExtension || extension.size() > 8)
+        return IsRegularFile(NativePath(path)) ? path : QString();
+    const QByteArray given = extension.toLatin1();
+    const qsizetype length = given.size();
     const QByteArray lower = given.toLower();
     const QByteArray upper = given.toUpper();
-    const qsizetype length = given.size();
-    if (length > 8)
-        return IsRegularFile(native) ? path : QString();
     // The spelling given, then all lower and all upper case, then the mixed ones.
     QList<QByteArray> spellings{given, lower, upper};
     for (quint32 mask = 1; mask + 1 < (1u << length); ++mask) {
@@ -178,12 +181,16 @@ QString FindFileInAnyCase(const QString &path)
         }
         spellings.append(mixed);
     }
+    QList<QByteArray> stems = NativeSpellings(path);
+    for (QByteArray &stem : stems)
+        stem.chop(length);
     for (qsizetype i = 0; i < spellings.size(); ++i) {
         if (spellings.indexOf(spellings[i]) != i)
             continue;
-        native.replace(dot + 1, length, spellings[i]);
-        if (IsRegularFile(native))
-            return QFile::decodeName(native);
+        for (const QByteArray &stem : stems) {
+            if (IsRegularFile(stem + spellings[i]))
+                return path.first(dot + 1) + QString::fromLatin1(spellings[i]);
+        }
     }
     return {};
 }

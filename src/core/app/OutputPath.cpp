@@ -1,5 +1,7 @@
 #include "app/OutputPath.h"
 
+#include "app/NativeNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,8 +19,7 @@ bool IsFormOrPhotoName(const QString &path)
 bool SameFile(const QString &a, const QString &b)
 {
     std::error_code error;
-    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(),
-                                       error) &&
+    return std::filesystem::equivalent(NativePath(a).toStdString(), NativePath(b).toStdString(), error) &&
            !error;
 }
 

@@ -1,5 +1,6 @@
 #include "app/SafeFile.h"
 
+#include "app/NativeNames.h"
 #include "app/TemporaryFiles.h"
 
 #include <QFileInfo>
@@ -24,14 +25,15 @@ namespace {
 QString ResolvedTarget(const QString &path)
 {
     QString target = path;
-    for (int hop = 0; hop < 40 && QFileInfo(target).isSymLink(); ++hop)
-        target = QFileInfo(target).symLinkTarget();
+    for (int hop = 0; hop < 40 && NativeFileInfo(target).isSymLink(); ++hop)
+        target = NativeFileInfo(target).symLinkTarget();
     return target;
 }
 
 } // namespace
 
-SafeFile::SafeFile(const QString &path) : m_path(ResolvedTarget(path))
+SafeFile::SafeFile(const QString &path, const QString &companion)
+    : m_path(ResolvedTarget(path)), m_companion(companion)
 {
 }
 
@@ -50,7 +52,7 @@ bool SafeFile::open(OpenMode mode)
     }
     // Only a file can take a file's place; a folder or a device in the way fails here, before any
     // file of a set (a record and its photo) is replaced.
-    const QFileInfo target(m_path);
+    const NativeFileInfo target(m_path);
     if (target.exists() && !target.isFile()) {
         fail(u"not a regular file"_s);
         return false;
@@ -131,7 +133,7 @@ bool SafeFile::commit()
     }
     const QString temporary = m_temporary->fileName();
     m_temporary.reset();
-    if (const QString reason = MoveIntoPlace(temporary, m_path, false); !reason.isEmpty()) {
+    if (const QString reason = MoveIntoPlace(temporary, m_path, false, m_companion); !reason.isEmpty()) {
         fail(reason);
         return false;
     }
@@ -157,7 +159,7 @@ QString WriteWholeFile(const QString &path, QByteArrayView bytes)
     return {};
 }
 
-QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync)
+QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync, const QString &companion)
 {
     const QString target = ResolvedTarget(path);
     QString reason;
@@ -172,12 +174,12 @@ QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync)
 #endif
     if (reason.isEmpty()) {
         // The new file keeps the old one's permissions.
-        const QFileInfo old(target);
+        const NativeFileInfo old(target, companion);
         if (old.exists())
             QFile::setPermissions(temporary, old.permissions());
+        // The temporary file has a UTF-8 name; the file it replaces keeps its own bytes.
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(),
-                                error);
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), old.nativePath().toStdString(), error);
         if (!error)
             return {};
         reason = QString::fromLocal8Bit(error.message());

@@ -15,7 +15,9 @@
 class SafeFile : public QIODevice
 {
 public:
-    explicit SafeFile(const QString &path);
+    // A new file that belongs with `companion` (a form's photo) is named in the same encoding
+    // (see NativePathBeside).
+    explicit SafeFile(const QString &path, const QString &companion = {});
     // Drops the temporary file unless it was committed.
     ~SafeFile() override;
 
@@ -40,14 +42,16 @@ private:
     void fail(const QString &reason);
 
     QString m_path;
+    QString m_companion;
     std::unique_ptr<QFile> m_temporary;
     bool m_failed = false;
 };
 
 // Puts the complete file `temporary` in place of `path` (a link's target, when `path` is a link),
-// with the old file's permissions: synced to disk first unless `sync` is false (a batch synced as a
-// whole). The empty text, or why not; the temporary file is then removed and the old file stays.
-QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true);
+// with the old file's permissions, under the old file's own bytes (`companion` names a new file as for
+// NativePathBeside): synced to disk first unless `sync` is false (a batch synced as a whole). The empty
+// text, or why not; the temporary file is then removed and the old file stays.
+QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true, const QString &companion = {});
 // Writes `bytes` to a temporary file beside `path`, not yet synced nor in place; `temporary` names
 // it. The empty text, or why not (nothing is left behind then).
 QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);

@@ -1,6 +1,7 @@
 #include "formfile/FormDocument.h"
 
 #include "app/FormFolder.h"
+#include "app/NativeNames.h"
 #include "formfile/FormRecord.h"
 #include "rules/GbkText.h"
 
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 // cannot hold the program; only a regular file of a bounded size is read.
 FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -91,17 +92,15 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
 // Whether two paths name the same file (through links and spellings alike).
 bool IsSameFile(const QString &a, const QString &b)
 {
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    const QString canonical = NativeFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == NativeFileInfo(b).canonicalFilePath();
 }
 
 QByteArray ReadWholeFile(const QString &path, QString &reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    QFile file;
+    if (reason = OpenToRead(file, path); !reason.isEmpty())
         return {};
-    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         reason = file.errorString();
@@ -201,7 +200,7 @@ FormFileError FormDocument::picFileToWrite(const QString &formFile, QString &pic
         if (!reason.isEmpty())
             return {FormFileError::Unreadable, m_loadedPicFile, reason};
     }
-    if (!picBytes.isEmpty() && QFileInfo::exists(picPath) && !QFileInfo(picPath).isFile())
+    if (const NativeFileInfo pic(picBytes.isEmpty() ? QString() : picPath); pic.exists() && !pic.isFile())
         return {FormFileError::WriteFailed, picPath, u"not a regular file"_s};
     return {};
 }
@@ -219,7 +218,7 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     if (!record.open() || record.write(bytes) != bytes.size())
         return {FormFileError::WriteFailed, path, record.errorString()};
     const bool writePhoto = !picBytes.isEmpty();
-    SafeFile photo(writePhoto ? picPath : QString());
+    SafeFile photo(writePhoto ? picPath : QString(), path);
     if (writePhoto && (!photo.open() || photo.write(picBytes) != picBytes.size()))
         return {FormFileError::WriteFailed, picPath, photo.errorString()};
 
@@ -230,9 +229,8 @@ FormFileError FormDocument::WriteFormFile(const QString &path) const
     // A photo left from another form would come back with this one.
     const bool withPhoto = m_chosenPhotoPicBytes || !m_loadedPicFile.isEmpty();
     for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty(); stale = FindPicFile(path)) {
-        QFile file(stale);
-        if (!file.remove())
-            return {FormFileError::WriteFailed, stale, file.errorString()};
+        if (const QString reason = RemoveFile(stale); !reason.isEmpty())
+            return {FormFileError::WriteFailed, stale, reason};
     }
     return {};
 }

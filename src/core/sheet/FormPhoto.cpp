@@ -1,7 +1,8 @@
 #include "sheet/FormPhoto.h"
 
+#include "app/NativeNames.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 QByteArray RasterFormatOf(QByteArrayView bytes)
 {
@@ -35,12 +36,12 @@ constexpr qint64 HeaderSize = 32;
 // was looked at; only then is the rest read, up to the bound. Empty when it cannot be read.
 QByteArray ReadPictureFile(const QString &path)
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenToRead(file, path).isEmpty() || file.size() > MaxPhotoFileSize)
         return {};
-    QByteArray bytes = file.read(info.size() + 1);
-    if (bytes.size() > info.size())
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size)
         bytes += file.read(MaxPhotoFileSize + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxPhotoFileSize)
         return {};
@@ -78,10 +79,9 @@ QByteArray FormPhoto::bytes() const
 
 FormPhoto ReadPhotoFile(const QString &path)
 {
-    QFile file(path);
-    const QFileInfo info(path);
+    QFile file;
     // Unbuffered: a buffered file would read 16 KB for the few bytes asked.
-    if (!info.isFile() || info.size() > MaxPhotoFileSize || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!OpenToRead(file, path, QIODevice::Unbuffered).isEmpty() || file.size() > MaxPhotoFileSize)
         return {};
     const QByteArray header = file.read(HeaderSize);
     if (file.error() != QFileDevice::NoError)

@@ -1,5 +1,7 @@
 #include "app/FileProblems.h"
 
+#include "app/NativeNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -15,8 +17,8 @@ constexpr qint64 NearlyFullBytes = 1024 * 1024;
 
 QString WriteFailureReason(const QString &path)
 {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
+    const NativeFileInfo file(path);
+    const QFileInfo folder(QFileInfo(path).absolutePath());
     const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (!folder.isDir())
         return u"文件夹“%1”不存在。"_s.arg(folderName);

@@ -4,6 +4,7 @@
 #include "app/FileProblems.h"
 #include "app/FormChooserDialog.h"
 #include "app/FormFolder.h"
+#include "app/NativeNames.h"
 #include "app/TemporaryFiles.h"
 #include "app/MessageTexts.h"
 #include "app/ProgramIcons.h"
@@ -484,7 +485,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::loadForm(const QString &path)
 {
     // A FIFO or a device would block the read for ever: only regular files are read.
-    const QFileInfo file(path);
+    const NativeFileInfo file(path);
     const FormFileError error = file.exists() && !file.isFile()
                                     ? FormFileError{FormFileError::Unreadable, path, {}}
                                     : m_form.LoadFormFile(path);
