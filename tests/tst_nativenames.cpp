@@ -90,7 +90,7 @@ private Q_SLOTS:
         FormDocument document;
         QVERIFY(!document.LoadFormFile(form));
         QCOMPARE(document.sheet().text(FieldKey::Name), u"王秀兰"_s);
-        QCOMPARE(document.title(), u"张三"_s);
+        QCOMPARE(TitleFor(document.currentFormFile()), u"张三"_s);
         QCOMPARE(document.sheet().hasPhoto(), !photo.isEmpty());
         if (photo.isEmpty())
             QVERIFY(document.ChoosePhoto(Samples + u"/李明远.pic"_s));

@@ -151,22 +151,10 @@ int CliTool::doc(const CommandOptions &parsed)
     const FormSheet &sheet = form.sheet();
     DocumentFill fill;
     QString error;
-    switch (kind) {
-    case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, parsed.cutoff, parsed.useCutoff, today), today);
-        break;
-    case WordDocumentKind::Submission:
-        fill = SubmissionFill(sheet);
-        break;
-    case WordDocumentKind::Review: {
-        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
-        if (!error.isEmpty()) {
-            m_err << u"velmora-cli: "_s << error << u'\n';
-            return FileError;
-        }
-        fill = ReviewFill(sheet, extracts.recommendation);
-        break;
-    }
+    if (!FillWordDocument(kind, sheet, AgeReferenceDate(sheet, parsed.cutoff, parsed.useCutoff, today), today,
+                          material, fill, &error)) {
+        m_err << u"velmora-cli: "_s << error << u'\n';
+        return FileError;
     }
     bool pagesAdded = false;
     if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {

@@ -1,5 +1,6 @@
 #include "word/WordDocuments.h"
 
+#include "material/MaterialFile.h"
 #include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
@@ -83,6 +84,30 @@ DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
         fill.placeholders.append({u'E' + n, sheet.text(FamilyCell(FamWork, row))});
     }
     return fill;
+}
+
+bool FillWordDocument(WordDocumentKind kind, const FormSheet &sheet, QDate ageReference, QDate today,
+                      const QString &materialPath, DocumentFill &fill, QString *error)
+{
+    switch (kind) {
+    case WordDocumentKind::Approval:
+        fill = ApprovalFill(sheet, ageReference, today);
+        return true;
+    case WordDocumentKind::Submission:
+        fill = SubmissionFill(sheet);
+        return true;
+    case WordDocumentKind::Review:
+        break;
+    }
+    QString reason;
+    const InvestigationMaterial extracts = ReadInvestigationMaterial(materialPath, &reason);
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    fill = ReviewFill(sheet, extracts.recommendation);
+    return true;
 }
 
 QString WithoutRecommendationHeading(const QString &recommendation)

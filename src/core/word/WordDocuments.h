@@ -41,6 +41,12 @@ DocumentFill SubmissionFill(const FormSheet &sheet);
 // The qualification review, with the democratic recommendation taken from the material.
 DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation);
 
+// What fills the document of `kind` for the form on `sheet`: ages as of `ageReference`, and for the
+// review the democratic recommendation of the investigation material at `materialPath`. False, with
+// why in `error`, when the review's material cannot be read.
+bool FillWordDocument(WordDocumentKind kind, const FormSheet &sheet, QDate ageReference, QDate today,
+                      const QString &materialPath, DocumentFill &fill, QString *error = nullptr);
+
 // The democratic recommendation without its heading and the heading's enumerator ("三、民主推荐情况：").
 QString WithoutRecommendationHeading(const QString &recommendation);
 

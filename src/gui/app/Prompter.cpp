@@ -1,6 +1,7 @@
 #include "app/Prompter.h"
 
 #include "app/MessageTexts.h"
+#include "word/WordDocuments.h"
 #include "print/PreviewDialog.h"
 
 #include <QApplication>
@@ -55,6 +56,19 @@ bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &path
     const QString text = (existing.size() == 1 ? u"该文件已经存在，是否覆盖？\n"_s : u"以下文件已经存在，是否覆盖？\n"_s) +
                          existing.join(u'\n') + more;
     return prompter.message(parent, Prompter::Icon::Warning, WarningCaption, text,
+                            QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool MayWriteDocument(Prompter &prompter, QWidget *parent, const QString &caption, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    if (IsFileInUse(path)) {
+        prompter.message(parent, Prompter::Icon::Error, caption,
+                         path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
+        return false;
+    }
+    return prompter.message(parent, Prompter::Icon::Question, caption, path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 

@@ -51,6 +51,9 @@ public:
 // Asks before an export replaces files: true when none of `paths` exists or the user agrees to
 // replace those that do, which the question names.
 bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &paths);
+// Before a Word document or the deck is written to `path`: false, once the user has been told, when
+// the file is open in another program or the user does not want it replaced.
+bool MayWriteDocument(Prompter &prompter, QWidget *parent, const QString &caption, const QString &path);
 
 // The prompter of the running program: real message boxes and file dialogs.
 class WidgetPrompter final : public Prompter

@@ -61,17 +61,8 @@ void DeckCommands::buildCommitteeDeck()
     const QString caption = u"创建PPT演示文档"_s;
     const QDate today = m_editor.clock().today();
     const QString path = DesktopFolder() + CommitteeDeckFileName(today);
-    if (QFileInfo::exists(path)) {
-        if (IsFileInUse(path)) {
-            prompter.message(window, Prompter::Icon::Error, caption,
-                             path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8), QMessageBox::Ok);
-            return;
-        }
-        if (prompter.message(window, Prompter::Icon::Question, caption,
-                             path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
-                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-    }
+    if (!MayWriteDocument(prompter, window, caption, path))
+        return;
     FormProgress progress(window, u"正在创建演示文稿……"_s, chosen->names.size());
     const DeckRequest request{chosen->names, chosen->folder, m_editor.storageFolder(),
                               AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};

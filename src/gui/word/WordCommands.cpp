@@ -50,43 +50,21 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
             return;
     }
     m_documentPath = path;
-    if (QFileInfo::exists(path)) {
-        if (IsFileInUse(path)) {
-            prompter.message(window, Prompter::Icon::Error, spec.caption,
-                               path + u" 无法创建！文件正在被另一应用程序使用中。"_s + Blanks(8),
-                               QMessageBox::Ok);
-            return;
-        }
-        if (prompter.message(window, Prompter::Icon::Question, spec.caption,
-                               path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
-                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-    }
+    if (!MayWriteDocument(prompter, window, spec.caption, path))
+        return;
 
     const QDate today = m_editor.clock().today();
     const FormSheet &sheet = form.sheet();
+    const QString material = MaterialPath(m_editor.storageFolder(), sheet.text(FieldKey::Name));
+    const QDate ageReference =
+        AgeReferenceDate(sheet, m_editor.ageCutoffDate(), m_editor.isSet(PrintOption::AgesAtCutoff), today);
     DocumentFill fill;
-    QString error;
-    switch (kind) {
-    case WordDocumentKind::Approval:
-        fill = ApprovalFill(sheet, AgeReferenceDate(sheet, m_editor.ageCutoffDate(), m_editor.isSet(PrintOption::AgesAtCutoff), today), today);
-        break;
-    case WordDocumentKind::Submission:
-        fill = SubmissionFill(sheet);
-        break;
-    case WordDocumentKind::Review: {
-        const QString material = MaterialPath(m_editor.storageFolder(), sheet.text(FieldKey::Name));
-        const InvestigationMaterial extracts = ReadInvestigationMaterial(material, &error);
-        if (!error.isEmpty()) {
-            prompter.message(window, Prompter::Icon::Error, spec.caption,
-                             u"无法读取%1同志的考察材料：\n%2\n%3"_s.arg(TrimText(sheet.text(FieldKey::Name)), material,
-                                                                     MaterialFailureReason(material)),
-                             QMessageBox::Ok);
-            return;
-        }
-        fill = ReviewFill(sheet, extracts.recommendation);
-        break;
-    }
+    if (!FillWordDocument(kind, sheet, ageReference, today, material, fill)) {
+        prompter.message(window, Prompter::Icon::Error, spec.caption,
+                         u"无法读取%1同志的考察材料：\n%2\n%3"_s.arg(TrimText(sheet.text(FieldKey::Name)), material,
+                                                                 MaterialFailureReason(material)),
+                         QMessageBox::Ok);
+        return;
     }
     bool pagesAdded = false;
     if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), nullptr, &pagesAdded)) {
