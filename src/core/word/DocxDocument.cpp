@@ -1,7 +1,7 @@
 #include "word/DocxDocument.h"
 
+#include "ooxml/CellTextFit.h"
 #include "ooxml/PackageParts.h"
-#include "word/CellTextFit.h"
 
 #include <QHash>
 #include <QList>

@@ -12,9 +12,9 @@
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
+#include "ooxml/OfficeFiles.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
-#include "word/WordDocuments.h"
 
 #include <QFileInfo>
 
