@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ooxml/XmlEditing.h"
+
+#include <QList>
+#include <QString>
+
+#include <pugixml.hpp>
+
+// The text of a Word document's paragraphs as Word reports it: tabs as "\t", line breaks as "\v" and
+// page breaks as "\f".
+
+// The paragraphs under `root` in document order, table cells included; those of text boxes belong to
+// stories of their own, as in Word.
+QList<pugi::xml_node> WordParagraphs(pugi::xml_node root);
+// The pieces of a paragraph's text: each w:t's (the piece's node), and its tabs and breaks.
+QList<TextPiece> WordTextPieces(pugi::xml_node paragraph);
