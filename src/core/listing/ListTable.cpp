@@ -91,21 +91,11 @@ QByteArray ListCsv(const ListTable &table)
     return "\xEF\xBB\xBF" + csv.toUtf8();
 }
 
-bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error)
-{
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    WorkbookDraft draft(path);
-    lxw_workbook *workbook = draft.workbook();
-    if (!workbook)
-        return fail(draft.finish(LXW_NO_ERROR));
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.title.toUtf8().constData());
-    if (!sheet)
-        return fail(u"Cannot add the worksheet"_s);
+namespace {
 
+// Writes the table into the worksheet; answers the first write that failed.
+lxw_error FillListSheet(const ListTable &table, lxw_workbook *workbook, lxw_worksheet *sheet)
+{
     lxw_format *title = workbook_add_format(workbook);
     format_set_font_name(title, CellFace);
     format_set_bold(title);
@@ -201,10 +191,17 @@ bool WriteListWorkbook(const ListTable &table, const QString &path, QString *err
     worksheet_print_across(sheet);
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");
+    return written;
+}
 
-    if (const QString reason = draft.finish(written); !reason.isEmpty())
-        return fail(reason);
-    return true;
+} // namespace
+
+bool WriteListWorkbook(const ListTable &table, const QString &path, QString *error)
+{
+    return WriteOneSheetWorkbook(
+        path, table.title.toUtf8().constData(),
+        [&](lxw_workbook *workbook, lxw_worksheet *sheet) { return FillListSheet(table, workbook, sheet); },
+        error);
 }
 
 bool IsListFilePath(const QString &path)
