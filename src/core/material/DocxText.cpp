@@ -31,7 +31,7 @@ DocTextResult ReadDocxParagraphs(const QByteArray &package)
 {
     DocTextResult result;
     std::optional<QByteArray> main;
-    if (const QString reason = ReadPackagePart(package, "word/document.xml", MaxDocumentXmlSize, main);
+    if (const QString reason = ReadPackagePart(package, WordDocumentPart, MaxDocumentXmlSize, main);
         !reason.isEmpty()) {
         result.error = u"the .docx package cannot be read: "_s + reason;
         return result;
@@ -61,7 +61,7 @@ DocTextResult ReadDocumentXmlParagraphs(const QByteArray &xmlBytes)
         result.error = u"word/document.xml: "_s + reason;
         return result;
     }
-    for (pugi::xml_node paragraph : WordParagraphs(xml.child("w:document").child("w:body"))) {
+    for (pugi::xml_node paragraph : WordParagraphs(WordBody(xml))) {
         // A page break within a paragraph reads as a line break.
         result.paragraphs.append(JoinedText(WordTextPieces(paragraph)).replace(u'\f', u'\v') + u'\r');
     }

@@ -5,6 +5,11 @@
 
 using namespace Qt::StringLiterals;
 
+pugi::xml_node WordBody(const pugi::xml_document &document)
+{
+    return document.child("w:document").child("w:body");
+}
+
 QList<pugi::xml_node> WordParagraphs(pugi::xml_node root)
 {
     QList<pugi::xml_node> found;

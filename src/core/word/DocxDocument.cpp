@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char DocumentPart[] = "word/document.xml";
-
 constexpr double EmuPerMm = 36000.0;
 constexpr double MaxPictureMm = 5000.0;
 
@@ -56,11 +54,6 @@ bool Contains(pugi::xml_node outer, pugi::xml_node inner)
         if (inner == outer)
             return true;
     return false;
-}
-
-pugi::xml_node Body(const pugi::xml_document &xml)
-{
-    return xml.child("w:document").child("w:body");
 }
 
 void SetText(pugi::xml_node t, const QString &text)
@@ -486,18 +479,18 @@ struct DocxDocument::Package
     OfficePackage parts;
     pugi::xml_document *document = nullptr; // word/document.xml
 
-    pugi::xml_node body() const { return Body(*document); }
-    void documentChanged() { parts.changed(DocumentPart); }
+    pugi::xml_node body() const { return WordBody(*document); }
+    void documentChanged() { parts.changed(WordDocumentPart); }
     QString load();
 };
 
 // Finds the document's body; answers why the package is no Word document, or nothing.
 QString DocxDocument::Package::load()
 {
-    if (!parts.contains(DocumentPart))
+    if (!parts.contains(WordDocumentPart))
         return u"the package has no word/document.xml"_s;
     QString reason;
-    document = parts.xml(DocumentPart, &reason);
+    document = parts.xml(WordDocumentPart, &reason);
     if (!document)
         return u"word/document.xml: "_s + reason;
     if (!body())
@@ -553,7 +546,7 @@ bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image
                        sizeMm.height() < MaxPictureMm;
     if (!start || !sized || !StartParagraph(m_package->body(), start))
         return false;
-    const QByteArray id = m_package->parts.addImage(DocumentPart, image);
+    const QByteArray id = m_package->parts.addImage(WordDocumentPart, image);
     if (id.isEmpty())
         return false;
     pugi::xml_document runProperties;
