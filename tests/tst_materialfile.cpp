@@ -1,6 +1,7 @@
 #include "DocxFixture.h"
 #include "TestFiles.h"
 
+#include "material/DocxText.h"
 #include "material/MaterialFile.h"
 #include "rules/GbkText.h"
 
@@ -121,6 +122,43 @@ private Q_SLOTS:
         const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
         QVERIFY2(error.startsWith(u"无法读取王秀兰同志的考察材料："_s + path), qPrintable(error));
         QVERIFY(material.summary.isEmpty() && material.examiners.isEmpty());
+    }
+
+    // A Word document's body text, paragraph by paragraph, as Word reports it; a page break inside a
+    // paragraph reads as a line break, and text boxes and field codes are left out.
+    void readsTheWordText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::newRow("runs") << u"<w:p><w:r><w:t>一、</w:t></w:r><w:r><w:t xml:space=\"preserve\">好。 </w:t></w:r></w:p>"_s
+                              << QStringList{u"一、好。 \r"_s};
+        QTest::newRow("tabs and breaks")
+            << u"<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t><w:cr/>"
+               u"<w:br w:type=\"page\"/><w:t>丁</w:t></w:r></w:p>"_s
+            << QStringList{u"甲\t乙\v丙\v\v丁\r"_s};
+        QTest::newRow("tab stops and marks are no text")
+            << u"<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"420\"/></w:tabs></w:pPr>"
+               u"<w:r><w:rPr><w:b/></w:rPr><w:t>甲</w:t></w:r></w:p>"_s
+            << QStringList{u"甲\r"_s};
+        QTest::newRow("table cells and an empty paragraph")
+            << u"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"_s
+            << QStringList{u"甲\r"_s, u"\r"_s};
+        QTest::newRow("text boxes and field codes")
+            << u"<w:p><w:r><w:t>正文</w:t></w:r><w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r>"
+               u"<w:t>框</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>"
+               u"<w:r><w:instrText> PAGE </w:instrText></w:r></w:p>"_s
+            << QStringList{u"正文\r"_s};
+    }
+    void readsTheWordText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, paragraphs);
+        const QByteArray xml =
+            u"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"_s.toUtf8() +
+            body.toUtf8() + "</w:body></w:document>";
+        const DocTextResult read = ReadDocumentXmlParagraphs(xml);
+        QVERIFY2(read, qPrintable(read.error));
+        QCOMPARE(read.paragraphs, paragraphs);
     }
 
     // A page's own text, block by block, as a browser shows it.

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include "deck/PptxDeck.h"
+#include "ooxml/ZipPackage.h"
 
 #include "DocxFixture.h"
 
@@ -282,6 +283,33 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(expected), qPrintable(expected + u" not in "_s + shown));
         QCOMPARE(shown.count(u'\f'), 6);
         QVERIFY(QString::fromLatin1(ReadAll(pdf)).contains(QRegularExpression(u"/Subtype\\s*/Image"_s)));
+    }
+
+    // A picture needs its slide's relationships: damaged ones are neither replaced (the slide would lose
+    // its layout) nor added to, and the parts the refused picture would change stay as they were.
+    void pictureRefusedOnDamagedRelationships()
+    {
+        const QString path = m_dir.filePath(u"damaged-relationships.pptx"_s);
+        QList<PackagePart> parts;
+        QCOMPARE(ReadPackage(m_template, parts), QString());
+        PackagePart *damaged = FindPackagePart(parts, "ppt/slides/_rels/slide2.xml.rels");
+        QVERIFY(damaged);
+        damaged->bytes.chop(damaged->bytes.size() / 2);
+        QCOMPARE(WritePackage(path, parts), QString());
+        QImage photo(12, 16, QImage::Format_RGB32);
+        photo.fill(Qt::darkBlue);
+        PptxDeck deck;
+        QVERIFY2(deck.open(path), qPrintable(deck.errorString()));
+        QVERIFY(!deck.addPicture(2, photo, QRectF(22, 80, 165, 200)));
+        QVERIFY(deck.addPicture(3, photo, QRectF(22, 80, 165, 200)));
+        QVERIFY(deck.save());
+        QVERIFY(!ZipEntry(path, "ppt/media/image1.png").isEmpty());
+        QVERIFY(ZipEntry(path, "ppt/media/image2.png").isEmpty());
+        for (const PackagePart &part : std::as_const(parts))
+            if (part.name != "ppt/slides/slide3.xml" && part.name != "ppt/slides/_rels/slide3.xml.rels" &&
+                part.name != "[Content_Types].xml")
+                QVERIFY2(ZipEntry(path, part.name) == part.bytes, part.name.constData());
+        QCOMPARE(SlidesXml(path).count(u"<p:pic>"_s), 1);
     }
 
     void refusesHostileFiles_data()

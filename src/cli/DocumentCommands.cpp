@@ -8,6 +8,7 @@
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "material/MaterialFile.h"
+#include "ooxml/OfficeFiles.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"

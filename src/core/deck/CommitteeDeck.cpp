@@ -7,9 +7,9 @@
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
 #include "material/MaterialFile.h"
+#include "ooxml/CellTextFit.h"
+#include "ooxml/OfficeFiles.h"
 #include "rules/DateText.h"
-#include "word/CellTextFit.h"
-#include "word/WordDocuments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 #include "deck/PptxDeck.h"
 
+#include "ooxml/OfficePackage.h"
 #include "ooxml/PackageParts.h"
+#include "ooxml/XmlEditing.h"
 
 #include <QList>
 #include <QSet>
@@ -12,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -31,10 +32,7 @@ const char *const UnsharedRelationships[] = {
 };
 
 // The namespaces new markup uses; a slide written without pictures or colours may lack them.
-const std::pair<const char *, const char *> SlideNamespaces[] = {
-    {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
-    {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
-};
+const XmlNamespace SlideNamespaces[] = {DrawingNamespace, OfficeRelationshipsNamespace};
 
 constexpr double EmuPerPoint = 12700.0;
 // Far beyond any slide and well inside DrawingML's coordinate range.
@@ -57,64 +55,6 @@ const char *const ParagraphPropertyOrder[] = {
 const char *const FillNames[] = {"a:noFill",   "a:solidFill", "a:gradFill",
                                  "a:blipFill", "a:pattFill",  "a:grpFill"};
 const char *const ShapeNames[] = {"p:sp", "p:graphicFrame", "p:pic", "p:cxnSp", "p:grpSp"};
-
-QList<pugi::xml_node> Elements(pugi::xml_node parent, const char *name)
-{
-    QList<pugi::xml_node> found;
-    for (pugi::xml_node child : parent.children(name))
-        found.append(child);
-    return found;
-}
-
-// Every element under `root`; pugixml walks without recursion, so a hostile depth is harmless.
-QList<pugi::xml_node> Descendants(pugi::xml_node root)
-{
-    struct Walker : pugi::xml_tree_walker
-    {
-        QList<pugi::xml_node> found;
-        bool for_each(pugi::xml_node &node) override
-        {
-            if (node.type() == pugi::node_element)
-                found.append(node);
-            return true;
-        }
-    } walker;
-    root.traverse(walker);
-    return walker.found;
-}
-
-qsizetype Rank(const char *name, const auto &order)
-{
-    const auto found = std::find_if(std::begin(order), std::end(order),
-                                    [&](const char *candidate) { return std::strcmp(candidate, name) == 0; });
-    return found == std::end(order) ? -1 : std::distance(std::begin(order), found);
-}
-
-// Adds an element where `order` puts it among the existing children.
-pugi::xml_node InsertInOrder(pugi::xml_node parent, const char *name, const auto &order)
-{
-    const qsizetype rank = Rank(name, order);
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && Rank(child.name(), order) > rank)
-            return parent.insert_child_before(name, child);
-    return parent.append_child(name);
-}
-
-pugi::xml_node FirstChildOrNew(pugi::xml_node parent, const char *name)
-{
-    const pugi::xml_node child = parent.child(name);
-    return child ? child : parent.prepend_child(name);
-}
-
-void RemoveChildren(pugi::xml_node parent, const auto &names)
-{
-    for (pugi::xml_node child = parent.first_child(); child;) {
-        const pugi::xml_node next = child.next_sibling();
-        if (IsAnyOf(child, names))
-            parent.remove_child(child);
-        child = next;
-    }
-}
 
 QByteArray Hex(QColor colour)
 {
@@ -145,28 +85,6 @@ bool Coordinate(double points)
 bool Extent(double points)
 {
     return Coordinate(points) && points > 0;
-}
-
-// XML 1.0 admits no other control characters; tabs stay in the text and vertical tabs become a:br.
-QStringList Lines(const QString &text)
-{
-    QString lines = text;
-    lines.removeIf([](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\t' && c != u'\v' && c != u'\r' && c != u'\n') ||
-               c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
-    });
-    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    return lines.split(u'\n');
-}
-
-bool IsExternal(pugi::xml_node relationship)
-{
-    return std::strcmp(relationship.attribute("TargetMode").value(), "External") == 0;
-}
-
-pugi::xml_node Relationship(pugi::xml_node relationships, const char *id)
-{
-    return relationships.find_child_by_attribute("Relationship", "Id", id);
 }
 
 pugi::xml_node ShapeTree(const pugi::xml_document &slide)
@@ -247,7 +165,7 @@ void FillTextBody(pugi::xml_node body, const QString &text)
             break;
     const pugi::xml_node runProperties = run.child("a:rPr") ? kept.append_copy(run.child("a:rPr")) : end;
     RemoveChildren(body, std::array{"a:p"});
-    for (const QString &line : Lines(text)) {
+    for (const QString &line : ParagraphLines(text)) {
         pugi::xml_node paragraph = body.append_child("a:p");
         if (paragraphProperties)
             paragraph.append_copy(paragraphProperties);
@@ -266,17 +184,11 @@ void FillTextBody(pugi::xml_node body, const QString &text)
     }
 }
 
-// A stretch of a paragraph's text: one run's, or a line break or field (no run) that no match may
-// cross or split.
-struct Piece
+// The pieces of a paragraph's text: each run's (the piece's node), and its line breaks and fields, which
+// no match may cross or split.
+QList<TextPiece> DrawingTextPieces(pugi::xml_node paragraph)
 {
-    pugi::xml_node run;
-    QString text;
-};
-
-QList<Piece> Pieces(pugi::xml_node paragraph)
-{
-    QList<Piece> pieces;
+    QList<TextPiece> pieces;
     for (pugi::xml_node child : paragraph.children()) {
         const QString text = QString::fromUtf8(child.child("a:t").text().get());
         if (Is(child, "a:r"))
@@ -289,22 +201,14 @@ QList<Piece> Pieces(pugi::xml_node paragraph)
     return pieces;
 }
 
-QString JoinedText(const QList<Piece> &pieces)
-{
-    QString text;
-    for (const Piece &piece : pieces)
-        text += piece.text;
-    return text;
-}
-
 // Splits the run that `position` falls inside, so that a run starts there.
 void SplitAt(pugi::xml_node paragraph, qsizetype position)
 {
     qsizetype offset = 0;
-    for (const Piece &piece : Pieces(paragraph)) {
-        if (piece.run && offset < position && position < offset + piece.text.size()) {
-            pugi::xml_node second = paragraph.insert_copy_after(piece.run, piece.run);
-            piece.run.child("a:t").text().set(piece.text.left(position - offset).toUtf8().constData());
+    for (const TextPiece &piece : DrawingTextPieces(paragraph)) {
+        if (piece.node && offset < position && position < offset + piece.text.size()) {
+            pugi::xml_node second = paragraph.insert_copy_after(piece.node, piece.node);
+            piece.node.child("a:t").text().set(piece.text.left(position - offset).toUtf8().constData());
             second.child("a:t").text().set(piece.text.mid(position - offset).toUtf8().constData());
             return;
         }
@@ -319,10 +223,10 @@ void ColourSpan(pugi::xml_node paragraph, qsizetype at, qsizetype length, QColor
     SplitAt(paragraph, at);
     SplitAt(paragraph, at + length);
     qsizetype offset = 0;
-    for (const Piece &piece : Pieces(paragraph)) {
+    for (const TextPiece &piece : DrawingTextPieces(paragraph)) {
         const qsizetype end = offset + piece.text.size();
-        if (piece.run && offset >= at && end <= at + length && end > offset)
-            SetFill(FirstChildOrNew(piece.run, "a:rPr"), colour);
+        if (piece.node && offset >= at && end <= at + length && end > offset)
+            SetFill(FirstChildOrNew(piece.node, "a:rPr"), colour);
         offset = end;
     }
 }
@@ -338,19 +242,6 @@ void SetFont(pugi::xml_node properties, const QByteArray &family, double sizePt,
             .append_attribute("typeface")
             .set_value(family.constData());
 }
-
-void DeclareNamespaces(pugi::xml_node root)
-{
-    for (const auto &[attribute, uri] : SlideNamespaces)
-        if (!root.attribute(attribute))
-            root.append_attribute(attribute).set_value(uri);
-}
-
-struct XmlPart
-{
-    pugi::xml_document xml;
-    bool changed = false;
-};
 
 // Sets every run, field and paragraph end of the paragraphs to `sizePt`.
 void SetTextSize(const auto &paragraphs, double sizePt)
@@ -369,57 +260,14 @@ void SetTextSize(const auto &paragraphs, double sizePt)
 
 struct PptxDeck::Package
 {
-    QString path;
-    QList<PackagePart> parts;
-    // Parsed parts by name; only changed ones are written back.
-    std::map<QByteArray, XmlPart> xml;
+    OfficePackage parts;
     QByteArray presentation;
     QList<QByteArray> slides; // part names in presentation order
 
-    // The parsed part, or null when it is missing or no well-formed XML.
-    pugi::xml_document *document(const QByteArray &name)
-    {
-        if (const auto found = xml.find(name); found != xml.end())
-            return &found->second.xml;
-        const PackagePart *part = FindPackagePart(parts, name);
-        if (!part)
-            return nullptr;
-        XmlPart &entry = xml[name];
-        if (!ParsePartXml(part->bytes, entry.xml)) {
-            xml.erase(name);
-            return nullptr;
-        }
-        return &entry.xml;
-    }
-    // The parsed part, marked to be written back.
-    pugi::xml_document &changed(const QByteArray &name)
-    {
-        XmlPart &entry = xml[name];
-        if (!FindPackagePart(parts, name))
-            parts.append({name, {}});
-        entry.changed = true;
-        return entry.xml;
-    }
-    // The relationships of `part`, created empty when it has none.
-    pugi::xml_node relationshipsOf(const QByteArray &part)
-    {
-        const QByteArray name = RelationshipsName(part);
-        const bool exists = document(name) != nullptr;
-        pugi::xml_document &relationships = changed(name);
-        if (!exists)
-            relationships.reset();
-        return RelationshipsRoot(relationships);
-    }
-    void removePart(const QByteArray &name)
-    {
-        xml.erase(name);
-        parts.removeIf([&](const PackagePart &part) { return part.name == name; });
-    }
-    pugi::xml_node types() { return document(ContentTypesPart)->child("Types"); }
-    pugi::xml_node presentationRoot() { return document(presentation)->child("p:presentation"); }
+    pugi::xml_node presentationRoot() { return parts.xml(presentation)->child("p:presentation"); }
     pugi::xml_document *slide(int number)
     {
-        return number >= 1 && number <= slides.size() ? document(slides.at(number - 1)) : nullptr;
+        return number >= 1 && number <= slides.size() ? parts.xml(slides.at(number - 1)) : nullptr;
     }
     pugi::xml_node shape(int slideNumber, int number)
     {
@@ -427,63 +275,33 @@ struct PptxDeck::Package
         const QList<pugi::xml_node> shapes = xml ? Shapes(ShapeTree(*xml)) : QList<pugi::xml_node>();
         return number >= 1 && number <= shapes.size() ? shapes.at(number - 1) : pugi::xml_node();
     }
-    void slideChanged(int number) { changed(slides.at(number - 1)); }
+    void slideChanged(int number) { parts.changed(slides.at(number - 1)); }
 
     QString load();
-    QSet<QByteArray> reachable();
 };
 
 // Finds the presentation and its slides; answers why the package is no presentation, or nothing.
 QString PptxDeck::Package::load()
 {
-    const pugi::xml_document *typesXml = document(ContentTypesPart);
-    if (!typesXml || !typesXml->child("Types"))
+    if (!parts.types())
         return u"the package has no content types"_s;
-    const pugi::xml_document *root = document(RelationshipsName({}));
-    const pugi::xml_node main =
-        root ? root->child("Relationships")
-                   .find_child_by_attribute("Relationship", "Type", OfficeDocumentRelationship)
-             : pugi::xml_node();
-    presentation = TargetPart({}, main.attribute("Target").value());
-    pugi::xml_document *presentationXml = main ? document(presentation) : nullptr;
+    presentation = parts.relatedPart(OfficeDocumentRelationship);
+    pugi::xml_document *presentationXml = presentation.isEmpty() ? nullptr : parts.xml(presentation);
     if (!presentationXml || !presentationXml->child("p:presentation"))
         return u"the package holds no presentation"_s;
-    DeclareNamespaces(presentationXml->child("p:presentation"));
-    const pugi::xml_document *relationships = document(RelationshipsName(presentation));
+    DeclareNamespaces(presentationXml->child("p:presentation"), SlideNamespaces);
+    const pugi::xml_node relationships = parts.relationships(presentation);
     const pugi::xml_node list = presentationXml->child("p:presentation").child("p:sldIdLst");
     for (pugi::xml_node id : list.children("p:sldId")) {
-        const pugi::xml_node relationship =
-            relationships ? Relationship(relationships->child("Relationships"), id.attribute("r:id").value())
-                          : pugi::xml_node();
+        const pugi::xml_node relationship = RelationshipById(relationships, id.attribute("r:id").value());
         const QByteArray part = TargetPart(presentation, relationship.attribute("Target").value());
-        pugi::xml_document *slideXml = relationship && !IsExternal(relationship) ? document(part) : nullptr;
+        pugi::xml_document *slideXml = relationship && !IsExternal(relationship) ? parts.xml(part) : nullptr;
         if (!slideXml || !ShapeTree(*slideXml) || slides.contains(part))
             return u"slide %1 is missing or damaged"_s.arg(slides.size() + 1);
-        DeclareNamespaces(slideXml->child("p:sld"));
+        DeclareNamespaces(slideXml->child("p:sld"), SlideNamespaces);
         slides.append(part);
     }
     return {};
-}
-
-// The parts the package's relationships lead to, directly or through other parts.
-QSet<QByteArray> PptxDeck::Package::reachable()
-{
-    QSet<QByteArray> found;
-    QList<QByteArray> pending{QByteArray()};
-    while (!pending.isEmpty()) {
-        const QByteArray source = pending.takeLast();
-        const pugi::xml_document *relationships = document(RelationshipsName(source));
-        if (!relationships)
-            continue;
-        for (pugi::xml_node relationship : relationships->child("Relationships").children("Relationship")) {
-            const QByteArray target = TargetPart(source, relationship.attribute("Target").value());
-            if (!IsExternal(relationship) && !found.contains(target) && FindPackagePart(parts, target)) {
-                found.insert(target);
-                pending.append(target);
-            }
-        }
-    }
-    return found;
 }
 
 PptxDeck::PptxDeck() = default;
@@ -491,19 +309,10 @@ PptxDeck::~PptxDeck() = default;
 
 bool PptxDeck::open(const QString &path)
 {
-    m_package.reset();
     auto package = std::make_unique<Package>();
-    QString reason = ReadPackage(path, package->parts);
-    if (reason.isEmpty())
-        reason = package->load();
-    if (!reason.isEmpty()) {
-        m_error = path + u": "_s + reason;
-        return false;
-    }
-    package->path = path;
-    m_package = std::move(package);
-    m_error.clear();
-    return true;
+    m_error = package->parts.open(path, [&] { return package->load(); });
+    m_package = m_error.isEmpty() ? std::move(package) : nullptr;
+    return m_package != nullptr;
 }
 
 QString PptxDeck::errorString() const
@@ -532,14 +341,13 @@ int PptxDeck::copySlideToEnd(int slide)
     const QByteArray folder = sourceName.left(sourceName.lastIndexOf('/') + 1);
     QByteArray name;
     for (qsizetype number = package.slides.size() + 1;
-         name.isEmpty() || FindPackagePart(package.parts, name) ||
-         FindPackagePart(package.parts, RelationshipsName(name));
+         name.isEmpty() || package.parts.contains(name) || package.parts.contains(RelationshipsName(name));
          ++number)
         name = folder + "slide" + QByteArray::number(number) + ".xml";
 
-    package.changed(name).reset(*source);
-    if (const pugi::xml_document *relationships = package.document(RelationshipsName(sourceName))) {
-        pugi::xml_document &copy = package.changed(RelationshipsName(name));
+    package.parts.changed(name).reset(*source);
+    if (const pugi::xml_document *relationships = package.parts.xml(RelationshipsName(sourceName))) {
+        pugi::xml_document &copy = package.parts.changed(RelationshipsName(name));
         copy.reset(*relationships);
         for (pugi::xml_node relationship : Elements(copy.child("Relationships"), "Relationship"))
             if (std::any_of(std::begin(UnsharedRelationships), std::end(UnsharedRelationships),
@@ -548,17 +356,17 @@ int PptxDeck::copySlideToEnd(int slide)
                             }))
                 copy.child("Relationships").remove_child(relationship);
     }
-    const pugi::xml_node sourceType = ContentTypeOverride(package.types(), sourceName);
-    SetContentTypeOverride(package.types(), name,
-                sourceType ? sourceType.attribute("ContentType").value() : SlideContentType);
-    package.changed(ContentTypesPart);
+    const pugi::xml_node sourceType = ContentTypeOverride(package.parts.types(), sourceName);
+    SetContentTypeOverride(package.parts.types(), name,
+                           sourceType ? sourceType.attribute("ContentType").value() : SlideContentType);
+    package.parts.changed(ContentTypesPart);
     const QByteArray relationship =
-        AddRelationship(package.relationshipsOf(package.presentation), SlideRelationship,
+        AddRelationship(package.parts.changedRelationships(package.presentation), SlideRelationship,
                         RelativeTarget(package.presentation, name));
     pugi::xml_node entry = list.append_child("p:sldId");
     entry.append_attribute("id").set_value(id);
     entry.append_attribute("r:id").set_value(relationship.constData());
-    package.changed(package.presentation);
+    package.parts.changed(package.presentation);
     package.slides.append(name);
     return int(package.slides.size());
 }
@@ -568,14 +376,14 @@ bool PptxDeck::deleteSlide(int slide)
     if (!m_package || !m_package->slide(slide))
         return false;
     Package &package = *m_package;
-    const QSet<QByteArray> before = package.reachable();
+    const QSet<QByteArray> before = package.parts.reachableParts();
     const QByteArray name = package.slides.takeAt(slide - 1);
     const pugi::xml_node root = package.presentationRoot();
-    pugi::xml_node relationships = package.relationshipsOf(package.presentation);
+    pugi::xml_node relationships = package.parts.changedRelationships(package.presentation);
     QByteArray relationshipId;
     QByteArray slideId;
     for (pugi::xml_node entry : root.child("p:sldIdLst").children("p:sldId")) {
-        const pugi::xml_node relationship = Relationship(relationships, entry.attribute("r:id").value());
+        const pugi::xml_node relationship = RelationshipById(relationships, entry.attribute("r:id").value());
         if (TargetPart(package.presentation, relationship.attribute("Target").value()) == name) {
             relationshipId = entry.attribute("r:id").value();
             slideId = entry.attribute("id").value();
@@ -597,17 +405,17 @@ bool PptxDeck::deleteSlide(int slide)
         if (byRelationship || bySlideId)
             node.parent().remove_child(node);
     }
-    package.changed(package.presentation);
-    const QSet<QByteArray> after = package.reachable();
+    package.parts.changed(package.presentation);
+    const QSet<QByteArray> after = package.parts.reachableParts();
     for (const QByteArray &gone : before) {
         if (after.contains(gone))
             continue;
-        package.removePart(gone);
-        package.removePart(RelationshipsName(gone));
-        if (pugi::xml_node entry = ContentTypeOverride(package.types(), gone))
-            package.types().remove_child(entry);
+        package.parts.remove(gone);
+        package.parts.remove(RelationshipsName(gone));
+        if (pugi::xml_node entry = ContentTypeOverride(package.parts.types(), gone))
+            package.parts.types().remove_child(entry);
     }
-    package.changed(ContentTypesPart);
+    package.parts.changed(ContentTypesPart);
     return true;
 }
 
@@ -785,7 +593,7 @@ bool PptxDeck::colourText(int slide, int shape, const QString &text, QColor colo
     if (!m_package || text.isEmpty() || !colour.isValid())
         return false;
     for (pugi::xml_node paragraph : Paragraphs(m_package->shape(slide, shape))) {
-        const qsizetype at = JoinedText(Pieces(paragraph)).indexOf(text);
+        const qsizetype at = JoinedText(DrawingTextPieces(paragraph)).indexOf(text);
         if (at >= 0) {
             ColourSpan(paragraph, at, text.size(), colour);
             m_package->slideChanged(slide);
@@ -802,7 +610,7 @@ bool PptxDeck::colourParagraphStart(int slide, int shape, int paragraph, int cha
     if (paragraph < 1 || paragraph > paragraphs.size() || characters < 0 || !colour.isValid())
         return false;
     const pugi::xml_node node = paragraphs.at(paragraph - 1);
-    const QString text = JoinedText(Pieces(node));
+    const QString text = JoinedText(DrawingTextPieces(node));
     qsizetype start = 0;
     while (start < text.size() && text.at(start).isSpace())
         ++start;
@@ -917,19 +725,10 @@ bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &po
     if (!xml || !Coordinate(points.left()) || !Coordinate(points.top()) || !Extent(points.width()) ||
         !Extent(points.height()))
         return false;
-    if (image.bytes.isEmpty())
+    const QByteArray relationship = m_package->parts.addImage(m_package->slides.at(slide - 1), image);
+    if (relationship.isEmpty())
         return false;
-    Package &package = *m_package;
-    const QByteArray slideName = package.slides.at(slide - 1);
-    const QByteArray relationship =
-        AddImagePart(package.parts, package.types(), package.relationshipsOf(slideName), slideName, image);
-    package.changed(ContentTypesPart);
-
-    // Shape ids must be unique on the slide, or PowerPoint repairs it.
-    unsigned long long id = 1;
-    for (pugi::xml_node node : Descendants(*xml))
-        if (Is(node, "p:cNvPr"))
-            id = std::max(id, node.attribute("id").as_ullong() + 1);
+    const unsigned long long id = UnusedId(*xml, "p:cNvPr");
     pugi::xml_node tree = ShapeTree(*xml);
     const pugi::xml_node after = tree.child("p:extLst");
     pugi::xml_node picture = after ? tree.insert_child_before("p:pic", after) : tree.append_child("p:pic");
@@ -956,31 +755,17 @@ bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &po
     pugi::xml_node geometry = properties.append_child("a:prstGeom");
     geometry.append_attribute("prst").set_value("rect");
     geometry.append_child("a:avLst");
-    package.slideChanged(slide);
+    m_package->slideChanged(slide);
     return true;
 }
 
 bool PptxDeck::save()
 {
-    return saveAs(m_package ? m_package->path : QString());
+    return saveAs(m_package ? m_package->parts.path() : QString());
 }
 
 bool PptxDeck::saveAs(const QString &path)
 {
-    if (!m_package) {
-        m_error = u"no deck is open"_s;
-        return false;
-    }
-    for (auto &[name, entry] : m_package->xml) {
-        if (entry.changed)
-            FindPackagePart(m_package->parts, name)->bytes = PartXmlBytes(entry.xml);
-        entry.changed = false;
-    }
-    const QString reason = WritePackage(path, m_package->parts);
-    if (!reason.isEmpty()) {
-        m_error = path + u": "_s + reason;
-        return false;
-    }
-    m_error.clear();
-    return true;
+    m_error = m_package ? m_package->parts.saveAs(path) : u"no deck is open"_s;
+    return m_error.isEmpty();
 }

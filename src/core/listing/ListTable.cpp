@@ -171,6 +171,10 @@ public:
     QString finish() override;
 
 private:
+    // Writes the title, the header and the spooled rows into the worksheet; answers the first write
+    // that failed.
+    lxw_error fill(lxw_workbook *workbook, lxw_worksheet *sheet);
+
     QString m_path;
     ListTable m_head;
     int m_columns;
@@ -184,13 +188,15 @@ QString WorkbookSink::finish()
     if (!m_cells.rewind())
         return u"Cannot keep the rows: %1"_s.arg(m_cells.errorString());
     // Row by row, so that libxlsxwriter holds no more than one row of cells either.
-    WorkbookDraft draft(m_path, WorkbookDraft::RowByRow);
-    lxw_workbook *workbook = draft.workbook();
-    if (!workbook)
-        return draft.finish(LXW_NO_ERROR);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, m_head.title.toUtf8().constData());
-    if (!sheet)
-        return u"Cannot add the worksheet"_s;
+    QString error;
+    WriteOneSheetWorkbook(
+        m_path, m_head.title.toUtf8().constData(), WorkbookDraft::RowByRow,
+        [this](lxw_workbook *workbook, lxw_worksheet *sheet) { return fill(workbook, sheet); }, &error);
+    return error;
+}
+
+lxw_error WorkbookSink::fill(lxw_workbook *workbook, lxw_worksheet *sheet)
+{
 
     lxw_format *title = workbook_add_format(workbook);
     format_set_font_name(title, CellFace);
@@ -281,7 +287,7 @@ QString WorkbookSink::finish()
     worksheet_print_across(sheet);
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");
-    return draft.finish(written);
+    return written;
 }
 
 } // namespace

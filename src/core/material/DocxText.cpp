@@ -1,5 +1,6 @@
 #include "material/DocxText.h"
 
+#include "ooxml/WordParagraphs.h"
 #include "ooxml/ZipPackage.h"
 
 using namespace Qt::StringLiterals;
@@ -24,57 +25,13 @@ qsizetype ParagraphTags(const QByteArray &xml)
     return count;
 }
 
-void AppendText(pugi::xml_node paragraph, QString &text)
-{
-    for (pugi::xml_node node = paragraph.first_child(); node;) {
-        bool descend = !IsAnyOf(node, std::array{"w:pPr", "w:rPr", "w:txbxContent", "w:instrText"});
-        if (Is(node, "w:t")) {
-            text += QString::fromUtf8(node.text().get());
-            descend = false;
-        } else if (Is(node, "w:tab")) {
-            text += u'\t';
-        } else if (Is(node, "w:cr") || Is(node, "w:br")) {
-            text += u'\v';
-        }
-        // The next node in document order within the paragraph.
-        if (descend && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != paragraph && !node.next_sibling())
-            node = node.parent();
-        node = node && node != paragraph ? node.next_sibling() : pugi::xml_node();
-    }
-}
-
-// Collects the paragraphs under `node` in document order, leaving text boxes (stories of their own)
-// out. Iterative, so deep nesting cannot exhaust the stack.
-void CollectParagraphs(pugi::xml_node root, QStringList &paragraphs)
-{
-    for (pugi::xml_node node = root.first_child(); node;) {
-        const bool paragraph = Is(node, "w:p");
-        if (paragraph) {
-            QString text;
-            AppendText(node, text);
-            paragraphs.append(text + u'\r');
-        }
-        if (!paragraph && !Is(node, "w:txbxContent") && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root && !node.next_sibling())
-            node = node.parent();
-        node = node && node != root ? node.next_sibling() : pugi::xml_node();
-    }
-}
-
 } // namespace
 
 DocTextResult ReadDocxParagraphs(const QByteArray &package)
 {
     DocTextResult result;
     std::optional<QByteArray> main;
-    if (const QString reason = ReadPackagePart(package, "word/document.xml", MaxDocumentXmlSize, main);
+    if (const QString reason = ReadPackagePart(package, WordDocumentPart, MaxDocumentXmlSize, main);
         !reason.isEmpty()) {
         result.error = u"the .docx package cannot be read: "_s + reason;
         return result;
@@ -104,6 +61,9 @@ DocTextResult ReadDocumentXmlParagraphs(const QByteArray &xmlBytes)
         result.error = u"word/document.xml: "_s + reason;
         return result;
     }
-    CollectParagraphs(xml.child("w:document").child("w:body"), result.paragraphs);
+    for (pugi::xml_node paragraph : WordParagraphs(WordBody(xml))) {
+        // A page break within a paragraph reads as a line break.
+        result.paragraphs.append(JoinedText(WordTextPieces(paragraph)).replace(u'\f', u'\v') + u'\r');
+    }
     return result;
 }

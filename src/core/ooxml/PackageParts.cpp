@@ -89,15 +89,12 @@ QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const
     return id;
 }
 
-QByteArray AddImagePart(QList<PackagePart> &parts, pugi::xml_node types, pugi::xml_node sourceRelationships,
-                        const QByteArray &source, const EncodedImage &image)
+pugi::xml_node RelationshipById(pugi::xml_node relationships, const char *id)
 {
-    const QByteArray folder = source.left(source.indexOf('/') + 1) + "media/image";
-    QByteArray media;
-    for (int number = 1; media.isEmpty() || FindPackagePart(parts, media); ++number)
-        media = folder + QByteArray::number(number) + '.' + image.extension;
-    // Compressed images gain nothing from deflate.
-    parts.append({media, image.bytes, true});
-    AddDefaultContentType(types, image.extension, image.contentType);
-    return AddRelationship(sourceRelationships, ImageRelationship, RelativeTarget(source, media));
+    return relationships.find_child_by_attribute("Relationship", "Id", id);
+}
+
+bool IsExternal(pugi::xml_node relationship)
+{
+    return qstrcmp(relationship.attribute("TargetMode").value(), "External") == 0;
 }

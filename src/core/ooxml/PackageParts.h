@@ -1,16 +1,11 @@
 #pragma once
 
-#include "ooxml/EncodedImage.h"
-#include "ooxml/ZipPackage.h"
-
 #include <QByteArray>
-#include <QList>
-#include <QString>
 
 #include <pugixml.hpp>
 
-// What every Office Open XML package shares, whatever its documents: the content types of its parts,
-// the relationships between them, and the images they embed (see EncodedImage.h).
+// What every Office Open XML package shares, whatever its documents: the content types of its parts
+// and the relationships between them.
 
 inline constexpr char ContentTypesPart[] = "[Content_Types].xml";
 inline constexpr char ImageRelationship[] =
@@ -33,9 +28,7 @@ QByteArray RelativeTarget(const QByteArray &source, const QByteArray &part);
 pugi::xml_node RelationshipsRoot(pugi::xml_document &relationships);
 // Adds a relationship under an id not yet taken and answers the id.
 QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const QByteArray &target);
-
-// Adds the image as a new media part in the media folder of `source`'s document (word/media/, ppt/media/),
-// declares its type in `types` and relates `source` to it in `sourceRelationships`; answers the
-// relationship id.
-QByteArray AddImagePart(QList<PackagePart> &parts, pugi::xml_node types, pugi::xml_node sourceRelationships,
-                        const QByteArray &source, const EncodedImage &image);
+// The relationship of that id, or null.
+pugi::xml_node RelationshipById(pugi::xml_node relationships, const char *id);
+// Whether the relationship leads out of the package.
+bool IsExternal(pugi::xml_node relationship);

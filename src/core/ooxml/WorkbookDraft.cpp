@@ -41,3 +41,22 @@ QString WorkbookDraft::finish(lxw_error written)
         return u"Cannot write the workbook: %1"_s.arg(reason);
     return {};
 }
+
+bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
+                           const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
+                           QString *error)
+{
+    WorkbookDraft draft(path, cells);
+    lxw_workbook *workbook = draft.workbook();
+    lxw_worksheet *sheet = workbook ? workbook_add_worksheet(workbook, sheetName) : nullptr;
+    QString reason;
+    if (!workbook)
+        reason = draft.finish(LXW_NO_ERROR);
+    else if (!sheet)
+        reason = u"Cannot add the worksheet"_s;
+    else
+        reason = draft.finish(fill(workbook, sheet));
+    if (!reason.isEmpty() && error)
+        *error = reason;
+    return reason.isEmpty();
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <xlsxwriter.h>
 
+#include <functional>
+
 // A libxlsxwriter workbook drafted in a temporary file beside its path (the library writes only to a
 // file name), which finish() puts in place: the old file is replaced only by a whole workbook.
 class WorkbookDraft
@@ -27,3 +29,10 @@ private:
     QString m_draft;
     lxw_workbook *m_workbook = nullptr;
 };
+
+// Writes a workbook of one worksheet, named `sheetName` (null: the library's default name), at `path`
+// through a draft: `fill` writes the worksheet and answers the first write that failed. False with
+// the reason in `error` when the workbook was not written (the old file then stays as it was).
+bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
+                           const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
+                           QString *error);

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -45,22 +41,3 @@ PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name);
 bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr);
 // The part's bytes for an XML document, unindented.
 QByteArray PartXmlBytes(const pugi::xml_document &xml);
-
-// Whether the element has the (qualified) name.
-inline bool Is(pugi::xml_node node, const char *name)
-{
-    return std::strcmp(node.name(), name) == 0;
-}
-
-// Whether the element has one of the names.
-inline bool IsAnyOf(pugi::xml_node node, const auto &names)
-{
-    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return Is(node, name); });
-}
-
-// Sets an attribute, adding it when missing.
-inline void SetAttribute(pugi::xml_node node, const char *name, const char *value)
-{
-    pugi::xml_attribute attribute = node.attribute(name);
-    (attribute ? attribute : node.append_attribute(name)).set_value(value);
-}

@@ -55,23 +55,9 @@ lxw_format *FormatFor(lxw_workbook *workbook, const CellLook &look, bool multili
     return format;
 }
 
-} // namespace
-
-bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *error)
+// Writes the sheet into the worksheet; answers the first write that failed.
+lxw_error FillWorksheet(const FormSheet &sheet, lxw_workbook *workbook, lxw_worksheet *worksheet)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    WorkbookDraft draft(path);
-    lxw_workbook *workbook = draft.workbook();
-    if (!workbook)
-        return fail(draft.finish(LXW_NO_ERROR));
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
-    if (!worksheet)
-        return fail(u"Cannot add the worksheet"_s);
-
     // Printed from the office suite, the form fills the width of one A4 page and runs on as long as it is.
     worksheet_set_paper(worksheet, A4Paper);
     worksheet_fit_to_pages(worksheet, 1, 0);
@@ -105,8 +91,17 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *e
                                                 lxw_col_t(extent.lastCol - 1), utf8.constData(), format);
         }
     }
+    return written;
+}
 
-    if (const QString reason = draft.finish(written); !reason.isEmpty())
-        return fail(reason);
-    return true;
+} // namespace
+
+bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *error)
+{
+    return WriteOneSheetWorkbook(
+        path, nullptr, WorkbookDraft::AnyOrder,
+        [&](lxw_workbook *workbook, lxw_worksheet *worksheet) {
+            return FillWorksheet(sheet, workbook, worksheet);
+        },
+        error);
 }

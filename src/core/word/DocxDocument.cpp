@@ -1,40 +1,45 @@
 #include "word/DocxDocument.h"
 
-#include "ooxml/PackageParts.h"
-#include "word/CellTextFit.h"
+#include "ooxml/CellTextFit.h"
+#include "ooxml/OfficePackage.h"
+#include "ooxml/WordParagraphs.h"
+#include "ooxml/XmlEditing.h"
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <span>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const char DocumentPart[] = "word/document.xml";
-const char RelationshipsPart[] = "word/_rels/document.xml.rels";
-
 constexpr double EmuPerMm = 36000.0;
 constexpr double MaxPictureMm = 5000.0;
 
 // The namespaces the picture XML uses; a document written without pictures may lack them.
-const std::pair<const char *, const char *> PictureNamespaces[] = {
+const XmlNamespace PictureNamespaces[] = {
     {"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
-    {"xmlns:a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+    DrawingNamespace,
     {"xmlns:pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
-    {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+    OfficeRelationshipsNamespace,
 };
 
-// Word reads paragraph properties only in the schema's order; these come after w:jc.
-const char *const AfterJc[] = {"w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl",
-                               "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange"};
+// Word reads properties only in the schema's order: the paragraph properties from the tab stops on,
+// and the run properties from the size on.
+const char *const ParagraphPropertiesFromTabs[] = {
+    "w:tabs", "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap", "w:overflowPunct", "w:topLinePunct",
+    "w:autoSpaceDE", "w:autoSpaceDN", "w:bidi", "w:adjustRightInd", "w:snapToGrid", "w:spacing", "w:ind",
+    "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc", "w:textDirection",
+    "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr",
+    "w:pPrChange"};
+const char *const RunPropertiesFromSize[] = {
+    "w:sz",         "w:szCs",      "w:highlight", "w:u",  "w:effect", "w:bdr",  "w:shd",
+    "w:fitText",    "w:vertAlign", "w:rtl",       "w:cs", "w:em",     "w:lang", "w:eastAsianLayout",
+    "w:specVanish", "w:oMath",     "w:rPrChange"};
 
 // Parts of a container that a removed range must leave, and other bookmarks' ends.
 const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tblGrid", "w:tblPrEx",
@@ -43,99 +48,12 @@ const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tb
 // Revision marks of a paragraph mark that have no meaning on a run.
 const char *const ParagraphMarkOnly[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
 
-// The node after `node` and its subtree in document order, staying within `root`.
-pugi::xml_node NextAfter(pugi::xml_node node, pugi::xml_node root)
-{
-    for (; node && node != root; node = node.parent())
-        if (pugi::xml_node next = node.next_sibling())
-            return next;
-    return {};
-}
-
-// Walks without recursion: a hostile document may nest deeper than the stack allows.
-pugi::xml_node NextInOrder(pugi::xml_node node, pugi::xml_node root)
-{
-    return node.first_child() ? node.first_child() : NextAfter(node, root);
-}
-
-pugi::xml_node Ancestor(pugi::xml_node node, const char *name)
-{
-    node = node.parent();
-    while (node && !Is(node, name))
-        node = node.parent();
-    return node;
-}
-
 bool Contains(pugi::xml_node outer, pugi::xml_node inner)
 {
     for (inner = inner.parent(); inner; inner = inner.parent())
         if (inner == outer)
             return true;
     return false;
-}
-
-pugi::xml_node Body(const pugi::xml_document &xml)
-{
-    return xml.child("w:document").child("w:body");
-}
-
-// The body's paragraphs in order; those of text boxes belong to stories of their own, as in Word.
-QList<pugi::xml_node> BodyParagraphs(pugi::xml_node body)
-{
-    QList<pugi::xml_node> found;
-    for (pugi::xml_node node = body.first_child(); node;) {
-        const bool paragraph = Is(node, "w:p");
-        if (paragraph)
-            found.append(node);
-        node = paragraph || Is(node, "w:txbxContent") ? NextAfter(node, body) : NextInOrder(node, body);
-    }
-    return found;
-}
-
-// A stretch of a paragraph's text: the text of one w:t, or a tab or break (no node) that no
-// replacement may cross.
-struct Piece
-{
-    pugi::xml_node t;
-    QString text;
-};
-
-QList<Piece> Pieces(pugi::xml_node paragraph)
-{
-    QList<Piece> pieces;
-    for (pugi::xml_node node = paragraph.first_child(); node;) {
-        bool descend = !IsAnyOf(node, std::array{"w:pPr", "w:rPr", "w:txbxContent"});
-        if (Is(node, "w:t")) {
-            pieces.append({node, QString::fromUtf8(node.text().get())});
-            descend = false;
-        } else if (Is(node, "w:tab")) {
-            pieces.append({{}, u"\t"_s});
-        } else if (Is(node, "w:cr")) {
-            pieces.append({{}, u"\v"_s});
-        } else if (Is(node, "w:br")) {
-            const bool page = std::strcmp(node.attribute("w:type").value(), "page") == 0;
-            pieces.append({{}, page ? u"\f"_s : u"\v"_s});
-        }
-        node = descend ? NextInOrder(node, paragraph) : NextAfter(node, paragraph);
-    }
-    return pieces;
-}
-
-QString JoinedText(const QList<Piece> &pieces)
-{
-    QString text;
-    for (const Piece &piece : pieces)
-        text += piece.text;
-    return text;
-}
-
-// XML 1.0 admits no other control characters; `keep` names those the caller turns into markup.
-QString WithoutControls(QString text, QStringView keep)
-{
-    text.removeIf([&](QChar c) {
-        return (c.unicode() < 0x20 && !keep.contains(c)) || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
-    });
-    return text;
 }
 
 void SetText(pugi::xml_node t, const QString &text)
@@ -158,7 +76,7 @@ void RemoveText(pugi::xml_node t)
 
 // Replaces text[at, at + length) of the paragraph; the replacement goes into the w:t where the
 // match starts, so it keeps that run's formatting. False when the match crosses a tab or break.
-bool ReplaceSpan(const QList<Piece> &pieces, qsizetype at, qsizetype length, const QString &replacement)
+bool ReplaceSpan(const QList<TextPiece> &pieces, qsizetype at, qsizetype length, const QString &replacement)
 {
     qsizetype first = 0;
     qsizetype offset = at;
@@ -167,7 +85,7 @@ bool ReplaceSpan(const QList<Piece> &pieces, qsizetype at, qsizetype length, con
 
     QList<std::pair<qsizetype, qsizetype>> cuts; // piece index, characters taken from it
     for (qsizetype i = first, left = length, from = offset; left > 0; ++i, from = 0) {
-        if (!pieces.at(i).t)
+        if (!pieces.at(i).node)
             return false;
         const qsizetype take = std::min(left, pieces.at(i).text.size() - from);
         cuts.append({i, take});
@@ -180,9 +98,9 @@ bool ReplaceSpan(const QList<Piece> &pieces, qsizetype at, qsizetype length, con
         if (index == first)
             text.insert(from, replacement);
         if (text.isEmpty())
-            RemoveText(pieces.at(index).t);
+            RemoveText(pieces.at(index).node);
         else
-            SetText(pieces.at(index).t, text);
+            SetText(pieces.at(index).node, text);
     }
     return true;
 }
@@ -249,13 +167,7 @@ void CopyRunProperties(pugi::xml_node body, pugi::xml_node start, pugi::xml_node
     const pugi::xml_node mark = Ancestor(start, "w:p").child("w:pPr").child("w:rPr");
     if (!mark)
         return;
-    pugi::xml_node copy = into.append_copy(mark);
-    for (pugi::xml_node child = copy.first_child(); child;) {
-        const pugi::xml_node next = child.next_sibling();
-        if (IsAnyOf(child, ParagraphMarkOnly))
-            copy.remove_child(child);
-        child = next;
-    }
+    RemoveChildren(into.append_copy(mark), ParagraphMarkOnly);
 }
 
 // Removes everything between the bookmark's start and end except the properties of the containers
@@ -274,17 +186,25 @@ void RemoveBetween(pugi::xml_node body, pugi::xml_node start, pugi::xml_node end
     }
 }
 
-// Empties the bookmark, bringing its start into a paragraph, and copies the run properties for
-// its new content into `runProperties`. A bookmark over several paragraphs of one container leaves
-// them joined, as deleting the range in Word does. False when the start has no paragraph to go to.
-bool ClearBookmark(pugi::xml_node body, pugi::xml_node start, pugi::xml_document &runProperties)
+// The paragraph the bookmark's start lies in or, outside any, the first after it, which the start
+// moves into when the bookmark is filled; null when there is none.
+pugi::xml_node StartParagraph(pugi::xml_node body, pugi::xml_node start)
+{
+    if (const pugi::xml_node paragraph = Ancestor(start, "w:p"))
+        return paragraph;
+    pugi::xml_node paragraph = NextAfter(start, body);
+    while (paragraph && !Is(paragraph, "w:p"))
+        paragraph = NextInOrder(paragraph, body);
+    return paragraph;
+}
+
+// Empties the bookmark, bringing its start into its paragraph (see StartParagraph; there must be one),
+// and copies the run properties for its new content into `runProperties`. A bookmark over several
+// paragraphs of one container leaves them joined, as deleting the range in Word does.
+void ClearBookmark(pugi::xml_node body, pugi::xml_node start, pugi::xml_document &runProperties)
 {
     if (!Ancestor(start, "w:p")) {
-        pugi::xml_node paragraph = NextAfter(start, body);
-        while (paragraph && !Is(paragraph, "w:p"))
-            paragraph = NextInOrder(paragraph, body);
-        if (!paragraph)
-            return false;
+        pugi::xml_node paragraph = StartParagraph(body, start);
         if (pugi::xml_node properties = paragraph.child("w:pPr"))
             paragraph.insert_move_after(start, properties);
         else
@@ -304,7 +224,6 @@ bool ClearBookmark(pugi::xml_node body, pugi::xml_node start, pugi::xml_document
         }
         last.parent().remove_child(last);
     }
-    return true;
 }
 
 // Fills a run: tabs become w:tab and vertical tabs w:br, as Word reads them back.
@@ -360,23 +279,6 @@ void InsertLines(pugi::xml_node start, QStringList lines, pugi::xml_node runProp
     }
     while (pugi::xml_node rest = last.next_sibling())
         current.append_move(rest);
-}
-
-QStringList Lines(const QString &text)
-{
-    QString lines = WithoutControls(text, u"\t\v\r\n");
-    lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    return lines.split(u'\n');
-}
-
-// Drawing object ids must be unique in the document, or Word reports it as damaged.
-unsigned UnusedDrawingId(const pugi::xml_document &xml)
-{
-    unsigned highest = 0;
-    for (pugi::xml_node node = xml.first_child(); node; node = NextInOrder(node, xml))
-        if (Is(node, "wp:docPr"))
-            highest = std::max(highest, node.attribute("id").as_uint());
-    return highest + 1;
 }
 
 // The run of a floating picture as Word's ConvertToShape leaves it: in front of the text,
@@ -452,24 +354,8 @@ double FixedCellHeightMm(pugi::xml_node cell)
 
 void CentreParagraph(pugi::xml_node paragraph)
 {
-    pugi::xml_node properties = paragraph.child("w:pPr");
-    if (!properties)
-        properties = paragraph.prepend_child("w:pPr");
-    pugi::xml_node jc = properties.child("w:jc");
-    if (!jc) {
-        pugi::xml_node before = properties.first_child();
-        while (before && !IsAnyOf(before, AfterJc))
-            before = before.next_sibling();
-        jc = before ? properties.insert_child_before("w:jc", before) : properties.append_child("w:jc");
-    }
-    SetAttribute(jc, "w:val", "center");
-}
-
-void DeclarePictureNamespaces(pugi::xml_node root)
-{
-    for (const auto &[attribute, uri] : PictureNamespaces)
-        if (!root.attribute(attribute))
-            root.append_attribute(attribute).set_value(uri);
+    const pugi::xml_node properties = FirstChildOrNew(paragraph, "w:pPr");
+    SetAttribute(ChildInOrder(properties, "w:jc", ParagraphPropertiesFromTabs), "w:val", "center");
 }
 
 // The template's default size, in half-points, for runs that name none.
@@ -479,58 +365,15 @@ constexpr int DefaultCellMargin = 108;
 // A fixed row clips at most the descent of its last line: this much overhang still reads whole.
 constexpr double OverhangPt = 1.0;
 
-// Run properties that follow the size in the schema's order.
-const char *const AfterSize[] = {"w:highlight",  "w:u",       "w:effect",    "w:bdr",
-                                 "w:shd",        "w:fitText", "w:vertAlign", "w:rtl",
-                                 "w:cs",         "w:em",      "w:lang",      "w:eastAsianLayout",
-                                 "w:specVanish", "w:oMath",   "w:rPrChange"};
-// The paragraph properties from the tab stops on, in the schema's order.
-const char *const ParagraphPropertiesFromTabs[] = {
-    "w:tabs",        "w:suppressAutoHyphens", "w:kinsoku",         "w:wordWrap",      "w:overflowPunct",
-    "w:topLinePunct", "w:autoSpaceDE",        "w:autoSpaceDN",     "w:bidi",          "w:adjustRightInd",
-    "w:snapToGrid",  "w:spacing",             "w:ind",             "w:contextualSpacing", "w:mirrorIndents",
-    "w:suppressOverlap", "w:jc",              "w:textDirection",   "w:textAlignment", "w:textboxTightWrap",
-    "w:outlineLvl",  "w:divId",               "w:cnfStyle",        "w:rPr",           "w:sectPr",
-    "w:pPrChange"};
-
-// The paragraph properties that follow `name` (one of the list above) in the schema's order.
-std::span<const char *const> ParagraphPropertiesAfter(const char *name)
-{
-    const std::span<const char *const> all(ParagraphPropertiesFromTabs);
-    const auto at = std::find_if(all.begin(), all.end(), [name](const char *p) { return std::strcmp(p, name) == 0; });
-    return at == all.end() ? all.last(0) : all.subspan(at - all.begin() + 1);
-}
-
-// Adds an element before the first child named in `following`, or last.
-pugi::xml_node InsertBefore(pugi::xml_node parent, const char *name, const auto &following)
-{
-    pugi::xml_node before = parent.first_child();
-    while (before && !IsAnyOf(before, following))
-        before = before.next_sibling();
-    return before ? parent.insert_child_before(name, before) : parent.append_child(name);
-}
-
-// The child, made in its place in the schema's order when missing.
-pugi::xml_node ChildOrNew(pugi::xml_node parent, const char *name, const auto &following)
-{
-    const pugi::xml_node child = parent.child(name);
-    return child ? child : InsertBefore(parent, name, following);
-}
-
-// The child, made the first one when missing (the properties of runs and paragraphs come first).
-pugi::xml_node FirstChildOrPrepend(pugi::xml_node parent, const char *name)
-{
-    const pugi::xml_node child = parent.child(name);
-    return child ? child : parent.prepend_child(name);
-}
-
 void SetRunSize(pugi::xml_node properties, int halfPoints)
 {
     const QByteArray value = QByteArray::number(halfPoints);
     for (const char *name : {"w:sz", "w:szCs"})
         properties.remove_child(name);
     for (const char *name : {"w:sz", "w:szCs"})
-        InsertBefore(properties, name, AfterSize).append_attribute("w:val").set_value(value.constData());
+        InsertInOrder(properties, name, RunPropertiesFromSize)
+            .append_attribute("w:val")
+            .set_value(value.constData());
 }
 
 int Twips(pugi::xml_node node, int fallback)
@@ -565,7 +408,7 @@ CellText ReadCell(pugi::xml_node cell)
     pugi::xml_node look; // the properties of the first run, or of the first paragraph mark, that has some
     QStringList periods;
     for (pugi::xml_node paragraph : cell.children("w:p")) {
-        const QString text = JoinedText(Pieces(paragraph));
+        const QString text = JoinedText(WordTextPieces(paragraph));
         qsizetype from = 0;
         if (IsEntry(paragraph)) {
             const qsizetype tab = text.indexOf(u'\t');
@@ -601,7 +444,8 @@ void SetEntryIndent(pugi::xml_node cell, int indentTwips)
             continue;
         pugi::xml_node properties = paragraph.child("w:pPr");
         properties.remove_child("w:tabs");
-        pugi::xml_node stop = InsertBefore(properties, "w:tabs", ParagraphPropertiesAfter("w:tabs")).append_child("w:tab");
+        pugi::xml_node stop =
+            InsertInOrder(properties, "w:tabs", ParagraphPropertiesFromTabs).append_child("w:tab");
         SetAttribute(stop, "w:val", "left");
         SetAttribute(stop, "w:pos", indent.constData());
         const pugi::xml_node ind = properties.child("w:ind");
@@ -616,14 +460,14 @@ void SetCellSize(pugi::xml_node cell, double sizePt)
     const int halfPoints = qRound(sizePt * 2);
     const QByteArray line = QByteArray::number(qRound(sizePt * FittedLinePitch * 20));
     for (pugi::xml_node paragraph : cell.children("w:p")) {
-        const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
-        pugi::xml_node spacing = ChildOrNew(properties, "w:spacing", ParagraphPropertiesAfter("w:spacing"));
+        const pugi::xml_node properties = FirstChildOrNew(paragraph, "w:pPr");
+        pugi::xml_node spacing = ChildInOrder(properties, "w:spacing", ParagraphPropertiesFromTabs);
         SetAttribute(spacing, "w:line", line.constData());
         SetAttribute(spacing, "w:lineRule", "exact");
-        SetRunSize(ChildOrNew(properties, "w:rPr", std::array{"w:sectPr", "w:pPrChange"}), halfPoints);
+        SetRunSize(ChildInOrder(properties, "w:rPr", ParagraphPropertiesFromTabs), halfPoints);
         for (pugi::xml_node node = paragraph.first_child(); node; node = NextInOrder(node, paragraph)) {
             if (Is(node, "w:r"))
-                SetRunSize(FirstChildOrPrepend(node, "w:rPr"), halfPoints);
+                SetRunSize(FirstChildOrNew(node, "w:rPr"), halfPoints);
         }
     }
 }
@@ -632,13 +476,27 @@ void SetCellSize(pugi::xml_node cell, double sizePt)
 
 struct DocxDocument::Package
 {
-    QString path;
-    QList<PackagePart> parts;
-    pugi::xml_document document;
-    bool documentChanged = false;
+    OfficePackage parts;
+    pugi::xml_document *document = nullptr; // word/document.xml
 
-    pugi::xml_node body() const { return Body(document); }
+    pugi::xml_node body() const { return WordBody(*document); }
+    void documentChanged() { parts.changed(WordDocumentPart); }
+    QString load();
 };
+
+// Finds the document's body; answers why the package is no Word document, or nothing.
+QString DocxDocument::Package::load()
+{
+    if (!parts.contains(WordDocumentPart))
+        return u"the package has no word/document.xml"_s;
+    QString reason;
+    document = parts.xml(WordDocumentPart, &reason);
+    if (!document)
+        return u"word/document.xml: "_s + reason;
+    if (!body())
+        return u"word/document.xml holds no document body"_s;
+    return {};
+}
 
 DocxDocument::DocxDocument() = default;
 DocxDocument::~DocxDocument() = default;
@@ -647,22 +505,10 @@ bool DocxDocument::open(const QString &path)
 {
     close();
     auto package = std::make_unique<Package>();
-    QString reason = ReadPackage(path, package->parts);
-    const PackagePart *mainPart = reason.isEmpty() ? FindPackagePart(package->parts, DocumentPart) : nullptr;
-    if (reason.isEmpty() && !mainPart)
-        reason = u"the package has no word/document.xml"_s;
-    if (mainPart && !ParsePartXml(mainPart->bytes, package->document, &reason))
-        reason = u"word/document.xml: "_s + reason;
-    if (mainPart && reason.isEmpty() && !package->body())
-        reason = u"word/document.xml holds no document body"_s;
-    if (!reason.isEmpty()) {
-        m_error = path + u": "_s + reason;
-        return false;
-    }
-    package->path = path;
-    m_package = std::move(package);
-    m_error.clear();
-    return true;
+    m_error = package->parts.open(path, [&] { return package->load(); });
+    if (m_error.isEmpty())
+        m_package = std::move(package);
+    return m_package != nullptr;
 }
 
 QString DocxDocument::errorString() const
@@ -678,11 +524,12 @@ bool DocxDocument::bookmarkExists(QStringView name) const
 bool DocxDocument::setBookmarkText(QStringView name, const QString &text)
 {
     const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), name) : pugi::xml_node();
-    pugi::xml_document runProperties;
-    if (!start || !ClearBookmark(m_package->body(), start, runProperties))
+    if (!start || !StartParagraph(m_package->body(), start))
         return false;
-    InsertLines(start, Lines(text), runProperties.first_child());
-    m_package->documentChanged = true;
+    pugi::xml_document runProperties;
+    ClearBookmark(m_package->body(), start, runProperties);
+    InsertLines(start, ParagraphLines(text), runProperties.first_child());
+    m_package->documentChanged();
     return true;
 }
 
@@ -697,22 +544,13 @@ bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image
         m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
     const bool sized = sizeMm.width() > 0 && sizeMm.height() > 0 && sizeMm.width() < MaxPictureMm &&
                        sizeMm.height() < MaxPictureMm;
-    if (!start || !sized)
+    if (!start || !sized || !StartParagraph(m_package->body(), start))
         return false;
-    const PackagePart *typesPart = FindPackagePart(m_package->parts, ContentTypesPart);
-    pugi::xml_document types;
-    if (!typesPart || !ParsePartXml(typesPart->bytes, types) || !types.child("Types"))
-        return false;
-    const PackagePart *relationshipsPart = FindPackagePart(m_package->parts, RelationshipsPart);
-    pugi::xml_document relationships;
-    if (relationshipsPart && !ParsePartXml(relationshipsPart->bytes, relationships))
+    const QByteArray id = m_package->parts.addImage(WordDocumentPart, image);
+    if (id.isEmpty())
         return false;
     pugi::xml_document runProperties;
-    if (image.bytes.isEmpty() || !ClearBookmark(m_package->body(), start, runProperties))
-        return false;
-
-    const QByteArray id = AddImagePart(m_package->parts, types.child("Types"),
-                                       RelationshipsRoot(relationships), DocumentPart, image);
+    ClearBookmark(m_package->body(), start, runProperties);
     pugi::xml_document run;
     // In a cell of fixed height the picture sits in the middle: its paragraph goes to the cell's top,
     // where every word processor puts it alike.
@@ -723,19 +561,13 @@ bool DocxDocument::insertPicture(QStringView bookmark, const EncodedImage &image
         if (pugi::xml_node alignment = properties.child("w:vAlign"))
             SetAttribute(alignment, "w:val", "top");
     }
-    const QByteArray runXml = PictureRun(UnusedDrawingId(m_package->document), id, sizeMm, topMm);
+    const QByteArray runXml =
+        PictureRun(unsigned(UnusedId(*m_package->document, "wp:docPr")), id, sizeMm, topMm);
     run.load_buffer(runXml.constData(), size_t(runXml.size()));
     start.parent().insert_copy_after(run.first_child(), start);
     CentreParagraph(Ancestor(start, "w:p"));
-    DeclarePictureNamespaces(m_package->document.child("w:document"));
-
-    // Found again: adding the image part may have moved the parts.
-    FindPackagePart(m_package->parts, ContentTypesPart)->bytes = PartXmlBytes(types);
-    if (PackagePart *part = FindPackagePart(m_package->parts, RelationshipsPart))
-        part->bytes = PartXmlBytes(relationships);
-    else
-        m_package->parts.append({RelationshipsPart, PartXmlBytes(relationships)});
-    m_package->documentChanged = true;
+    DeclareNamespaces(m_package->document->child("w:document"), PictureNamespaces);
+    m_package->documentChanged();
     return true;
 }
 
@@ -749,8 +581,8 @@ int DocxDocument::fillPlaceholders(const QList<std::pair<QString, QString>> &pla
         QString value;
     };
     QList<Found> found;
-    for (pugi::xml_node paragraph : BodyParagraphs(m_package->body())) {
-        const QString text = JoinedText(Pieces(paragraph)).trimmed();
+    for (pugi::xml_node paragraph : WordParagraphs(m_package->body())) {
+        const QString text = JoinedText(WordTextPieces(paragraph)).trimmed();
         for (const auto &[placeholder, value] : placeholders) {
             if (!placeholder.isEmpty() && text.compare(placeholder, Qt::CaseInsensitive) == 0) {
                 found.append({paragraph, WithoutControls(value, u"\t")});
@@ -760,7 +592,7 @@ int DocxDocument::fillPlaceholders(const QList<std::pair<QString, QString>> &pla
     }
     int count = 0;
     for (const Found &at : std::as_const(found)) {
-        const QList<Piece> pieces = Pieces(at.paragraph);
+        const QList<TextPiece> pieces = WordTextPieces(at.paragraph);
         const QString text = JoinedText(pieces);
         qsizetype from = 0;
         while (text.at(from).isSpace())
@@ -769,7 +601,7 @@ int DocxDocument::fillPlaceholders(const QList<std::pair<QString, QString>> &pla
             ++count;
     }
     if (count > 0)
-        m_package->documentChanged = true;
+        m_package->documentChanged();
     return count;
 }
 
@@ -782,8 +614,8 @@ int DocxDocument::hangEntries(QStringView bookmark)
     const pugi::xml_node last = Ancestor(end, "w:p");
     int count = 0;
     for (pugi::xml_node paragraph = Ancestor(start, "w:p"); paragraph; paragraph = paragraph.next_sibling("w:p")) {
-        const pugi::xml_node properties = FirstChildOrPrepend(paragraph, "w:pPr");
-        const pugi::xml_node ind = ChildOrNew(properties, "w:ind", ParagraphPropertiesAfter("w:ind"));
+        const pugi::xml_node properties = FirstChildOrNew(paragraph, "w:pPr");
+        const pugi::xml_node ind = ChildInOrder(properties, "w:ind", ParagraphPropertiesFromTabs);
         SetAttribute(ind, "w:left", "0");
         SetAttribute(ind, "w:hanging", "0");
         ++count;
@@ -794,7 +626,7 @@ int DocxDocument::hangEntries(QStringView bookmark)
     const pugi::xml_node container = Ancestor(start, "w:p").parent();
     const CellText text = ReadCell(container);
     SetEntryIndent(container, qRound(text.indentEm * text.halfPoints / 2.0 * 20));
-    m_package->documentChanged = true;
+    m_package->documentChanged();
     return count;
 }
 
@@ -1012,21 +844,21 @@ void FitCells(RowFit &row, double floorPt, bool grows)
 void InsertLineBreak(pugi::xml_node paragraph, qsizetype offset)
 {
     qsizetype start = 0;
-    for (const Piece &piece : Pieces(paragraph)) {
+    for (const TextPiece &piece : WordTextPieces(paragraph)) {
         const qsizetype end = start + piece.text.size();
         if (offset < start || offset >= end) {
             start = end;
             continue;
         }
-        if (!piece.t)
+        if (!piece.node)
             return;
-        pugi::xml_node run = piece.t.parent();
+        pugi::xml_node run = piece.node.parent();
         const qsizetype at = offset - start;
         if (at == 0) {
-            run.insert_child_before("w:br", piece.t);
+            run.insert_child_before("w:br", piece.node);
         } else {
-            SetText(piece.t, piece.text.left(at));
-            const pugi::xml_node br = run.insert_child_after("w:br", piece.t);
+            SetText(piece.node, piece.text.left(at));
+            const pugi::xml_node br = run.insert_child_after("w:br", piece.node);
             SetText(run.insert_child_after("w:t", br), piece.text.mid(at));
         }
         return;
@@ -1094,7 +926,7 @@ DocxDocument::TableFit DocxDocument::fitTableCells(double floorPt, QStringView f
             BreakLines(cell);
     result.pages = int(LayOutPages(body, pagePt, rows).size());
     if (!rows.isEmpty())
-        m_package->documentChanged = true;
+        m_package->documentChanged();
     return result;
 }
 
@@ -1103,35 +935,23 @@ QStringList DocxDocument::paragraphs() const
     QStringList texts;
     if (!m_package)
         return texts;
-    for (pugi::xml_node paragraph : BodyParagraphs(m_package->body()))
-        texts.append(JoinedText(Pieces(paragraph)) + u'\r');
+    for (pugi::xml_node paragraph : WordParagraphs(m_package->body()))
+        texts.append(JoinedText(WordTextPieces(paragraph)) + u'\r');
     return texts;
-}
-
-bool DocxDocument::save()
-{
-    return saveAs(m_package ? m_package->path : QString());
-}
-
-bool DocxDocument::saveAs(const QString &path)
-{
-    if (!m_package) {
-        m_error = u"no document is open"_s;
-        return false;
-    }
-    if (m_package->documentChanged)
-        FindPackagePart(m_package->parts, DocumentPart)->bytes = PartXmlBytes(m_package->document);
-    m_package->documentChanged = false;
-    const QString reason = WritePackage(path, m_package->parts);
-    if (!reason.isEmpty()) {
-        m_error = path + u": "_s + reason;
-        return false;
-    }
-    m_error.clear();
-    return true;
 }
 
 void DocxDocument::close()
 {
     m_package.reset();
+}
+
+bool DocxDocument::save()
+{
+    return saveAs(m_package ? m_package->parts.path() : QString());
+}
+
+bool DocxDocument::saveAs(const QString &path)
+{
+    m_error = m_package ? m_package->parts.saveAs(path) : u"no document is open"_s;
+    return m_error.isEmpty();
 }

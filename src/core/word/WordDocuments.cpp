@@ -1,6 +1,7 @@
 #include "word/WordDocuments.h"
 
 #include "material/MaterialFile.h"
+#include "ooxml/OfficeFiles.h"
 #include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
@@ -9,15 +10,8 @@
 #include "word/DocxDocument.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -179,33 +173,6 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     b.append({u"examin"_s, RightTrimText(sheet.text(Ndkh))});
     b.append({u"mztj"_s, RightTrimText(WithoutRecommendationHeading(recommendation))});
     return fill;
-}
-
-QString TemplatePath(const QString &name, const QString &extension)
-{
-    return u":/templates/"_s + name + extension;
-}
-
-bool IsFileInUse(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return false;
-    const QString folder = info.absolutePath() + u'/';
-    if (QFileInfo::exists(folder + u".~lock."_s + info.fileName() + u'#') ||
-        QFileInfo::exists(folder + u"~$"_s + info.fileName()))
-        return true;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-#else
-    QFile file(path);
-    return !file.open(QIODevice::ReadWrite);
-#endif
 }
 
 QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)

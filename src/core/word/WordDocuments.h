@@ -53,11 +53,6 @@ QString WithoutRecommendationHeading(const QString &recommendation);
 // "任" + post, "，免" + post, or "免" + post: the proposed change; empty when there is none.
 QString ProposedPostText(const QString &proposed, const QString &removed);
 
-// The resource path of the embedded template `name` (a Word template unless `extension` says otherwise).
-QString TemplatePath(const QString &name, const QString &extension = QStringLiteral(".docx"));
-// Whether an office suite holds the file open: its lock file lies beside it, or the file cannot be
-// locked for writing. False when there is no file.
-bool IsFileInUse(const QString &path);
 // The document's path beside the form file: its extension replaced by the suffix.
 QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
 

@@ -1,7 +1,7 @@
 #include "app/Prompter.h"
 
 #include "app/MessageTexts.h"
-#include "word/WordDocuments.h"
+#include "ooxml/OfficeFiles.h"
 #include "print/PreviewDialog.h"
 
 #include <QApplication>

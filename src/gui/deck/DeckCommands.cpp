@@ -14,9 +14,7 @@
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
-#include "word/WordDocuments.h"
 
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 

@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
 #include "material/MaterialFile.h"
+#include "ooxml/OfficeFiles.h"
 #include "rules/Ages.h"
 #include "rules/DateText.h"
 #include "word/WordDocuments.h"

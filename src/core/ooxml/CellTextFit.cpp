@@ -1,4 +1,4 @@
-#include "word/CellTextFit.h"
+#include "ooxml/CellTextFit.h"
 
 #include "print/FormFonts.h"
 #include "rules/LineBreaks.h"
