@@ -135,9 +135,9 @@ private Q_SLOTS:
             material.append(ChineseNumeral(finding) +
                             u"、工作实绩突出。牵头推进重点项目建设，协调解决企业发展中的困难和问题，"
                             "推动全市工业经济平稳增长，得到干部群众的广泛认可。"_s);
-        // Opinions solicited of more than their box can hold even at the smallest size.
+        // Opinions solicited of more than a slide can hold even at the smallest size.
         const QString opinions = u"2024年3月12日至3月20日，征求了市纪委监委、市委巡察办、市审计局、市信访局、"
-                                 "市公安局、市卫生健康委等16个单位意见，"_s.repeated(6) + u"均无不良反映，同意提拔任用。"_s;
+                                 "市公安局、市卫生健康委等16个单位意见，"_s.repeated(16) + u"均无不良反映，同意提拔任用。"_s;
         material += {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
                      u"四、主要不足：有时急躁。"_s, u"五、征求意见情况："_s + opinions, u"考察人：张三　李四"_s};
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', material));
@@ -273,6 +273,50 @@ private Q_SLOTS:
         QVERIFY(report.startsWith(Gbk::Encode(u"\u3000\u3000王秀兰，女，"_s)));
         QVERIFY(report.endsWith(QByteArray(49, '-') + "\r\n"));
         QVERIFY(!editor.action(u"checkReport"_s)->isVisible());
+    }
+
+    // The opinions solicited shrink in their own box; longer ones follow the findings, line by line
+    // over further slides where they are longer than a slide, and nothing of them is lost.
+    void opinionsFitTheirBoxOrFollowTheFindings_data()
+    {
+        QTest::addColumn<QString>("opinions");
+        QTest::addColumn<bool>("inTheirBox");
+        QTest::addColumn<int>("slides");
+        const QString sentence = u"征求了市纪委监委、市委巡察办、市审计局等16个单位意见，"_s;
+        QTest::newRow("short") << u"均无不良反映。"_s << true << 1;
+        QTest::newRow("smaller in their box") << sentence.repeated(2) + u"均无不良反映。"_s << true << 1;
+        QTest::newRow("after the findings") << sentence.repeated(12) + u"均无不良反映。"_s << false << 1;
+        QTest::newRow("over several slides") << sentence.repeated(60) + u"均无不良反映。"_s << false << 4;
+    }
+    void opinionsFitTheirBoxOrFollowTheFindings()
+    {
+        QFETCH(QString, opinions);
+        QFETCH(bool, inTheirBox);
+        QFETCH(int, slides);
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, folder.filePath(u"李明远.lrm"_s)));
+        QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"李明远"_s) + u'x'),
+                                  {u"一、政治素质好。"_s, u"二、工作实绩突出。"_s, u"四、征求意见情况："_s + opinions,
+                                   u"考察人：张三"_s}));
+        FormDocument form;
+        const QString path = folder.filePath(u"deck.pptx"_s);
+        QVERIFY(BuildCommitteeDeck(form, {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+                                   path, nullptr, nullptr, nullptr));
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        QString findings;
+        QStringList boxes;
+        for (int slide = 1; slide <= deck.slideCount(); ++slide) {
+            if (deck.text(slide, 1).startsWith(u"三、考察情况"_s)) {
+                findings += deck.text(slide, 2).remove(u'\n');
+                boxes.append(deck.text(slide, 4));
+            }
+        }
+        QCOMPARE(boxes.size(), slides);
+        const QString shown = u"　　四、征求意见情况："_s + opinions;
+        QCOMPARE(boxes.last(), inTheirBox ? shown : QString());
+        QCOMPARE(findings.contains(shown), !inTheirBox);
+        QVERIFY(findings.startsWith(u"    一是一、政治素质好。"_s));
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.

@@ -56,30 +56,15 @@ constexpr double FindingsPt = 22;
 constexpr double SmallestFindingsPt = 14;
 constexpr double FindingsSpacing = 1.4;
 const QString InvestigationTitle = u"三、考察情况"_s;
+// The face of the findings and of the words on the opinions.
+const QString FindingsFont = u"楷体"_s;
 // The opinions solicited: the end of the template's heading, before the material's words, and the
 // template's spacing.
 const QString OpinionsMarker = u"征求意见情况："_s;
 constexpr double OpinionsSpacing = 1.3;
-// The summary's lines are broken by the widths of its face with this share of the box's width in hand,
-// so that no viewer, rounding advances its own way or setting the bold a little wider, wraps them again.
-constexpr double SummaryWidthReserve = 0.94;
 // The recommendation table's text, and the smallest size a long value shrinks to.
 constexpr double TablePt = 18;
 constexpr double SmallestTablePt = 10;
-
-// The largest size in half points from `largest` down to `smallest` at which the paragraphs fit a
-// text box of the slide's shape at `spacing`; 0 when they do not fit even at the smallest.
-double FittingBoxSize(const PptxDeck &deck, int slide, int shape, const QStringList &paragraphs, double largest,
-                      double smallest, double spacing)
-{
-    const double width = deck.width(slide, shape) - BoxSideInsetsPt;
-    const double height = deck.height(slide, shape) - BoxInsetsPt;
-    for (double size = largest; size >= smallest; size -= 0.5) {
-        if (WrappedLineCount(paragraphs, width, size, false) * size * SingleLineFactor * spacing <= height)
-            return size;
-    }
-    return 0;
-}
 
 // Far more than the title box (180 pt wide at 18 pt) can show.
 constexpr qsizetype MaxTitleNameLength = 200;
@@ -88,9 +73,12 @@ constexpr qsizetype MaxTitleNameLength = 200;
 constexpr int MeasureEmPx = 100;
 // The space an office suite may set between a Chinese character and a Latin letter or digit beside it.
 constexpr double ChineseLatinGapEm = 0.25;
+// Lines are broken by the measured widths with this share of the box's width in hand, so that no
+// viewer, rounding advances its own way, wraps them again.
+constexpr double WidthReserve = 0.94;
 
-// A paragraph of the summary measured in the face the slide shows it in: its label stays whole on the
-// first line, and the lines after it start under the label's end.
+// A paragraph measured in the face its box shows it in: its label stays whole on the first line, and
+// the lines after it start under the label's end.
 struct MeasuredParagraph
 {
     QString label;
@@ -99,14 +87,14 @@ struct MeasuredParagraph
     QList<double> advancesEm; // one per UTF-16 unit of the text
 };
 
-// The summary's face as the deck names it where it is installed, else the Hei face the program's face
-// aliases give it, which is what an office suite on this machine shows.
-QFont SummaryMeasureFont()
+// The face a box names where it is installed, else the face the program's aliases give it, which is
+// what an office suite on this machine shows.
+QFont MeasureFont(const QString &face, bool bold)
 {
-    const QString installed = InstalledFace({SummaryFont, AliasedFace(SummaryFont)});
-    QFont font(installed.isEmpty() ? SummaryFont : installed);
+    const QString installed = InstalledFace({face, AliasedFace(face)});
+    QFont font(installed.isEmpty() ? face : installed);
     font.setPixelSize(MeasureEmPx);
-    font.setBold(true);
+    font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -121,20 +109,19 @@ MeasuredParagraph Measured(const QFontMetricsF &metrics, const QString &label, c
     const double em = MeasureEmPx;
     MeasuredParagraph paragraph{label, text, metrics.horizontalAdvance(label) / em, {}};
     paragraph.advancesEm.reserve(text.size());
-    // A summary repeats its characters: each is measured once.
+    // A text repeats its characters: each is measured once.
     QHash<char32_t, double> advances;
     QChar before = label.isEmpty() ? QChar() : label.back();
     for (qsizetype i = 0; i < text.size(); ++i) {
         // LibreOffice sets a narrow space between Chinese and Latin letters or digits ("第 3 中学").
         const QChar c = text.at(i);
         const double gap =
-            !before.isNull() && !before.isSpace() && !c.isSpace() && IsChinese(before) != IsChinese(c) &&
-                    !c.isLowSurrogate()
+            !before.isNull() && !before.isSpace() && !c.isSpace() && IsChinese(before) != IsChinese(c)
                 ? ChineseLatinGapEm
                 : 0;
         before = c;
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t character = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
         auto advance = advances.find(character);
         if (advance == advances.end())
             advance = advances.insert(character, metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1)) / em);
@@ -146,15 +133,29 @@ MeasuredParagraph Measured(const QFontMetricsF &metrics, const QString &label, c
     return paragraph;
 }
 
-// The paragraphs broken into lines at `sizePt` for a box `widthPt` wide inside its insets.
-QList<QStringList> SummaryLines(const QList<MeasuredParagraph> &paragraphs, double sizePt, double widthPt)
+QList<MeasuredParagraph> Measured(const QFontMetricsF &metrics, const QStringList &paragraphs)
+{
+    QList<MeasuredParagraph> measured;
+    for (const QString &paragraph : paragraphs)
+        measured.append(Measured(metrics, QString(), paragraph));
+    return measured;
+}
+
+// Where the paragraph's lines after its first begin at `sizePt` in a box `widthPt` wide inside its insets.
+QList<qsizetype> LineBreaks(const MeasuredParagraph &paragraph, double sizePt, double widthPt)
+{
+    const double column = std::max(widthPt * WidthReserve / sizePt - paragraph.labelEm, 1.0);
+    return LineBreakOffsets(paragraph.text, paragraph.advancesEm, column);
+}
+
+// The paragraphs broken into lines as above.
+QList<QStringList> BrokenLines(const QList<MeasuredParagraph> &paragraphs, double sizePt, double widthPt)
 {
     QList<QStringList> broken;
     for (const MeasuredParagraph &paragraph : paragraphs) {
-        const double column = std::max(widthPt * SummaryWidthReserve / sizePt - paragraph.labelEm, 1.0);
         QStringList lines;
         qsizetype from = 0;
-        for (const qsizetype at : LineBreakOffsets(paragraph.text, paragraph.advancesEm, column)) {
+        for (const qsizetype at : LineBreaks(paragraph, sizePt, widthPt)) {
             lines.append(paragraph.text.sliced(from, at - from));
             from = at;
         }
@@ -165,6 +166,14 @@ QList<QStringList> SummaryLines(const QList<MeasuredParagraph> &paragraphs, doub
     return broken;
 }
 
+qsizetype LineCount(const QList<MeasuredParagraph> &paragraphs, double sizePt, double widthPt)
+{
+    qsizetype lines = 0;
+    for (const MeasuredParagraph &paragraph : paragraphs)
+        lines += 1 + LineBreaks(paragraph, sizePt, widthPt).size();
+    return lines;
+}
+
 qsizetype LineCount(const QList<QStringList> &paragraphs)
 {
     qsizetype lines = 0;
@@ -173,13 +182,27 @@ qsizetype LineCount(const QList<QStringList> &paragraphs)
     return lines;
 }
 
+// The largest size in half points from `largest` down to `smallest` at which the paragraphs fit a
+// text box of the slide's shape at `spacing`; 0 when they do not fit even at the smallest.
+double FittingBoxSize(const PptxDeck &deck, int slide, int shape, const QList<MeasuredParagraph> &paragraphs,
+                      double largest, double smallest, double spacing)
+{
+    const double width = deck.width(slide, shape) - BoxSideInsetsPt;
+    const double height = deck.height(slide, shape) - BoxInsetsPt;
+    for (double size = largest; size >= smallest; size -= 0.5) {
+        if (LineCount(paragraphs, size, width) * size * SingleLineFactor * spacing <= height)
+            return size;
+    }
+    return 0;
+}
+
 void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const SummaryParagraphs &summary,
                     bool hasMaterial)
 {
     // The slide's lines are broken here, by the widths of the face it is shown in, and each is a line of
     // its own in the box, so no viewer breaks them elsewhere. The lines of a post after the first start
     // under the text after its label, by a hanging indent of the label's width.
-    const QFontMetricsF metrics(SummaryMeasureFont());
+    const QFontMetricsF metrics(MeasureFont(SummaryFont, true));
     const QList<MeasuredParagraph> paragraphs = {Measured(metrics, QString(), summary.sentence),
                                                  Measured(metrics, DutyLabel, summary.duty),
                                                  Measured(metrics, OpinionLabel, summary.opinion)};
@@ -187,12 +210,12 @@ void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const S
     const double boxHeight = deck.height(slide, SummaryShape);
     // A long summary shrinks so that it stays on the slide; long ones are set closer.
     double size = SummaryPt;
-    QList<QStringList> lines = SummaryLines(paragraphs, size, boxWidth);
+    QList<QStringList> lines = BrokenLines(paragraphs, size, boxWidth);
     const auto spacingOf = [](qsizetype count) { return count > 9 ? 1.3 : 1.5; };
     while (size > SmallestSummaryPt &&
            SummaryFontSize(LineCount(lines), spacingOf(LineCount(lines)), boxHeight) < size) {
         size -= 0.5;
-        lines = SummaryLines(paragraphs, size, boxWidth);
+        lines = BrokenLines(paragraphs, size, boxWidth);
     }
     const double spacing = spacingOf(LineCount(lines));
     // Lines beyond those that fit at the smallest size could not show.
@@ -334,14 +357,15 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
     int slide = deck.copySlideToEnd(InvestigationSlide);
     if (slide == 0)
         return;
+    const QFontMetricsF metrics(MeasureFont(FindingsFont, false));
     // The template's heading on the opinions, then the material's words or else the template's own.
     QString opinions = deck.text(slide, OpinionsShape);
     if (const qsizetype heading = opinions.indexOf(OpinionsMarker); heading >= 0 && !material.opinions.isEmpty())
         opinions = opinions.left(heading + OpinionsMarker.size()) + material.opinions;
-    const double opinionsPt =
-        ShowablePart(deck, slide, OpinionsShape, {opinions}) == QStringList{opinions}
-            ? FittingBoxSize(deck, slide, OpinionsShape, {opinions}, FindingsPt, SmallestFindingsPt, OpinionsSpacing)
-            : 0;
+    const double opinionsPt = ShowablePart(deck, slide, OpinionsShape, {opinions}) == QStringList{opinions}
+                                  ? FittingBoxSize(deck, slide, OpinionsShape, Measured(metrics, {opinions}),
+                                                   FindingsPt, SmallestFindingsPt, OpinionsSpacing)
+                                  : 0;
     if (opinionsPt == 0) {
         while (!paragraphs.isEmpty() && TrimText(paragraphs.last()).isEmpty())
             paragraphs.removeLast();
@@ -353,10 +377,10 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
         if (slide == 0)
             return;
         const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
-        const double size = showable == paragraphs
-                                ? FittingBoxSize(deck, slide, FindingsShape, paragraphs, FindingsPt,
-                                                 SmallestFindingsPt, FindingsSpacing)
-                                : 0;
+        const QList<MeasuredParagraph> measured = Measured(metrics, showable);
+        const double size = showable == paragraphs ? FittingBoxSize(deck, slide, FindingsShape, measured, FindingsPt,
+                                                                    SmallestFindingsPt, FindingsSpacing)
+                                                   : 0;
         if (size > 0) {
             FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &material, opinionsPt);
             return;
@@ -366,15 +390,15 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
         qsizetype room = qsizetype((deck.height(slide, FindingsShape) - BoxInsetsPt) /
                                    (SmallestFindingsPt * SingleLineFactor * FindingsSpacing));
         QStringList onSlide;
-        for (const QString &paragraph : showable) {
-            const QList<qsizetype> breaks = LineBreakOffsets(paragraph, width, SmallestFindingsPt, false);
+        for (const MeasuredParagraph &paragraph : measured) {
+            const QList<qsizetype> breaks = LineBreaks(paragraph, SmallestFindingsPt, width);
             if (breaks.size() < room) {
-                onSlide.append(paragraph);
+                onSlide.append(paragraph.text);
                 room -= breaks.size() + 1;
                 continue;
             }
             if (room > 0)
-                onSlide.append(paragraph.left(breaks.at(room - 1)));
+                onSlide.append(paragraph.text.left(breaks.at(room - 1)));
             break;
         }
         if (onSlide.isEmpty()) // a box too small for a line shows what it can
