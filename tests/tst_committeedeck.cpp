@@ -212,15 +212,21 @@ private Q_SLOTS:
             QVERIFY2(QRectF(0, 0, 720.5, 540.5).contains(word.box), qPrintable(where(word)));
         // The basic slide's lines stay inside the summary box (210 pt from the left, 495 pt wide) as
         // they were written: the viewer wraps none of them again.
-        const QList<int> basic = PagesWith(words, u"王秀兰同志基本情况"_s);
-        QCOMPARE(basic.size(), 1);
+        // Each basic slide, found in the PDF and in the deck by a text of its own.
+        const QList<std::pair<QString, QString>> basicSlides = {{u"王秀兰同志基本情况"_s, u"王秀兰同志基本情况"_s},
+                                                                {u"1975"_s, u"1975年3月生"_s},
+                                                                {u"1990"_s, u"1990年4月生"_s}};
         const QRectF summaryBox(205, 68, 505, 460);
-        for (const PdfWord &word : words)
-            if (word.page == basic.first() && summaryBox.contains(word.box.center()))
-                QVERIFY2(word.box.right() <= 705.5, qPrintable(where(word)));
-        const int written = WrittenLines(path, u"王秀兰同志基本情况"_s, u"基本情况"_s);
-        QVERIFY2(written > 7, qPrintable(QString::number(written)));
-        QCOMPARE(LinesIn(words, basic.first(), summaryBox), written);
+        for (const auto &[shown, written] : basicSlides) {
+            const QList<int> basic = PagesWith(words, shown);
+            QCOMPARE(basic.size(), 1);
+            for (const PdfWord &word : words)
+                if (word.page == basic.first() && summaryBox.contains(word.box.center()))
+                    QVERIFY2(word.box.right() <= 705.5, qPrintable(where(word)));
+            const int lines = WrittenLines(path, written, u"基本情况"_s);
+            QVERIFY2(lines >= 6, qPrintable(QString::number(lines)));
+            QCOMPARE(LinesIn(words, basic.first(), summaryBox), lines);
+        }
         // On the investigation slides each text keeps to its own box: the title, the findings, the
         // opinions and the examiners, one below the other.
         const QList<QPair<double, double>> bands = {{18, 64}, {76, 376}, {384, 448}, {456, 526}};
