@@ -325,6 +325,23 @@ private Q_SLOTS:
         QVERIFY(findings.startsWith(u"    一是一、政治素质好。"_s));
     }
 
+    // A material no report holds, a finding of millions of characters, fills a bounded number of slides.
+    void hugeMaterialFillsBoundedSlides()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.lrm"_s)));
+        QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'),
+                                  {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
+        FormDocument form;
+        const QString path = folder.filePath(u"deck.pptx"_s);
+        QVERIFY(BuildCommitteeDeck(form, {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+                                   path, nullptr, nullptr, nullptr));
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        QCOMPARE(deck.slideCount(), 1 + 2 + 50);
+        QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
+    }
+
     // Lines that name no readable form (one outside the folder among them) leave the old files.
     // A field of megabytes costs no more than a full slide: only what can show is laid out.
     void hugeFieldLaysOutOnlyWhatShows()

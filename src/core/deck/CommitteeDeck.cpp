@@ -62,6 +62,9 @@ const QString FindingsFont = u"楷体"_s;
 // template's spacing.
 const QString OpinionsMarker = u"征求意见情况："_s;
 constexpr double OpinionsSpacing = 1.3;
+// Far more investigation slides than any material fills; what a hostile one holds beyond them is left out,
+// so that it costs no more than they do.
+constexpr int MaxInvestigationSlides = 50;
 // The recommendation table's text, and the smallest size a long value shrinks to.
 constexpr double TablePt = 18;
 constexpr double SmallestTablePt = 10;
@@ -373,7 +376,7 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
     }
     bool continued = false;
     int numbered = 1;
-    for (;; slide = deck.copySlideToEnd(InvestigationSlide)) {
+    for (int count = 1;; ++count, slide = deck.copySlideToEnd(InvestigationSlide)) {
         if (slide == 0)
             return;
         const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
@@ -403,6 +406,10 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
         }
         if (onSlide.isEmpty()) // a box too small for a line shows what it can
             onSlide = showable.mid(0, 1);
+        if (count == MaxInvestigationSlides) {
+            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material, 0);
+            return;
+        }
         FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, nullptr, 0);
         // The paragraphs shown whole are done; one shown in part goes on on the next slide.
         qsizetype whole = 0;
