@@ -71,6 +71,19 @@ private Q_SLOTS:
         QVERIFY(summary.contains(u"某县县委副书记\n任免意见"_s));
     }
 
+    // The deck breaks the same words by measure: the paragraphs whole, as the wrapping shows them.
+    void paragraphsWhole()
+    {
+        FormSheet sheet;
+        FillExample(sheet);
+        sheet.setText(FieldKey::Duty, u" 某县 县委\r\n副书记"_s);
+        const SummaryParagraphs paragraphs = BasicSummaryParagraphs(sheet, Cutoff, Today);
+        QCOMPARE(paragraphs.sentence, u"\u3000\u3000某某，男，1970年1月生(44岁)，江苏南京人，1990年1月入党，1992年7月"
+                                      "参加工作，某大学机械系机械制造专业毕业，大学学历，工学学士。"_s);
+        QCOMPARE(paragraphs.duty, u"某县县委副书记"_s);
+        QCOMPARE(paragraphs.opinion, u"任某县县长，免某县县委副书记、某县经济技术开发区党工委书记"_s);
+    }
+
     void sentencePieces_data()
     {
         QTest::addColumn<FieldKey>("field");

@@ -116,6 +116,18 @@ private Q_SLOTS:
         QTest::newRow("prose fills its lines")
             << u"新疆大学计算机科学与技术专业"_s << QSizeF(553, 317)
             << QStringList{u"新疆大学计算机科学与技术"_s, u"专业"_s} << 12.0;
+        // The proposed post's box (three lines at most): filled lines first, a break at a blank only
+        // where it takes no more lines.
+        QTest::newRow("post fills its lines")
+            << u"某市委常委、市委组织部常务副部长 某市人民政府副市长、党组副书记 某市国防动员委员会副主任（兼）"_s
+            << QSizeF(1135, 121.7)
+            << QStringList{u"某市委常委、市委组织部常务副部长 某市人民政府副市长、"_s,
+                           u"党组副书记 某市国防动员委员会副主任（兼）"_s}
+            << 12.0;
+        QTest::newRow("post breaks at a blank")
+            << u"市委常委、市委组织部部长 市人民政府副市长、党组成员 市国防动员委员会副主任"_s << QSizeF(1135, 121.7)
+            << QStringList{u"市委常委、市委组织部部长 市人民政府副市长、党组成员 "_s, u"市国防动员委员会副主任"_s}
+            << 12.0;
         QTest::newRow("word longer than a line")
             << u"某 "_s + QString(20, QChar(0x5B66)) << QSizeF(553, 95)
             << QStringList{u"某 "_s + QString(11, QChar(0x5B66)), QString(9, QChar(0x5B66))} << 12.0;

@@ -12,9 +12,13 @@
 #include "ooxml/ZipPackage.h"
 
 #include <QPlainTextEdit>
+#include <QPointF>
+#include <QRectF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,69 @@ QString PdfText(const QString &pptx, const QString &home)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// A word of the converted deck: its page (from 1), its text and its box in points.
+struct PdfWord
+{
+    int page;
+    QString text;
+    QRectF box;
+};
+
+QList<PdfWord> PdfWords(const QString &pdf)
+{
+    static const QRegularExpression word(u"<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
+                                         "yMax=\"([-\\d.]+)\">([^<]*)</word>|<page "_s);
+    QList<PdfWord> words;
+    int page = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(Output(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s}))) {
+        if (match.captured(0).startsWith(u"<page"_s)) {
+            ++page;
+            continue;
+        }
+        words.append({page, match.captured(5),
+                      QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                             QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The pages that show `text`.
+QList<int> PagesWith(const QList<PdfWord> &words, const QString &text)
+{
+    QList<int> pages;
+    for (const PdfWord &word : words)
+        if (word.text.contains(text) && !pages.contains(word.page))
+            pages.append(word.page);
+    return pages;
+}
+
+// How many lines the words inside `area` of a page stand on.
+int LinesIn(const QList<PdfWord> &words, int page, const QRectF &area)
+{
+    QList<double> tops;
+    for (const PdfWord &word : words) {
+        if (word.page != page || !area.contains(word.box.center()))
+            continue;
+        if (std::none_of(tops.cbegin(), tops.cend(), [&](double top) { return qAbs(top - word.box.top()) < 3; }))
+            tops.append(word.box.top());
+    }
+    return int(tops.size());
+}
+
+// How many lines the text box named `shape` of the first slide naming `text` holds as written.
+int WrittenLines(const QString &pptx, const QString &text, const QString &shape)
+{
+    for (const QString &entry : ZipEntryNames(pptx)) {
+        const QString xml = QString::fromUtf8(ZipEntry(pptx, entry.toUtf8()));
+        if (!entry.startsWith(u"ppt/slides/slide"_s) || !xml.contains(text))
+            continue;
+        const QString body = xml.mid(xml.indexOf(u"name=\""_s + shape + u'"'));
+        const QString box = body.left(body.indexOf(u"</p:txBody>"_s));
+        return int(box.count(u"<a:p>"_s) + box.count(u"<a:p "_s) + box.count(u"<a:br"_s));
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestCommitteeDeck : public QObject
@@ -68,8 +135,11 @@ private Q_SLOTS:
             material.append(ChineseNumeral(finding) +
                             u"、工作实绩突出。牵头推进重点项目建设，协调解决企业发展中的困难和问题，"
                             "推动全市工业经济平稳增长，得到干部群众的广泛认可。"_s);
+        // Opinions solicited of more than a slide can hold even at the smallest size.
+        const QString opinions = u"2024年3月12日至3月20日，征求了市纪委监委、市委巡察办、市审计局、市信访局、"
+                                 "市公安局、市卫生健康委等16个单位意见，"_s.repeated(16) + u"均无不良反映，同意提拔任用。"_s;
         material += {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
-                     u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s};
+                     u"四、主要不足：有时急躁。"_s, u"五、征求意见情况："_s + opinions, u"考察人：张三　李四"_s};
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', material));
         // A senior cadre's proposed post of 120 characters keeps the table on its slide.
         {
@@ -77,6 +147,16 @@ private Q_SLOTS:
             const QString file = editor.forms() + u"/李明远.lrm"_s;
             QVERIFY(!form.LoadFormFile(file));
             form.sheet().setText(FieldKey::DutyTo, u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(120));
+            QVERIFY(!form.WriteFormFile(file));
+        }
+        // Lines with many digits, each wider than half a Chinese character.
+        {
+            FormDocument form;
+            const QString file = editor.forms() + u"/王秀兰.lrm"_s;
+            QVERIFY(!form.LoadFormFile(file));
+            form.sheet().setText(FieldKey::Duty, u"2019年10月起任某市第12中学党委书记、校长，2023年5月兼任某市第3中学党总支书记"_s);
+            form.sheet().setText(FieldKey::DutyTo, u"某市教育局党组成员、副局长，2024年6月至2027年6月挂任某县副县长"_s);
+            form.sheet().setText(FieldKey::DutyOff, u"某市第12中学校长，某市第3中学党总支书记（2023年5月兼任）"_s);
             QVERIFY(!form.WriteFormFile(file));
         }
         // This person's material is no document at all: the deck is built without it and says so.
@@ -97,10 +177,12 @@ private Q_SLOTS:
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
-        // A continued post starts under the text after its label.
-        const QString basic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
-        QVERIFY2(basic.contains(u">　　　　　"_s), qPrintable(basic));
-        QVERIFY(!basic.contains(u">          "_s));
+        // A continued post starts under the text after its label: by a hanging indent, not by blanks.
+        const QString firstBasic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
+        QVERIFY2(firstBasic.contains(QRegularExpression(u"marL=\"(\\d+)\" indent=\"-\\1\"><a:lnSpc>(.(?!</a:p>))*<a:br"_s)),
+                 qPrintable(firstBasic));
+        QVERIFY(!firstBasic.contains(u"<a:t>　　　　　"_s));
+        QVERIFY(!firstBasic.contains(u"<a:t>          "_s));
         // The findings go on over slides of their own.
         QVERIFY2(deck.slideCount() > 1 + 3 + 2 * 2, qPrintable(QString::number(deck.slideCount())));
 
@@ -118,13 +200,47 @@ private Q_SLOTS:
                                         u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s,
                                         u"三、考察情况（续）"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        QVERIFY(text.simplified().remove(u' ').contains(u"均无不良反映，同意提拔任用。"_s));
         // Every word lies on its slide.
-        static const QRegularExpression word(
-            u"<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\""_s);
-        for (const QRegularExpressionMatch &box : word.globalMatch(Output(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s})))
-            QVERIFY2(box.captured(1).toDouble() >= 0 && box.captured(2).toDouble() >= 0 &&
-                         box.captured(3).toDouble() <= 720.5 && box.captured(4).toDouble() <= 540.5,
-                     qPrintable(box.captured(0)));
+        const QList<PdfWord> words = PdfWords(pdf);
+        QVERIFY(words.size() > 100);
+        const auto where = [](const PdfWord &word) {
+            return u"page %1: %2 at %3,%4-%5,%6"_s.arg(word.page).arg(word.text).arg(word.box.left())
+                .arg(word.box.top()).arg(word.box.right()).arg(word.box.bottom());
+        };
+        for (const PdfWord &word : words)
+            QVERIFY2(QRectF(0, 0, 720.5, 540.5).contains(word.box), qPrintable(where(word)));
+        // The basic slide's lines stay inside the summary box (210 pt from the left, 495 pt wide) as
+        // they were written: the viewer wraps none of them again.
+        // Each basic slide, found in the PDF and in the deck by a text of its own.
+        const QList<std::pair<QString, QString>> basicSlides = {{u"王秀兰同志基本情况"_s, u"王秀兰同志基本情况"_s},
+                                                                {u"1975"_s, u"1975年3月生"_s},
+                                                                {u"1990"_s, u"1990年4月生"_s}};
+        const QRectF summaryBox(205, 68, 505, 460);
+        for (const auto &[shown, written] : basicSlides) {
+            const QList<int> basic = PagesWith(words, shown);
+            QCOMPARE(basic.size(), 1);
+            for (const PdfWord &word : words)
+                if (word.page == basic.first() && summaryBox.contains(word.box.center()))
+                    QVERIFY2(word.box.right() <= 705.5, qPrintable(where(word)));
+            const int lines = WrittenLines(path, written, u"基本情况"_s);
+            QVERIFY2(lines >= 6, qPrintable(QString::number(lines)));
+            QCOMPARE(LinesIn(words, basic.first(), summaryBox), lines);
+        }
+        // On the investigation slides each text keeps to its own box: the title, the findings, the
+        // opinions and the examiners, one below the other.
+        const QList<QPair<double, double>> bands = {{18, 64}, {76, 376}, {384, 448}, {456, 526}};
+        const QList<int> investigation = PagesWith(words, u"三、考察情况"_s);
+        QVERIFY(investigation.size() > 2);
+        for (const PdfWord &word : words) {
+            if (!investigation.contains(word.page))
+                continue;
+            QVERIFY2(std::any_of(bands.cbegin(), bands.cend(),
+                                 [&](const auto &band) {
+                                     return word.box.top() >= band.first - 2 && word.box.bottom() <= band.second + 2;
+                                 }),
+                     qPrintable(where(word)));
+        }
 
         // A second run the same day asks before replacing the first deck.
         editor.prompter.answers = {QMessageBox::Cancel};
@@ -163,6 +279,67 @@ private Q_SLOTS:
         QVERIFY(report.startsWith(Gbk::Encode(u"\u3000\u3000王秀兰，女，"_s)));
         QVERIFY(report.endsWith(QByteArray(49, '-') + "\r\n"));
         QVERIFY(!editor.action(u"checkReport"_s)->isVisible());
+    }
+
+    // The opinions solicited shrink in their own box; longer ones follow the findings, line by line
+    // over further slides where they are longer than a slide, and nothing of them is lost.
+    void opinionsFitTheirBoxOrFollowTheFindings_data()
+    {
+        QTest::addColumn<QString>("opinions");
+        QTest::addColumn<bool>("inTheirBox");
+        QTest::addColumn<int>("slides");
+        const QString sentence = u"征求了市纪委监委、市委巡察办、市审计局等16个单位意见，"_s;
+        QTest::newRow("short") << u"均无不良反映。"_s << true << 1;
+        QTest::newRow("smaller in their box") << sentence.repeated(2) + u"均无不良反映。"_s << true << 1;
+        QTest::newRow("after the findings") << sentence.repeated(12) + u"均无不良反映。"_s << false << 1;
+        QTest::newRow("over several slides") << sentence.repeated(60) + u"均无不良反映。"_s << false << 4;
+    }
+    void opinionsFitTheirBoxOrFollowTheFindings()
+    {
+        QFETCH(QString, opinions);
+        QFETCH(bool, inTheirBox);
+        QFETCH(int, slides);
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, folder.filePath(u"李明远.lrm"_s)));
+        QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"李明远"_s) + u'x'),
+                                  {u"一、政治素质好。"_s, u"二、工作实绩突出。"_s, u"四、征求意见情况："_s + opinions,
+                                   u"考察人：张三"_s}));
+        FormDocument form;
+        const QString path = folder.filePath(u"deck.pptx"_s);
+        QVERIFY(BuildCommitteeDeck(form, {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+                                   path, nullptr, nullptr, nullptr));
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        QString findings;
+        QStringList boxes;
+        for (int slide = 1; slide <= deck.slideCount(); ++slide) {
+            if (deck.text(slide, 1).startsWith(u"三、考察情况"_s)) {
+                findings += deck.text(slide, 2).remove(u'\n');
+                boxes.append(deck.text(slide, 4));
+            }
+        }
+        QCOMPARE(boxes.size(), slides);
+        const QString shown = u"　　四、征求意见情况："_s + opinions;
+        QCOMPARE(boxes.last(), inTheirBox ? shown : QString());
+        QCOMPARE(findings.contains(shown), !inTheirBox);
+        QVERIFY(findings.startsWith(u"    一是一、政治素质好。"_s));
+    }
+
+    // A material no report holds, a finding of millions of characters, fills a bounded number of slides.
+    void hugeMaterialFillsBoundedSlides()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.lrm"_s)));
+        QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'),
+                                  {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
+        FormDocument form;
+        const QString path = folder.filePath(u"deck.pptx"_s);
+        QVERIFY(BuildCommitteeDeck(form, {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+                                   path, nullptr, nullptr, nullptr));
+        PptxDeck deck;
+        QVERIFY(deck.open(path));
+        QCOMPARE(deck.slideCount(), 1 + 2 + 50);
+        QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.

@@ -87,6 +87,25 @@ private Q_SLOTS:
         QCOMPARE(material.summary, u"\r\n"_s);
     }
 
+    // The deck shows what the paragraph on the opinions solicited says after its heading.
+    void opinionsAfterTheirHeading_data()
+    {
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::addColumn<QString>("opinions");
+        QTest::newRow("after the colon") << Paragraphs({u"四、征求意见情况：征求了纪委意见，无不良反映。"_s})
+                                         << u"征求了纪委意见，无不良反映。"_s;
+        QTest::newRow("half-width colon and blanks")
+            << Paragraphs({u"  （四）征求意见情况: 　征求了纪委意见。"_s}) << u"征求了纪委意见。"_s;
+        QTest::newRow("the later one") << Paragraphs({u"征求意见情况：甲。"_s, u"征求意见情况：乙。"_s}) << u"乙。"_s;
+        QTest::newRow("a heading alone") << Paragraphs({u"四、征求意见情况"_s, u"征求了纪委意见。"_s}) << QString();
+    }
+    void opinionsAfterTheirHeading()
+    {
+        QFETCH(QStringList, paragraphs);
+        QFETCH(QString, opinions);
+        QCOMPARE(ParseInvestigationMaterial(paragraphs).opinions, opinions);
+    }
+
     // Many paragraphs naming examiners used to grow the text with the square of their number.
     void manyExaminerParagraphsStayLinear()
     {

@@ -165,6 +165,14 @@ private Q_SLOTS:
         QVERIFY(!deck.setAlignment(2, 1, Qt::AlignVCenter));
         QVERIFY(deck.setLeft(2, 1, 100));
         QVERIFY(deck.setWidth(2, 1, 500));
+        // The material's words on the opinions take the place of the template's, in their run's face.
+        QVERIFY(deck.setTextAfter(4, 4, u"征求意见情况："_s, u"征求了市纪委监委等12个单位意见。"_s));
+        QVERIFY(!deck.setTextAfter(4, 4, u"不存在"_s, u"甲"_s));
+        QCOMPARE(deck.text(4, 4), u"　　四、征求意见情况：征求了市纪委监委等12个单位意见。"_s);
+        QCOMPARE(deck.text(2, 1), u"甲\n乙\n丙\n\n丁"_s);
+        QCOMPARE(deck.text(2, 3), QString());
+        QVERIFY(deck.setParagraphIndent(4, 2, 1, 110, -110));
+        QVERIFY(!deck.setParagraphIndent(4, 2, 2, 110, -110));
         QVERIFY(deck.colourParagraphStart(4, 2, 1, 2, Yellow));
         QVERIFY(!deck.colourParagraphStart(4, 2, 2, 2, Yellow));
         QVERIFY(deck.colourText(4, 4, u"情况：征求了"_s, Yellow));
@@ -191,6 +199,9 @@ private Q_SLOTS:
                      qPrintable(run));
         QVERIFY(xml.contains(u"<a:t>　　</a:t></a:r><a:r>"_s));
         QVERIFY(xml.contains(u"<a:t>　　四、征求意见</a:t>"_s));
+        QVERIFY(xml.contains(u"<a:ea typeface=\"楷体\"/></a:rPr><a:t>市纪委监委等12个单位意见。</a:t></a:r><a:endParaRPr"_s));
+        QVERIFY(!xml.contains(u"信访"_s));
+        QVERIFY(xml.contains(u"marL=\"1397000\" indent=\"-1397000\""_s));
         QVERIFY(Inconsistencies(path).isEmpty());
     }
 

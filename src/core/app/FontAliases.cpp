@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +16,14 @@ QByteArray FontAliases()
     Q_INIT_RESOURCE(velmora);
     QFile file(u":/fontconfig/60-velmora-faces.conf"_s);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString AliasedFace(const QString &family)
+{
+    static const QString aliases = QString::fromUtf8(FontAliases());
+    const QRegularExpression alias(u"<family>"_s + QRegularExpression::escape(family) +
+                                   u"</family>\\s*<prefer>\\s*<family>([^<]+)</family>"_s);
+    return alias.match(aliases).captured(1);
 }
 
 bool InstallFontAliases(const QString &configHome, const QString &systemFile)

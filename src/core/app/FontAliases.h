@@ -9,6 +9,9 @@ inline constexpr char SystemFontAliasesFile[] = "/usr/share/fontconfig/conf.avai
 // New Roman, …) to installed faces of the same kind.
 QByteArray FontAliases();
 
+// The installed face the aliases give `family` (黑体 → a Hei face); empty when they name none.
+QString AliasedFace(const QString &family);
+
 // Puts the aliases into the user's fontconfig folder below `configHome` (empty: the XDG config folder),
 // writing only when the file differs, so that office suites opening the documents find Song, Hei and
 // Kai faces instead of a fallback. Nothing is written when `systemFile` exists. True when the aliases

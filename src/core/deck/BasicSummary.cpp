@@ -9,6 +9,8 @@
 using namespace Qt::StringLiterals;
 
 const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
+const QString DutyLabel = u"现任职务："_s;
+const QString OpinionLabel = u"任免意见："_s;
 
 namespace {
 
@@ -98,16 +100,28 @@ QString OpinionText(const FormSheet &sheet)
     return appointment.isEmpty() ? removal : appointment;
 }
 
-} // namespace
-
-QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
+// The text without its line breaks and half-width spaces, as it is wrapped.
+QString FlatText(QStringView text)
 {
     QString flat(text.size(), Qt::Uninitialized);
     const auto flatEnd = std::copy_if(text.begin(), text.end(), flat.begin(),
                                       [](QChar c) { return c != u'\r' && c != u'\n' && c != u' '; });
     flat.truncate(flatEnd - flat.begin());
+    return flat;
+}
+
+QString IndentedFirstLine(const QString &flat)
+{
+    return u"\u3000\u3000"_s + TrimText(flat);
+}
+
+} // namespace
+
+QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
+{
+    QString flat = FlatText(text);
     if (firstLineIndent)
-        flat = u"\u3000\u3000"_s + TrimText(flat);
+        flat = IndentedFirstLine(flat);
     const QByteArray bytes = Gbk::Encode(flat);
     // Whether anything but blanks and control characters follows a position: a byte above 32 (a
     // lead byte or a visible ASCII character) after it. Known once, so every line costs only its own
@@ -182,11 +196,18 @@ QString ProposedAppointmentText(const FormSheet &sheet)
     return post.isEmpty() || post.contains(u"保留"_s) ? post : u'任' + post;
 }
 
+SummaryParagraphs BasicSummaryParagraphs(const FormSheet &sheet, QDate cutoff, QDate today)
+{
+    return {IndentedFirstLine(FlatText(SummarySentence(sheet, cutoff, today))),
+            TrimText(FlatText(StripBlanks(SummaryField(sheet, FieldKey::Duty)))),
+            TrimText(FlatText(OpinionText(sheet)))};
+}
+
 QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &separator, QDate today)
 {
     const QString sentence = WrapLines(SummarySentence(sheet, cutoff, today), 40, 0, true);
     const QString duty =
-        u"现任职务："_s + TrimText(WrapLines(StripBlanks(SummaryField(sheet, FieldKey::Duty)), 30, 10, false));
-    const QString opinion = u"任免意见："_s + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
+        DutyLabel + TrimText(WrapLines(StripBlanks(SummaryField(sheet, FieldKey::Duty)), 30, 10, false));
+    const QString opinion = OpinionLabel + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
     return TrimText(sentence + duty + separator + opinion);
 }

@@ -1,5 +1,6 @@
 #include "deck/CommitteeDeck.h"
 
+#include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "deck/BasicSummary.h"
 #include "deck/PptxDeck.h"
@@ -9,12 +10,15 @@
 #include "material/MaterialFile.h"
 #include "ooxml/CellTextFit.h"
 #include "ooxml/OfficeFiles.h"
+#include "print/FormFonts.h"
 #include "rules/DateText.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -52,52 +56,195 @@ constexpr double FindingsPt = 22;
 constexpr double SmallestFindingsPt = 14;
 constexpr double FindingsSpacing = 1.4;
 const QString InvestigationTitle = u"三、考察情况"_s;
+// The face of the findings and of the words on the opinions.
+const QString FindingsFont = u"楷体"_s;
+// The opinions solicited: the end of the template's heading, before the material's words, and the
+// template's spacing.
+const QString OpinionsMarker = u"征求意见情况："_s;
+constexpr double OpinionsSpacing = 1.3;
+// Far more investigation slides than any material fills; what a hostile one holds beyond them is left out,
+// so that it costs no more than they do.
+constexpr int MaxInvestigationSlides = 50;
 // The recommendation table's text, and the smallest size a long value shrinks to.
 constexpr double TablePt = 18;
 constexpr double SmallestTablePt = 10;
 
+// Far more than the title box (180 pt wide at 18 pt) can show.
+constexpr qsizetype MaxTitleNameLength = 200;
+
+// Widths are measured at this size in pixels and counted in ems: the face's outlines scale linearly.
+constexpr int MeasureEmPx = 100;
+// The space an office suite may set between a Chinese character and a Latin letter or digit beside it.
+constexpr double ChineseLatinGapEm = 0.25;
+// Lines are broken by the measured widths with this share of the box's width in hand, so that no
+// viewer, rounding advances its own way, wraps them again.
+constexpr double WidthReserve = 0.94;
+
+// A paragraph measured in the face its box shows it in: its label stays whole on the first line, and
+// the lines after it start under the label's end.
+struct MeasuredParagraph
+{
+    QString label;
+    QString text;
+    double labelEm = 0;
+    QList<double> advancesEm; // one per UTF-16 unit of the text
+};
+
+// The face a box names where it is installed, else the face the program's aliases give it, which is
+// what an office suite on this machine shows.
+QFont MeasureFont(const QString &face, bool bold)
+{
+    const QString installed = InstalledFace({face, AliasedFace(face)});
+    QFont font(installed.isEmpty() ? face : installed);
+    font.setPixelSize(MeasureEmPx);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool IsChinese(QChar c)
+{
+    return c.unicode() >= 0x2E80 && !c.isSurrogate();
+}
+
+MeasuredParagraph Measured(const QFontMetricsF &metrics, const QString &label, const QString &text)
+{
+    const double em = MeasureEmPx;
+    MeasuredParagraph paragraph{label, text, metrics.horizontalAdvance(label) / em, {}};
+    paragraph.advancesEm.reserve(text.size());
+    // A text repeats its characters: each is measured once.
+    QHash<char32_t, double> advances;
+    QChar before = label.isEmpty() ? QChar() : label.back();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // LibreOffice sets a narrow space between Chinese and Latin letters or digits ("第 3 中学").
+        const QChar c = text.at(i);
+        const double gap =
+            !before.isNull() && !before.isSpace() && !c.isSpace() && IsChinese(before) != IsChinese(c)
+                ? ChineseLatinGapEm
+                : 0;
+        before = c;
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
+        auto advance = advances.find(character);
+        if (advance == advances.end())
+            advance = advances.insert(character, metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1)) / em);
+        paragraph.advancesEm.append(*advance + gap);
+        if (pair)
+            paragraph.advancesEm.append(0);
+        i += pair;
+    }
+    return paragraph;
+}
+
+QList<MeasuredParagraph> Measured(const QFontMetricsF &metrics, const QStringList &paragraphs)
+{
+    QList<MeasuredParagraph> measured;
+    for (const QString &paragraph : paragraphs)
+        measured.append(Measured(metrics, QString(), paragraph));
+    return measured;
+}
+
+// Where the paragraph's lines after its first begin at `sizePt` in a box `widthPt` wide inside its insets.
+QList<qsizetype> LineBreaks(const MeasuredParagraph &paragraph, double sizePt, double widthPt)
+{
+    const double column = std::max(widthPt * WidthReserve / sizePt - paragraph.labelEm, 1.0);
+    return LineBreakOffsets(paragraph.text, paragraph.advancesEm, column);
+}
+
+// The paragraphs broken into lines as above.
+QList<QStringList> BrokenLines(const QList<MeasuredParagraph> &paragraphs, double sizePt, double widthPt)
+{
+    QList<QStringList> broken;
+    for (const MeasuredParagraph &paragraph : paragraphs) {
+        QStringList lines;
+        qsizetype from = 0;
+        for (const qsizetype at : LineBreaks(paragraph, sizePt, widthPt)) {
+            lines.append(paragraph.text.sliced(from, at - from));
+            from = at;
+        }
+        lines.append(paragraph.text.sliced(from));
+        lines.first().prepend(paragraph.label);
+        broken.append(lines);
+    }
+    return broken;
+}
+
+qsizetype LineCount(const QList<MeasuredParagraph> &paragraphs, double sizePt, double widthPt)
+{
+    qsizetype lines = 0;
+    for (const MeasuredParagraph &paragraph : paragraphs)
+        lines += 1 + LineBreaks(paragraph, sizePt, widthPt).size();
+    return lines;
+}
+
+qsizetype LineCount(const QList<QStringList> &paragraphs)
+{
+    qsizetype lines = 0;
+    for (const QStringList &paragraph : paragraphs)
+        lines += paragraph.size();
+    return lines;
+}
+
 // The largest size in half points from `largest` down to `smallest` at which the paragraphs fit a
 // text box of the slide's shape at `spacing`; 0 when they do not fit even at the smallest.
-double FittingBoxSize(const PptxDeck &deck, int slide, int shape, const QStringList &paragraphs, double largest,
-                      double smallest, double spacing)
+double FittingBoxSize(const PptxDeck &deck, int slide, int shape, const QList<MeasuredParagraph> &paragraphs,
+                      double largest, double smallest, double spacing)
 {
     const double width = deck.width(slide, shape) - BoxSideInsetsPt;
     const double height = deck.height(slide, shape) - BoxInsetsPt;
     for (double size = largest; size >= smallest; size -= 0.5) {
-        if (WrappedLineCount(paragraphs, width, size, false) * size * SingleLineFactor * spacing <= height)
+        if (LineCount(paragraphs, size, width) * size * SingleLineFactor * spacing <= height)
             return size;
     }
     return 0;
 }
 
-// Far more than the title box (180 pt wide at 18 pt) can show.
-constexpr qsizetype MaxTitleNameLength = 200;
-
-void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const QString &summary, bool hasMaterial)
+void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const SummaryParagraphs &summary,
+                    bool hasMaterial)
 {
-    // The slide text: the summary's lines joined by CR LF; long ones are set closer. A continued post
-    // starts under the text after its label ("现任职务：", five characters of one em), not under ten
-    // narrow blanks.
-    QStringList lines = summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
-    for (QString &line : lines) {
-        if (line.startsWith(QString(10, u' ')))
-            line.replace(0, 10, QString(5, QChar(0x3000)));
-    }
-    const double spacing = lines.size() > 9 ? 1.3 : 1.5;
-    // Lines beyond those that fit at the smallest size could not show: they are not laid out, so a
-    // field of megabytes costs no more than a full slide.
+    // The slide's lines are broken here, by the widths of the face it is shown in, and each is a line of
+    // its own in the box, so no viewer breaks them elsewhere. The lines of a post after the first start
+    // under the text after its label, by a hanging indent of the label's width.
+    const QFontMetricsF metrics(MeasureFont(SummaryFont, true));
+    const QList<MeasuredParagraph> paragraphs = {Measured(metrics, QString(), summary.sentence),
+                                                 Measured(metrics, DutyLabel, summary.duty),
+                                                 Measured(metrics, OpinionLabel, summary.opinion)};
+    const double boxWidth = deck.width(slide, SummaryShape) - BoxSideInsetsPt;
     const double boxHeight = deck.height(slide, SummaryShape);
-    const auto showable = qsizetype((boxHeight - BoxInsetsPt) / (SmallestSummaryPt * SingleLineFactor * spacing));
-    if (lines.size() > qMax<qsizetype>(1, showable))
-        lines.resize(qMax<qsizetype>(1, showable));
-    const QString text = TrimText(lines.join(u"\r\n"_s));
+    // A long summary shrinks so that it stays on the slide; long ones are set closer.
+    double size = SummaryPt;
+    QList<QStringList> lines = BrokenLines(paragraphs, size, boxWidth);
+    const auto spacingOf = [](qsizetype count) { return count > 9 ? 1.3 : 1.5; };
+    while (size > SmallestSummaryPt &&
+           SummaryFontSize(LineCount(lines), spacingOf(LineCount(lines)), boxHeight) < size) {
+        size -= 0.5;
+        lines = BrokenLines(paragraphs, size, boxWidth);
+    }
+    const double spacing = spacingOf(LineCount(lines));
+    // Lines beyond those that fit at the smallest size could not show.
+    const qsizetype showable =
+        std::max<qsizetype>(1, qsizetype((boxHeight - BoxInsetsPt) / (size * SingleLineFactor * spacing)));
+    for (qsizetype extra = LineCount(lines) - showable; extra > 0;) {
+        const qsizetype cut = std::min(extra, lines.last().size());
+        lines.last().resize(lines.last().size() - cut);
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        extra -= cut;
+    }
+    QStringList text;
+    for (const QStringList &paragraph : std::as_const(lines))
+        text.append(paragraph.join(u'\v'));
     deck.setBackgroundGradient(slide, Red, Red);
-    deck.setText(slide, SummaryShape, text);
+    deck.setText(slide, SummaryShape, TrimText(text.join(u"\r\n"_s)));
     deck.setHangingPunctuation(slide, SummaryShape, true);
-    // A long summary shrinks so that it stays on the slide.
-    deck.setFont(slide, SummaryShape, SummaryFont,
-                 SummaryFontSize(lines.size(), spacing, boxHeight), true, White);
+    deck.setFont(slide, SummaryShape, SummaryFont, size, true, White);
     deck.setLineSpacing(slide, SummaryShape, spacing);
+    // Set as broken: justified, a line that a word sent short would have its gaps stretched.
+    deck.setAlignment(slide, SummaryShape, Qt::AlignLeft);
+    for (int paragraph = 2; paragraph <= 3; ++paragraph) {
+        const double label = paragraphs.at(paragraph - 1).labelEm * size;
+        deck.setParagraphIndent(slide, SummaryShape, paragraph, label, -label);
+    }
     deck.setLeft(slide, SummaryShape, 210);
     // The title box shows some ten characters a line, so a longer name could not show whole.
     const QString name = TrimText(form.sheet().text(FieldKey::Name).left(MaxTitleNameLength)).remove(u'，');
@@ -154,52 +301,125 @@ void FillRecommendationSlide(PptxDeck &deck, int slide, const RecommendationFigu
 }
 
 // Fills one investigation slide with findings; only the last of a person's slides shows the
-// opinions solicited and the examiners, so that the findings never run under them.
+// opinions solicited (unless they went on among the findings) and the examiners, so that the findings
+// never run under them. `numbered` is the first paragraph that opens with its numbering ("一是"): on a
+// slide that goes on with a paragraph begun before, the second.
 void FillInvestigationSlide(PptxDeck &deck, int slide, const QStringList &findings, double sizePt, bool continued,
-                            const InvestigationMaterial *last)
+                            int numbered, const InvestigationMaterial *last, double opinionsPt)
 {
     deck.setText(slide, FindingsShape, findings.join(u"\r\n"_s));
     deck.setFontSize(slide, FindingsShape, sizePt);
     deck.setLineSpacing(slide, FindingsShape, FindingsSpacing);
     deck.colourText(slide, FindingsShape, u"主要不足"_s, Yellow);
     // The numbering of the first nine findings ("一是" ...) stands out.
-    for (int paragraph = 1; paragraph <= 9; ++paragraph)
+    for (int paragraph = numbered; paragraph <= 9; ++paragraph)
         deck.colourParagraphStart(slide, FindingsShape, paragraph, 2, Yellow);
     if (continued)
         deck.setText(slide, InvestigationTitleShape, InvestigationTitle + u"（续）"_s);
+    // A material that says nothing of them leaves the template's words on the opinions.
+    if (last && opinionsPt > 0) {
+        if (!last->opinions.isEmpty())
+            deck.setTextAfter(slide, OpinionsShape, OpinionsMarker, last->opinions);
+        deck.setFontSize(slide, OpinionsShape, opinionsPt);
+    } else {
+        deck.setText(slide, OpinionsShape, QString());
+    }
     if (last) {
         deck.setText(slide, ExaminersShape, last->examiners);
         deck.setLineSpacing(slide, ExaminersShape, 1.0);
     } else {
-        deck.setText(slide, OpinionsShape, QString());
         deck.setText(slide, ExaminersShape, QString());
     }
 }
 
+// The start of the paragraphs that could show in the shape's box at the findings' smallest size: what
+// lies beyond could not fit, so a paragraph of megabytes costs no more than a full box per slide.
+QStringList ShowablePart(const PptxDeck &deck, int slide, int shape, const QStringList &paragraphs)
+{
+    // No character is narrower than a fifth of an em, and no line lower than an em.
+    const qsizetype room = qsizetype((deck.width(slide, shape) / (SmallestFindingsPt * 0.2) + 1) *
+                                     (deck.height(slide, shape) / SmallestFindingsPt + 1));
+    QStringList showable;
+    qsizetype used = 0;
+    for (const QString &paragraph : paragraphs) {
+        if (used > room)
+            break;
+        showable.append(paragraph.left(room + 1 - used));
+        used += showable.last().size() + 1;
+    }
+    return showable;
+}
+
 // The investigation slides of a person: the findings as large as they fit, down to the smallest
-// size; what does not fit then goes on, whole paragraphs at a time, on slides of the same title and
-// "（续）".
+// size; what does not fit then goes on, whole paragraphs at a time where one fits a slide, else line
+// by line, on slides of the same title and "（续）". The opinions solicited shrink the same way in
+// their own box; when they do not fit it even at the smallest size, they follow the findings.
 void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &material)
 {
     QStringList paragraphs = material.summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    int slide = deck.copySlideToEnd(InvestigationSlide);
+    if (slide == 0)
+        return;
+    const QFontMetricsF metrics(MeasureFont(FindingsFont, false));
+    // The template's heading on the opinions, then the material's words or else the template's own.
+    QString opinions = deck.text(slide, OpinionsShape);
+    if (const qsizetype heading = opinions.indexOf(OpinionsMarker); heading >= 0 && !material.opinions.isEmpty())
+        opinions = opinions.left(heading + OpinionsMarker.size()) + material.opinions;
+    const double opinionsPt = ShowablePart(deck, slide, OpinionsShape, {opinions}) == QStringList{opinions}
+                                  ? FittingBoxSize(deck, slide, OpinionsShape, Measured(metrics, {opinions}),
+                                                   FindingsPt, SmallestFindingsPt, OpinionsSpacing)
+                                  : 0;
+    if (opinionsPt == 0) {
+        while (!paragraphs.isEmpty() && TrimText(paragraphs.last()).isEmpty())
+            paragraphs.removeLast();
+        paragraphs.append(opinions);
+    }
     bool continued = false;
-    for (;;) {
-        const int slide = deck.copySlideToEnd(InvestigationSlide);
+    int numbered = 1;
+    for (int count = 1;; ++count, slide = deck.copySlideToEnd(InvestigationSlide)) {
         if (slide == 0)
             return;
-        const double size = FittingBoxSize(deck, slide, FindingsShape, paragraphs, FindingsPt, SmallestFindingsPt,
-                                           FindingsSpacing);
-        if (size > 0 || paragraphs.size() < 2) {
-            FillInvestigationSlide(deck, slide, paragraphs, size > 0 ? size : SmallestFindingsPt, continued, &material);
+        const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
+        const QList<MeasuredParagraph> measured = Measured(metrics, showable);
+        const double size = showable == paragraphs ? FittingBoxSize(deck, slide, FindingsShape, measured, FindingsPt,
+                                                                    SmallestFindingsPt, FindingsSpacing)
+                                                   : 0;
+        if (size > 0) {
+            FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &material, opinionsPt);
             return;
         }
-        qsizetype shown = 1;
-        while (shown + 1 < paragraphs.size() &&
-               FittingBoxSize(deck, slide, FindingsShape, paragraphs.mid(0, shown + 1), SmallestFindingsPt,
-                              SmallestFindingsPt, FindingsSpacing) > 0)
-            ++shown;
-        FillInvestigationSlide(deck, slide, paragraphs.mid(0, shown), SmallestFindingsPt, continued, nullptr);
-        paragraphs.remove(0, shown);
+        // At the smallest size: the whole paragraphs that fit, then the lines of the next that still do.
+        const double width = deck.width(slide, FindingsShape) - BoxSideInsetsPt;
+        qsizetype room = qsizetype((deck.height(slide, FindingsShape) - BoxInsetsPt) /
+                                   (SmallestFindingsPt * SingleLineFactor * FindingsSpacing));
+        QStringList onSlide;
+        for (const MeasuredParagraph &paragraph : measured) {
+            const QList<qsizetype> breaks = LineBreaks(paragraph, SmallestFindingsPt, width);
+            if (breaks.size() < room) {
+                onSlide.append(paragraph.text);
+                room -= breaks.size() + 1;
+                continue;
+            }
+            if (room > 0)
+                onSlide.append(paragraph.text.left(breaks.at(room - 1)));
+            break;
+        }
+        if (onSlide.isEmpty()) // a box too small for a line shows what it can
+            onSlide = showable.mid(0, 1);
+        if (count == MaxInvestigationSlides) {
+            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material, 0);
+            return;
+        }
+        FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, nullptr, 0);
+        // The paragraphs shown whole are done; one shown in part goes on on the next slide.
+        qsizetype whole = 0;
+        while (whole < onSlide.size() && onSlide.at(whole).size() == paragraphs.at(whole).size())
+            ++whole;
+        const bool split = whole < onSlide.size();
+        if (split)
+            paragraphs[whole].remove(0, onSlide.at(whole).size());
+        paragraphs.remove(0, whole);
+        numbered = split ? 2 : 1;
         continued = true;
     }
 }
@@ -266,8 +486,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
         } else {
             ++people;
-            const QString summary = BuildBasicSummary(form.sheet(), request.cutoff, u"\n"_s, request.today);
-            FillBasicSlide(deck, deck.copySlideToEnd(BasicSlide), form, summary, chosen.hasMaterial);
+            FillBasicSlide(deck, deck.copySlideToEnd(BasicSlide), form,
+                           BasicSummaryParagraphs(form.sheet(), request.cutoff, request.today), chosen.hasMaterial);
             if (chosen.hasMaterial) {
                 FillRecommendationSlide(deck, deck.copySlideToEnd(RecommendationSlide),
                                         RecommendationValues(material.recommendation, chosen.name,

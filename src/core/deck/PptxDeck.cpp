@@ -623,6 +623,69 @@ bool PptxDeck::colourParagraphStart(int slide, int shape, int paragraph, int cha
     return true;
 }
 
+QString PptxDeck::text(int slide, int shape) const
+{
+    QStringList paragraphs;
+    if (m_package)
+        for (pugi::xml_node paragraph : Paragraphs(m_package->shape(slide, shape)))
+            paragraphs.append(JoinedText(DrawingTextPieces(paragraph)));
+    return paragraphs.join(u'\n');
+}
+
+bool PptxDeck::setParagraphIndent(int slide, int shape, int paragraph, double leftPt, double firstLinePt)
+{
+    const QList<pugi::xml_node> paragraphs =
+        m_package ? Paragraphs(m_package->shape(slide, shape)) : QList<pugi::xml_node>();
+    if (paragraph < 1 || paragraph > paragraphs.size() || !Coordinate(leftPt) || leftPt < 0 ||
+        !Coordinate(firstLinePt))
+        return false;
+    const pugi::xml_node properties = FirstChildOrNew(paragraphs.at(paragraph - 1), "a:pPr");
+    SetAttribute(properties, "marL", Emu(leftPt).constData());
+    SetAttribute(properties, "indent", Emu(firstLinePt).constData());
+    m_package->slideChanged(slide);
+    return true;
+}
+
+bool PptxDeck::setTextAfter(int slide, int shape, const QString &marker, const QString &text)
+{
+    if (!m_package || marker.isEmpty())
+        return false;
+    for (pugi::xml_node paragraph : Paragraphs(m_package->shape(slide, shape))) {
+        const qsizetype at = JoinedText(DrawingTextPieces(paragraph)).indexOf(marker);
+        if (at < 0)
+            continue;
+        const qsizetype end = at + marker.size();
+        SplitAt(paragraph, end);
+        pugi::xml_node markerRun;
+        QList<pugi::xml_node> following;
+        qsizetype offset = 0;
+        for (pugi::xml_node child : paragraph.children()) {
+            if (!IsAnyOf(child, std::array{"a:r", "a:br", "a:fld"}))
+                continue;
+            if (offset >= end)
+                following.append(child);
+            else if (Is(child, "a:r"))
+                markerRun = child;
+            offset += Is(child, "a:br") ? 1 : QString::fromUtf8(child.child("a:t").text().get()).size();
+        }
+        const auto run =
+            std::find_if(following.begin(), following.end(), [](pugi::xml_node n) { return Is(n, "a:r"); });
+        const pugi::xml_node target =
+            run != following.end() ? *run : paragraph.insert_copy_after(markerRun, markerRun);
+        if (!target)
+            return false;
+        for (pugi::xml_node node : following)
+            if (node != target)
+                paragraph.remove_child(node);
+        // One run holds no paragraph or line break.
+        const QString oneLine = ParagraphLines(text).join(u' ').replace(u'\v', u' ');
+        target.child("a:t").text().set(oneLine.toUtf8().constData());
+        m_package->slideChanged(slide);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 // A table cell as the deck's calls address it: the start of the merged region it lies in, the

@@ -70,6 +70,14 @@ public:
     // Colours the first `characters` characters of paragraph `paragraph` after its leading blanks,
     // such as the numbering "一是"; false without that paragraph.
     bool colourParagraphStart(int slide, int shape, int paragraph, int characters, QColor colour);
+    // The text of a shape, paragraphs separated by LF and line breaks as "\v"; empty for one without.
+    QString text(int slide, int shape) const;
+    // Sets paragraph `paragraph`'s left margin and where its first line starts from that margin (a
+    // negative `firstLinePt`: a hanging indent), in points.
+    bool setParagraphIndent(int slide, int shape, int paragraph, double leftPt, double firstLinePt);
+    // Replaces what follows the first occurrence of `marker` in its paragraph by `text`, formatted like
+    // the run that followed the marker (the marker's own when none did); false when it does not occur.
+    bool setTextAfter(int slide, int shape, const QString &marker, const QString &text);
     // Replaces the text of a table cell; a cell inside a merged region stands for the region, whose
     // top-left cell takes the text. CR LF, CR or LF start a new paragraph.
     bool setCellText(int slide, int shape, int row, int column, const QString &text);

@@ -10,6 +10,7 @@ namespace {
 const QStringList Headings = {u"民主推荐情况"_s, u"征求意见情况"_s, u"主要不足"_s, u"不良反映"_s, u"考察人"_s};
 const QString FourBlanks = u"    "_s;
 const QString FourFullWidthSpaces = u"\u3000\u3000\u3000\u3000"_s;
+const QString OpinionsHeading = u"征求意见情况"_s;
 
 bool HasHeading(const QString &text)
 {
@@ -27,6 +28,17 @@ QString LeftTrimmed(const QString &text)
     while (start < text.size() && text[start].unicode() <= 32)
         ++start;
     return text.sliced(start);
+}
+
+// The text after the heading of the opinions paragraph ("四、征求意见情况：征求了……"), without the
+// colon and blanks that close the heading.
+QString TextAfterHeading(const QString &text, const QString &heading)
+{
+    qsizetype start = text.indexOf(heading) + heading.size();
+    while (start < text.size() && (text[start] == u'：' || text[start] == u':' ||
+                                   text[start].unicode() <= 32 || text[start] == QChar(0x3000)))
+        ++start;
+    return TrimText(text.sliced(start));
 }
 
 } // namespace
@@ -84,6 +96,8 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs)
                     shortcomings = FourBlanks + text;
                 if (text.contains(u"民主推荐情况"_s))
                     material.recommendation = TrimText(HalfWidthText(text));
+                if (text.contains(OpinionsHeading))
+                    material.opinions = TextAfterHeading(text, OpinionsHeading);
             }
         }
         // The examiners' block runs from the first paragraph naming them to the end, each later

@@ -9,6 +9,7 @@ struct InvestigationMaterial
     QString summary;        // numbered first sentences of the plain paragraphs, then the shortcomings line
     QString recommendation; // the democratic-recommendation paragraph, normalized; empty when none
     QString examiners;      // the block from the paragraph naming the examiners to the end
+    QString opinions;       // the opinions paragraph's text after its heading; empty when there is none
 };
 
 // 1 to 9 as Chinese numerals; the empty text for any other number.

@@ -34,9 +34,25 @@ double Advance(QChar c, bool latinInSong)
     return (c == u'\t' ? 4 * metrics.horizontalAdvance(u' ') : metrics.horizontalAdvance(c)) * 72.0 / 96.0;
 }
 
-// Where the lines after the first begin: between words, as LineStarts allows; a word wider than the
-// column is broken between its characters, as the word processors do.
-QList<qsizetype> LineBreaks(const QString &text, double width, double scale, bool latinInSong)
+// The advances of the text's characters at `scale` times ReferencePt.
+QList<double> Advances(const QString &text, double scale, bool latinInSong)
+{
+    QList<double> advances;
+    advances.reserve(text.size());
+    for (const QChar c : text)
+        advances.append(Advance(c, latinInSong) * scale);
+    return advances;
+}
+
+double ColumnWidth(double widthPt, double sizePt, double indentEm)
+{
+    // At least an em, so that every line holds a character.
+    return std::max((widthPt - indentEm * sizePt) * WidthReserve, sizePt);
+}
+
+} // namespace
+
+QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &advances, double width)
 {
     const QList<bool> starts = LineStarts(text);
     QList<qsizetype> breaks;
@@ -47,7 +63,7 @@ QList<qsizetype> LineBreaks(const QString &text, double width, double scale, boo
             ++end;
         double unit = 0;
         for (qsizetype i = at; i < end; ++i)
-            unit += Advance(text.at(i), latinInSong) * scale;
+            unit += advances.at(i);
         // Blanks at the end of a line hang over it.
         if (used + unit > width && used > 0 && !text.at(at).isSpace()) {
             breaks.append(at);
@@ -57,26 +73,17 @@ QList<qsizetype> LineBreaks(const QString &text, double width, double scale, boo
             used += unit;
         } else {
             for (qsizetype i = at; i < end; ++i) {
-                const double advance = Advance(text.at(i), latinInSong) * scale;
-                if (used + advance > width && used > 0 && !text.at(i).isLowSurrogate()) {
+                if (used + advances.at(i) > width && used > 0 && !text.at(i).isLowSurrogate()) {
                     breaks.append(i);
                     used = 0;
                 }
-                used += advance;
+                used += advances.at(i);
             }
         }
         at = end;
     }
     return breaks;
 }
-
-double ColumnWidth(double widthPt, double sizePt, double indentEm)
-{
-    // At least an em, so that every line holds a character.
-    return std::max((widthPt - indentEm * sizePt) * WidthReserve, sizePt);
-}
-
-} // namespace
 
 double TextWidthEm(QStringView text, bool latinInSong)
 {
@@ -92,14 +99,17 @@ int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizeP
     const double width = ColumnWidth(widthPt, sizePt, indentEm);
     int lines = 0;
     for (const QString &paragraph : paragraphs)
-        lines += 1 + int(LineBreaks(paragraph, width, sizePt / ReferencePt, latinInSong).size());
+        lines +=
+            1 + int(LineBreakOffsets(paragraph, Advances(paragraph, sizePt / ReferencePt, latinInSong), width)
+                        .size());
     return lines;
 }
 
 QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
                                   double indentEm)
 {
-    return LineBreaks(paragraph, ColumnWidth(widthPt, sizePt, indentEm), sizePt / ReferencePt, latinInSong);
+    return LineBreakOffsets(paragraph, Advances(paragraph, sizePt / ReferencePt, latinInSong),
+                            ColumnWidth(widthPt, sizePt, indentEm));
 }
 
 double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,

@@ -27,6 +27,12 @@ double TextWidthEm(QStringView text, bool latinInSong);
 int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong,
                      double indentEm = 0);
 
+// Where the lines of `text` after its first begin, as offsets into it, in a column `width` wide when its
+// UTF-16 units are `advances` wide (in the same unit; a pair's low surrogate 0): between words, as
+// LineStarts allows; a word wider than the column breaks between its characters, as the word
+// processors do.
+QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &advances, double width);
+
 // Where the lines of a paragraph after its first begin, as offsets into it, in a column as above.
 QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
                                   double indentEm = 0);

@@ -109,8 +109,10 @@ BoxText::BoxText(const QString &text, const TextStyle &style, const QSizeF &size
         if (!m_fits)
             fitsAt(fitting);
     }
-    if (m_style.breaksAtBlanks)
+    if (m_style.breaksAtBlanks) {
+        breakAtBlanks();
         balanceLines();
+    }
     if (m_style.distributed)
         spreadLines();
 }
@@ -145,7 +147,7 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
             indent = textStart < start + line.textLength() ? qMin(line.cursorToX(textStart), width / 2)
                                                            : width / 2;
         }
-        if (m_style.breaksAtBlanks)
+        if (m_wordsDown)
             moveWordDown(line, lineWidth, font);
         if (m_style.wraps)
             keepWordsWhole(line);
@@ -176,6 +178,20 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
         }
     }
     return m_fits;
+}
+
+// The size is the largest at which the lines, filled, fit the box; at that size a line ends at a blank
+// (or a name's middle dot) rather than inside the word after it, unless that takes another line.
+void BoxText::breakAtBlanks()
+{
+    if (!m_fits)
+        return;
+    const int filled = m_visibleLines;
+    m_wordsDown = true;
+    if (!layOut(m_pointSize, m_size.width()) || m_visibleLines > filled) {
+        m_wordsDown = false;
+        layOut(m_pointSize, m_size.width());
+    }
 }
 
 // In a box one table row high, a text without word ends that takes two or three lines gets lines of

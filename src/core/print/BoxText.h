@@ -20,7 +20,8 @@ struct TextStyle
     Qt::Alignment alignment = Qt::AlignCenter;
     bool wraps = true;           // a line longer than the box continues on the next line, between words
     bool breaksAtBlanks = false; // such a line breaks at a blank before it breaks between other words, and
-                                 // a short text without blanks wraps into lines of even length
+                                 // a short text without blanks wraps into lines of even length, where
+                                 // that takes no more lines than filling each line does
     bool hangs = false;          // a continued line starts under the entry's text, not under its dates
     bool distributed = false;    // each line's characters spread evenly over the whole width
     bool keepsBlanks = false;    // blanks at the end of a line count for its alignment
@@ -67,6 +68,7 @@ public:
 
 private:
     bool layOut(double pointSize, double wrapWidth);
+    void breakAtBlanks();
     void balanceLines();
     void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
     void keepWordsWhole(QTextLine &line) const;
@@ -81,6 +83,7 @@ private:
     double m_pointSize = 0;
     bool m_fits = false;
     int m_visibleLines = 0;
+    bool m_wordsDown = false; // lines end at blanks rather than inside the word after them
     std::unique_ptr<QTextLayout> m_layout;
     QList<QGlyphRun> m_spread; // the glyphs of distributed lines, moved apart
 };
