@@ -8,7 +8,7 @@
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "formfile/GifWriter.h"
+#include "photo/GifWriter.h"
 #include "material/MaterialFile.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"

@@ -1,7 +1,7 @@
 // The photo reader on any file: the format told by the signature, then the copies made from it.
 #include "FuzzSupport.h"
 
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

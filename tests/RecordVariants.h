@@ -3,8 +3,8 @@
 #include "TestFiles.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "rules/GbkText.h"
-#include "rules/TextRules.h"
+#include "text/GbkText.h"
+#include "text/TextRules.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #include "deck/BasicSummary.h"
+#include "text/LineBreaks.h"
 #include "deck/SelectionLine.h"
 #include "deck/RecommendationValues.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
 
 #include <QRegularExpression>

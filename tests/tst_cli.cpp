@@ -3,7 +3,7 @@
 
 #include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "rules/ResumeAlignment.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
 #include "print/FormListDialog.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "material/MaterialFile.h"
 #include "ooxml/ZipPackage.h"
 

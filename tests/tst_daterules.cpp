@@ -1,4 +1,4 @@
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "rules/StandardPhrases.h"
 
 #include <QTest>

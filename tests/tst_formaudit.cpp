@@ -2,7 +2,7 @@
 
 #include "app/FormFolder.h"
 #include "audit/FormAudit.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "rules/FormChecks.h"
 
 #include <QDir>

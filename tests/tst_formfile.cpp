@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 
 #include "formfile/FormDocument.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QFile>

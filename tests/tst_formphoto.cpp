@@ -2,9 +2,9 @@
 
 #include "app/OldPhotoCopies.h"
 #include "formfile/FormDocument.h"
-#include "formfile/GifWriter.h"
-#include "sheet/FormPhoto.h"
-#include "sheet/GifDecoder.h"
+#include "photo/GifWriter.h"
+#include "photo/FormPhoto.h"
+#include "photo/GifDecoder.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "formfile/FormRecord.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
 
 #include <QFile>

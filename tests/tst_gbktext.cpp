@@ -1,4 +1,4 @@
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>

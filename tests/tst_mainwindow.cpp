@@ -4,7 +4,7 @@
 #include "app/FormChooserDialog.h"
 #include "app/MessageTexts.h"
 #include "rules/AgeCutoffDialog.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "sheet/SheetView.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 
 #include "material/DocxText.h"
 #include "material/MaterialFile.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "app/FormFolder.h"
 #include "app/NativeNames.h"
 #include "formfile/FormDocument.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "rules/ResumeAlignment.h"
+#include "rules/ResumeEntries.h"
 
 #include <QTest>
 

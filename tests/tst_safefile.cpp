@@ -5,7 +5,7 @@
 #include "deck/CommitteeDeck.h"
 #include "listing/ListTable.h"
 #include "print/FormPainter.h"
-#include "sheet/SheetExport.h"
+#include "listing/SheetExport.h"
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>

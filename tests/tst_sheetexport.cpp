@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
 #include "sheet/FormSheet.h"
-#include "sheet/SheetExport.h"
+#include "listing/SheetExport.h"
 
 #include <QFileInfo>
 #include <QProcess>

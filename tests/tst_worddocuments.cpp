@@ -3,7 +3,7 @@
 #include "app/FontAliases.h"
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "ooxml/CellTextFit.h"
 #include "ooxml/OfficeFiles.h"
 #include "word/DocxDocument.h"

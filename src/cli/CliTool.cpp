@@ -11,7 +11,7 @@
 #include "deck/CheckReport.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "rules/ResumeAlignment.h"
 
 #include <QCommandLineParser>

@@ -5,7 +5,7 @@
 #include "app/OutputPath.h"
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
-#include "rules/TextRules.h"
+#include "text/TextRules.h"
 #include "material/InvestigationMaterial.h"
 
 using namespace Qt::StringLiterals;

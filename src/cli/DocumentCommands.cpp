@@ -12,7 +12,7 @@
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
 #include "word/WordDocuments.h"

@@ -1,7 +1,7 @@
 #include "app/FormFolder.h"
 
 #include "app/NativeNames.h"
-#include "rules/DateText.h"
+#include "text/TextRules.h"
 
 #include <QCollator>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/NativeNames.h"
 
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QStringDecoder>

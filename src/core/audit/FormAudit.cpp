@@ -1,7 +1,7 @@
 #include "audit/FormAudit.h"
 
 #include "formfile/FormDocument.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 #include "sheet/SheetLayout.h"
 

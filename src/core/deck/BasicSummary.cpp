@@ -1,14 +1,14 @@
 #include "deck/BasicSummary.h"
 
-#include "rules/DateText.h"
-#include "rules/GbkText.h"
 #include "sheet/FormSheet.h"
+#include "text/DateText.h"
+#include "text/GbkText.h"
+#include "text/LineBreaks.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
 const QString DutyLabel = u"现任职务："_s;
 const QString OpinionLabel = u"任免意见："_s;
 

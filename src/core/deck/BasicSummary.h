@@ -6,9 +6,6 @@
 
 class FormSheet;
 
-// The characters that may not begin a line: they are pulled up to the end of the line before.
-extern const QString NoLineStartChars;
-
 // Breaks GBK text into lines of `width` bytes, each with `indent` half-width spaces in front and
 // CR LF after it; `firstLineIndent` opens the text with two full-width spaces. Spaces and line
 // breaks of the input are dropped first.

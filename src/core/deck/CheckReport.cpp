@@ -4,7 +4,7 @@
 #include "deck/BasicSummary.h"
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
 
 using namespace Qt::StringLiterals;

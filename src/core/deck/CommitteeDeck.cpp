@@ -11,7 +11,7 @@
 #include "ooxml/CellTextFit.h"
 #include "ooxml/OfficeFiles.h"
 #include "print/FormFonts.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "deck/SelectionLine.h"
 
 #include "app/FormFolder.h"
-#include "rules/TextRules.h"
+#include "text/TextRules.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "formfile/FormDocument.h"
 
-#include "formfile/GifWriter.h"
+#include "photo/GifWriter.h"
 
 bool FormDocument::ChoosePhoto(const QString &pictureFile)
 {

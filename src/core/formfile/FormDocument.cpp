@@ -3,7 +3,7 @@
 #include "app/FormFolder.h"
 #include "app/NativeNames.h"
 #include "formfile/FormRecord.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "formfile/FormRecord.h"
 
-#include "rules/DateText.h"
-#include "rules/GbkText.h"
+#include "text/DateText.h"
+#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
 
 namespace {

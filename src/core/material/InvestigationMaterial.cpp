@@ -1,7 +1,7 @@
 #include "material/InvestigationMaterial.h"
 
-#include "rules/DateText.h"
-#include "rules/GbkText.h"
+#include "text/DateText.h"
+#include "text/GbkText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,8 +3,8 @@
 #include "material/DocText.h"
 #include "material/DocxText.h"
 #include "material/HtmlText.h"
-#include "rules/GbkText.h"
-#include "rules/TextRules.h"
+#include "text/GbkText.h"
+#include "text/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>

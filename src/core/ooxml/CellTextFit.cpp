@@ -1,7 +1,7 @@
 #include "ooxml/CellTextFit.h"
 
 #include "print/FormFonts.h"
-#include "rules/LineBreaks.h"
+#include "text/LineBreaks.h"
 
 #include <QFontMetricsF>
 

@@ -1,6 +1,6 @@
 #include "print/BoxText.h"
 
-#include "rules/LineBreaks.h"
+#include "text/LineBreaks.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

@@ -4,7 +4,7 @@
 #include "print/FormPainter.h"
 #include "print/PrintTemplate.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 using namespace Qt::StringLiterals;
 using PrintTemplate::Show;

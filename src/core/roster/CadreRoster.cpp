@@ -1,7 +1,7 @@
 #include "roster/CadreRoster.h"
 
 #include "formfile/FormDocument.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 
 using namespace Qt::StringLiterals;

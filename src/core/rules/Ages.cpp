@@ -1,6 +1,6 @@
 #include "rules/Ages.h"
 
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "rules/FormChecks.h"
 
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 
 namespace {

@@ -11,19 +11,9 @@ constexpr qsizetype GapWidth = 2;
 constexpr int ContinuationIndent = 17;
 constexpr int RemarkIndent = 16; // a leading "(" takes the 17th column
 
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-bool IsDateRunChar(QChar c)
-{
-    return IsDigit(c) || c == u'.' || c == u'-' || c == u'O' || c == u'l';
 }
 
 bool IsPeriodChar(QChar c)
@@ -66,39 +56,6 @@ void LayOutLine(QString &out, QStringView line, bool insideRemark)
 }
 
 } // namespace
-
-QString FixDateLookAlikes(QString text)
-{
-    const QStringView view(text);
-    const qsizetype n = view.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (!IsDateRunChar(view[i])) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        bool hasDigit = false;
-        bool hasLookAlike = false;
-        for (; end < n && IsDateRunChar(view[end]); ++end) {
-            hasDigit = hasDigit || IsDigit(view[end]);
-            hasLookAlike = hasLookAlike || view[end] == u'O' || view[end] == u'l';
-        }
-        const bool letterBefore = i > 0 && IsAsciiLetter(view[i - 1]);
-        const bool letterAfter = end < n && IsAsciiLetter(view[end]);
-        if (hasDigit && hasLookAlike && !letterBefore && !letterAfter) {
-            QChar *run = text.data(); // detaches only when something changes
-            for (qsizetype k = i; k < end; ++k) {
-                if (run[k] == u'O')
-                    run[k] = u'0';
-                else if (run[k] == u'l')
-                    run[k] = u'1';
-            }
-        }
-        i = end;
-    }
-    return text;
-}
 
 QString AlignResume(QStringView resume)
 {

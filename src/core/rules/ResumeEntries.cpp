@@ -1,7 +1,6 @@
 #include "rules/ResumeEntries.h"
 
-#include "rules/ResumeAlignment.h"
-#include "rules/TextRules.h"
+#include "text/TextRules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +18,16 @@ bool IsBlank(QChar c)
 bool IsAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsDateRunChar(QChar c)
+{
+    return IsAsciiDigit(c) || c == u'.' || c == u'-' || c == u'O' || c == u'l';
 }
 
 // Reads a year and month ("2004.9", "2004/09", "2004年9月") at `at` of a half-width line, moving past
@@ -171,4 +180,37 @@ QList<ResumeEntry> ResumeEntries(QStringView resume)
         }
     }
     return entries;
+}
+
+QString FixDateLookAlikes(QString text)
+{
+    const QStringView view(text);
+    const qsizetype n = view.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!IsDateRunChar(view[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool hasDigit = false;
+        bool hasLookAlike = false;
+        for (; end < n && IsDateRunChar(view[end]); ++end) {
+            hasDigit = hasDigit || IsAsciiDigit(view[end]);
+            hasLookAlike = hasLookAlike || view[end] == u'O' || view[end] == u'l';
+        }
+        const bool letterBefore = i > 0 && IsAsciiLetter(view[i - 1]);
+        const bool letterAfter = end < n && IsAsciiLetter(view[end]);
+        if (hasDigit && hasLookAlike && !letterBefore && !letterAfter) {
+            QChar *run = text.data(); // detaches only when something changes
+            for (qsizetype k = i; k < end; ++k) {
+                if (run[k] == u'O')
+                    run[k] = u'0';
+                else if (run[k] == u'l')
+                    run[k] = u'1';
+            }
+        }
+        i = end;
+    }
+    return text;
 }

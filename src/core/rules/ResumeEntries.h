@@ -62,3 +62,7 @@ struct ResumeEntry
 // lines) and continuation lines are no entries; the words of a note opened on an entry's line are
 // left out of its text.
 QList<ResumeEntry> ResumeEntries(QStringView resume);
+
+// Turns look-alike letters into digits inside date-like runs ("l99O.O7" becomes "1990.07") and
+// leaves words such as "Office" or "Excel2010" alone.
+QString FixDateLookAlikes(QString text);

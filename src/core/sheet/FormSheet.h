@@ -3,7 +3,7 @@
 #include "app/Clock.h"
 #include "sheet/CellRef.h"
 #include "sheet/FieldMap.h"
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 #include "sheet/SheetLayout.h"
 
 #include <QDate>

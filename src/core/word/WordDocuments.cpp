@@ -5,7 +5,7 @@
 #include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 #include "word/DocxDocument.h"
 

@@ -17,12 +17,12 @@
 #include "roster/RosterExport.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "rules/FormChecks.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 #include "rules/ResumeAlignment.h"
 #include "rules/StandardPhrases.h"
-#include "sheet/SheetExport.h"
+#include "listing/SheetExport.h"
 #include "sheet/SheetView.h"
 
 #include <QActionGroup>

@@ -13,7 +13,7 @@
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 
 using namespace Qt::StringLiterals;

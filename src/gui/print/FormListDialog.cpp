@@ -2,7 +2,7 @@
 
 #include "app/FilteredNameModel.h"
 #include "app/Prompter.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "sheet/SheetView.h"
 
 #include <QCollator>

@@ -8,7 +8,7 @@
 #include "app/Prompter.h"
 #include "formfile/FormDocument.h"
 #include "print/FormPrinting.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 #include <QFileInfo>
 

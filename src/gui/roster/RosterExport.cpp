@@ -7,7 +7,7 @@
 #include "listing/ListExport.h"
 #include "print/FormListDialog.h"
 #include "roster/CadreRoster.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "rules/AgeCutoffDialog.h"
 
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "material/MaterialFile.h"
 #include "ooxml/OfficeFiles.h"
 #include "rules/Ages.h"
-#include "rules/DateText.h"
+#include "text/DateText.h"
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
-#include "rules/GbkTables.h"
+#include "text/GbkTables.h"
 
 namespace Gbk {
 namespace {

@@ -1,7 +1,7 @@
-#include "rules/DateText.h"
+#include "text/DateText.h"
 
-#include "rules/GbkText.h"
-#include "rules/TextRules.h"
+#include "text/GbkText.h"
+#include "text/TextRules.h"
 
 #include <QRegularExpression>
 #include <algorithm>

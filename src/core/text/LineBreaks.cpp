@@ -1,6 +1,4 @@
-#include "rules/LineBreaks.h"
-
-#include "deck/BasicSummary.h"
+#include "text/LineBreaks.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -9,6 +7,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
 
 namespace {
 

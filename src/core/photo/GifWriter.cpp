@@ -1,6 +1,6 @@
-#include "formfile/GifWriter.h"
+#include "photo/GifWriter.h"
 
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 
 #include <gif_lib.h>
 #include <libimagequant.h>

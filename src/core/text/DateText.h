@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "rules/TextRules.h"
+#include "text/TextRules.h"
 
 // Pure rules on the digit dates and names of the form. None of them fails: each falls back to a
 // defined result. Where a rule needs "today", the caller passes it.

@@ -1,6 +1,6 @@
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 
-#include "sheet/GifDecoder.h"
+#include "photo/GifDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>

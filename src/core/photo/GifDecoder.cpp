@@ -1,6 +1,6 @@
-#include "sheet/GifDecoder.h"
+#include "photo/GifDecoder.h"
 
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "sheet/SheetExport.h"
+#include "listing/SheetExport.h"
 
 #include "ooxml/WorkbookDraft.h"
 

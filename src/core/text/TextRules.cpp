@@ -1,4 +1,4 @@
-#include "rules/TextRules.h"
+#include "text/TextRules.h"
 
 bool AllAsciiDigits(QStringView text)
 {

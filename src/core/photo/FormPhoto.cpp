@@ -1,4 +1,4 @@
-#include "sheet/FormPhoto.h"
+#include "photo/FormPhoto.h"
 
 #include "app/NativeNames.h"
 
