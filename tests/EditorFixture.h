@@ -4,7 +4,7 @@
 #include "TestFiles.h"
 
 #include "app/Clock.h"
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 #include "app/SettingsStore.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/FontAliases.h"
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 #include "app/ProgramIcons.h"
 #include "app/OldPhotoCopies.h"
-#include "app/Prompter.h"
+#include "window/WidgetPrompter.h"
 #include "app/SettingsStore.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 #include "CommandInputs.h"
-#include "CliTool.h"
 
 #include "app/FormFolder.h"
 #include "app/OutputPath.h"
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
-#include "text/TextRules.h"
 #include "material/InvestigationMaterial.h"
+#include "text/TextRules.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,6 @@ bool OutputRefused(QTextStream &err, const QString &output, const QStringList &i
 {
     const QString reason = RefusedOutput(output, inputs);
     if (!reason.isEmpty())
-        err << u"velmora-cli: "_s << CliTool::tr("%1; nothing written").arg(reason) << u'\n';
+        err << u"velmora-cli: "_s << QCoreApplication::translate("CliTool", "%1; nothing written").arg(reason) << u'\n';
     return !reason.isEmpty();
 }

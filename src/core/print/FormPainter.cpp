@@ -1,5 +1,6 @@
 #include "print/FormPainter.h"
 
+#include "print/BoxFit.h"
 #include "print/BoxText.h"
 #include "print/PrintTemplate.h"
 
@@ -20,22 +21,6 @@ using namespace Qt::StringLiterals;
 using namespace PrintTemplate;
 
 namespace {
-
-constexpr double MillimetresPerInch = 25.4;
-
-// Millimetres of the template to device units.
-struct Scale
-{
-    double perMm;
-    QPointF origin;
-
-    QRectF rect(const QRectF &mm) const
-    {
-        return QRectF((mm.left() + origin.x()) * perMm, (mm.top() + origin.y()) * perMm, mm.width() * perMm,
-                      mm.height() * perMm);
-    }
-    double length(double mm) const { return mm * perMm; }
-};
 
 bool Near(double a, double b)
 {
@@ -99,25 +84,6 @@ void DrawFrames(QPainter &painter, const Scale &scale, int page)
     painter.drawPath(frames.outer);
 }
 
-TextStyle StyleOf(const Box &box)
-{
-    TextStyle style;
-    style.font = FormFont(box.face, box.pixelSize, box.bold);
-    style.alignment = box.alignment;
-    style.wraps = box.wraps;
-    style.hangs = box.hangs;
-    style.breaksAtBlanks = box.kind == BoxKind::Value && !box.hangs;
-    style.distributed = box.distributed;
-    // A label's blanks are part of its design: "批  " stays in the left column of 审批机关意见.
-    style.keepsBlanks = box.kind == BoxKind::Label;
-    return style;
-}
-
-QRectF TextRect(const Scale &scale, const Box &box)
-{
-    return scale.rect(box.rect.marginsRemoved(box.margins));
-}
-
 // The labels are the same on every form: each is laid out once per device resolution and run.
 // Painting happens on the GUI thread only.
 const BoxText &LabelText(const Box &box, const Scale &scale, const QPaintDevice *device)
@@ -163,85 +129,7 @@ QString ValueOf(const PrintedForm &form, const Box &box, int page)
     return form.value(u"Memo2");
 }
 
-// A resume goes on over at most this many pages after page 2; what does not fit them is cut.
-constexpr int MostContinuationPages = 4;
-
-// The PDF's resolution: the printed form is laid out for it when its pages are planned.
-constexpr double PlanningDpi = 600;
-
-const QPaintDevice *PlanningDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(PlanningDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(PlanningDpi / 0.0254));
-        return image;
-    }();
-    return &device;
-}
-
-bool FitsBox(const QString &text, const Box &box)
-{
-    const Scale scale{PlanningDpi / MillimetresPerInch, Origin};
-    return BoxText(text, StyleOf(box), TextRect(scale, box).size(), PlanningDevice()).fits();
-}
-
-// How many of the lines, from the first, fit the box whole with a line to spare: a device of another
-// resolution sets the lines a little differently.
-qsizetype LinesThatFit(const QStringList &lines, const Box &box)
-{
-    qsizetype fitting = 0;
-    qsizetype failing = lines.size() + 1;
-    while (failing - fitting > 1) {
-        const qsizetype middle = (fitting + failing) / 2;
-        (FitsBox(QStringList(lines.mid(0, middle)).join(u'\n') + u"\n　"_s, box) ? fitting : failing) = middle;
-    }
-    return fitting;
-}
-
 } // namespace
-
-void ContinueResume(PrintedForm &form)
-{
-    form.resumeContinued.clear();
-    const Box &firstBox = *BoxNamed(u"Memo39");
-    auto value = std::find_if(form.values.begin(), form.values.end(),
-                              [&](const BoxValue &entry) { return entry.box == firstBox.name; });
-    if (value == form.values.end() || value->text.isEmpty() || FitsBox(value->text, firstBox))
-        return;
-    const Box &continued = *std::find_if(ContinuationBoxes().begin(), ContinuationBoxes().end(), [](const Box &box) {
-        return box.name == QLatin1StringView(ContinuedResume);
-    });
-    // Only the lines that could show on page 1 and the continuation pages at the smallest size are
-    // planned: a huge resume costs no more than full pages, and what is beyond them is cut.
-    const qsizetype mostLines =
-        qsizetype((firstBox.rect.height() + continued.rect.height() * MostContinuationPages) /
-                  (SmallestPointSize * MillimetresPerInch / 72)) + 1;
-    QStringList lines;
-    const QString &text = value->text;
-    for (qsizetype from = 0; from <= text.size() && lines.size() < mostLines;) {
-        qsizetype end = from;
-        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        lines.append(text.mid(from, end - from));
-        from = end + (text.mid(end, 2) == u"\r\n"_s ? 2 : 1);
-    }
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    qsizetype shown = LinesThatFit(lines, firstBox);
-    // An entry longer than the whole box is cut as any box's text is.
-    if (shown == 0)
-        return;
-    value->text = QStringList(lines.mid(0, shown)).join(u"\r\n"_s);
-    lines.remove(0, shown);
-    while (!lines.isEmpty()) {
-        shown = form.resumeContinued.size() + 1 == MostContinuationPages
-                    ? lines.size()
-                    : std::max<qsizetype>(LinesThatFit(lines, continued), 1);
-        form.resumeContinued.append(QStringList(lines.mid(0, shown)).join(u"\r\n"_s));
-        lines.remove(0, shown);
-    }
-}
 
 QList<const Box *> CutBoxes(const PrintedForm &form)
 {

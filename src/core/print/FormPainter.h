@@ -13,10 +13,6 @@
 
 class QPagedPaintDevice;
 
-// Moves the part of the resume that does not fit page 1 even at the smallest size, whole lines at a
-// time, to continuation pages (PrintedForm::resumeContinued).
-void ContinueResume(PrintedForm &form);
-
 // The value boxes whose text does not fit even at the smallest size, and is cut.
 QList<const PrintTemplate::Box *> CutBoxes(const PrintedForm &form);
 

@@ -1,7 +1,8 @@
 #include "print/PrintedForm.h"
 
 #include "formfile/FormDocument.h"
-#include "print/FormPainter.h"
+#include "print/BoxFit.h"
+#include "print/BoxText.h"
 #include "print/PrintTemplate.h"
 #include "rules/Ages.h"
 #include "text/DateText.h"
@@ -35,12 +36,58 @@ namespace {
 QSize PhotoPrintSize()
 {
     constexpr double PrintDpi = 300;
-    constexpr double MillimetresPerInch = 25.4;
     for (const PrintTemplate::Box &box : PrintTemplate::Boxes()) {
         if (box.kind == PrintTemplate::BoxKind::Picture)
             return (box.rect.size() * (PrintDpi / MillimetresPerInch)).toSize();
     }
     return {};
+}
+
+// A resume goes on over at most this many pages after page 2; what does not fit them is cut.
+constexpr int MostContinuationPages = 4;
+
+// Moves the part of the resume that does not fit page 1 even at the smallest size, whole lines at a
+// time, to continuation pages (PrintedForm::resumeContinued).
+void ContinueResume(PrintedForm &form)
+{
+    form.resumeContinued.clear();
+    const PrintTemplate::Box &firstBox = *PrintTemplate::BoxNamed(u"Memo39");
+    auto value = std::find_if(form.values.begin(), form.values.end(),
+                              [&](const BoxValue &entry) { return entry.box == firstBox.name; });
+    if (value == form.values.end() || value->text.isEmpty() || FitsBox(value->text, firstBox))
+        return;
+    const PrintTemplate::Box &continued = *std::find_if(PrintTemplate::ContinuationBoxes().begin(), PrintTemplate::ContinuationBoxes().end(), [](const PrintTemplate::Box &box) {
+        return box.name == QLatin1StringView(PrintTemplate::ContinuedResume);
+    });
+    // Only the lines that could show on page 1 and the continuation pages at the smallest size are
+    // planned: a huge resume costs no more than full pages, and what is beyond them is cut.
+    const qsizetype mostLines =
+        qsizetype((firstBox.rect.height() + continued.rect.height() * MostContinuationPages) /
+                  (SmallestPointSize * MillimetresPerInch / 72)) + 1;
+    QStringList lines;
+    const QString &text = value->text;
+    for (qsizetype from = 0; from <= text.size() && lines.size() < mostLines;) {
+        qsizetype end = from;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        lines.append(text.mid(from, end - from));
+        from = end + (text.mid(end, 2) == u"\r\n"_s ? 2 : 1);
+    }
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    qsizetype shown = LinesThatFit(lines, firstBox);
+    // An entry longer than the whole box is cut as any box's text is.
+    if (shown == 0)
+        return;
+    value->text = QStringList(lines.mid(0, shown)).join(u"\r\n"_s);
+    lines.remove(0, shown);
+    while (!lines.isEmpty()) {
+        shown = form.resumeContinued.size() + 1 == MostContinuationPages
+                    ? lines.size()
+                    : std::max<qsizetype>(LinesThatFit(lines, continued), 1);
+        form.resumeContinued.append(QStringList(lines.mid(0, shown)).join(u"\r\n"_s));
+        lines.remove(0, shown);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PrintOutcome.h"
 #include "print/PrintedForm.h"
 
 #include <QList>
@@ -10,9 +11,6 @@ class QWidget;
 
 // Sets a printer up for the forms: A4 portrait, full page, the document's name.
 void PreparePrinter(QPrinter &printer, const QString &documentName);
-
-// How a print ended.
-enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 
 // Prints the forms on the chosen printer (all pages, A4, full page); asks with the print dialog
 // first when `askFirst`, and goes to the default printer otherwise.

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "window/MainWindow.h"
 
 #include "app/Clock.h"
 #include "app/FileProblems.h"

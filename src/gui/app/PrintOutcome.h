@@ -1,0 +1,4 @@
+#pragma once
+
+// How a print ended.
+enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
