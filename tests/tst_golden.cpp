@@ -3,12 +3,14 @@
 
 #include "CliTool.h"
 #include "app/Clock.h"
+#include "app/FontAliases.h"
 #include "material/InvestigationMaterial.h"
 #include "ooxml/WordParagraphs.h"
 #include "rules/GbkText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -298,5 +300,18 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGolden)
+// Texts are fitted to their boxes by the faces' measures: the faces the documents name resolve through
+// the program's aliases on every machine, in a configuration of the test's own that is in place before
+// the application first asks fontconfig.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    if (!InstallFontAliases())
+        return 1;
+    QGuiApplication app(argc, argv);
+    TestGolden test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_golden.moc"
