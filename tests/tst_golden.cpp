@@ -6,7 +6,7 @@
 #include "app/FontAliases.h"
 #include "material/InvestigationMaterial.h"
 #include "ooxml/WordParagraphs.h"
-#include "rules/GbkText.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QFileInfo>
