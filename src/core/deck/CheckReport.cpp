@@ -13,7 +13,8 @@ ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringL
                                            QDate today, QStringList *leftOut, const std::function<bool()> &next)
 {
     const QString separator(49, u'-');
-    QString report;
+    // Encoded person by person: a whole archive's report never stands in memory twice.
+    QByteArray report;
     QString lastForm;
     // The summaries need the records only: photos are not even looked for.
     FormSheet sheet;
@@ -24,11 +25,12 @@ ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringL
             if (leftOut)
                 leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
         } else {
-            report += BuildBasicSummary(sheet, cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator + u"\r\n"_s;
+            report += Gbk::Encode(BuildBasicSummary(sheet, cutoff, u"\r\n"_s, today) + u"\r\n"_s + separator +
+                                  u"\r\n"_s);
             lastForm = path;
         }
         if (next && !next())
             return {{}, lastForm};
     }
-    return {Gbk::Encode(report), lastForm};
+    return {report, lastForm};
 }
