@@ -18,7 +18,7 @@ run_packages=(
 )
 test_packages=(
   dpkg-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   libreoffice-writer-nogui libreoffice-impress-nogui libreoffice-calc-nogui
   unzip poppler-utils appstream
 )

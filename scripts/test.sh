@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmora and runs all tests: the tests again under the address
+# Installs what is missing, builds Velmora and runs all tests: the sources' format first
+# (scripts/format.sh), the tests again under the address
 # and undefined-behaviour sanitizers (build-asan/), each fuzzer of fuzz/ for a short fixed time
 # (build-fuzz/), and last the tests of the normal build, whose summary ends the output. The exit
 # status is non-zero when any of them fails.
@@ -9,6 +10,9 @@ bash scripts/build.sh
 
 suppressions="$PWD/fuzz/lsan.supp"
 failed=()
+
+echo "== source format (.clang-format)"
+bash scripts/format.sh || failed+=("source format (bash scripts/format.sh --fix formats the sources)")
 
 echo "== tests under AddressSanitizer and UBSan (build-asan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
