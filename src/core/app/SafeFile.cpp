@@ -151,11 +151,11 @@ void SafeFile::discard()
     m_temporary.reset();
 }
 
-QString WriteWholeFile(const QString &path, QByteArrayView bytes)
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes)
 {
     SafeFile file(path);
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        return file.errorString();
+        return WriteFailure(Failure::WriteFile, path, file.errorString());
     return {};
 }
 

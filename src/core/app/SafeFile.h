@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
@@ -59,6 +61,6 @@ QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporar
 // sync); false when a sync failed.
 bool SyncFileSystemsOf(const QStringList &paths);
 
-// Writes `bytes` to `path` through a SafeFile; the empty text, or why the file could not be written
-// (without the path; the old file then stays as it was).
-QString WriteWholeFile(const QString &path, QByteArrayView bytes);
+// Writes `bytes` to `path` through a SafeFile; no failure, or why the file could not be written (the
+// old file then stays as it was).
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes);

@@ -44,7 +44,7 @@ QString WorkbookDraft::finish(lxw_error written)
 
 bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
                            const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
-                           QString *error)
+                           Failure &failure)
 {
     WorkbookDraft draft(path, cells);
     lxw_workbook *workbook = draft.workbook();
@@ -56,7 +56,6 @@ bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookD
         reason = u"Cannot add the worksheet"_s;
     else
         reason = draft.finish(fill(workbook, sheet));
-    if (!reason.isEmpty() && error)
-        *error = reason;
-    return reason.isEmpty();
+    failure = reason.isEmpty() ? Failure() : WriteFailure(Failure::WriteFile, path, reason);
+    return !failure;
 }
