@@ -457,8 +457,8 @@ int CliTool::align(const QStringList &files)
         if (after == before)
             continue;
         QString temporary;
-        if (const QString reason = WriteBeside(file, after, temporary); !reason.isEmpty()) {
-            problems.append(WriteFailure(Failure::WriteForm, file, reason));
+        if (const Failure failure = WriteBeside(file, after, temporary)) {
+            problems.append(failure);
             continue;
         }
         pending.append({temporary, file});
@@ -473,8 +473,8 @@ int CliTool::align(const QStringList &files)
         return FileError;
     }
     for (const Pending &p : pending) {
-        if (const QString reason = MoveIntoPlace(p.temporary, p.form, false); !reason.isEmpty())
-            problems.append(WriteFailure(Failure::WriteForm, p.form, reason));
+        if (const Failure failure = MoveIntoPlace(p.temporary, p.form, false))
+            problems.append(failure);
     }
     for (const Failure &problem : problems)
         m_err << u"velmora-cli: "_s << FailureMessage(problem) << u'\n';

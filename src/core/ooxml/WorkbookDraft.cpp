@@ -37,8 +37,8 @@ QString WorkbookDraft::finish(lxw_error written)
         return u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written)));
     if (closed != LXW_NO_ERROR)
         return u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed)));
-    if (const QString reason = MoveIntoPlace(m_draft, m_path); !reason.isEmpty())
-        return u"Cannot write the workbook: %1"_s.arg(reason);
+    if (const Failure failure = MoveIntoPlace(m_draft, m_path))
+        return u"Cannot write the workbook: %1"_s.arg(failure.detail);
     return {};
 }
 
