@@ -190,6 +190,8 @@ int main(int argc, char *argv[])
     // and resume are ten megabytes each.
     const PrintedForm printedSample = BuildPrintedForm(sample, {u"2024-06-30"_s, false, true}, clock.today());
     const QString pdfPath = dir.filePath(u"forms.pdf"_s);
+    // The writes below go where nothing fails; only their time is measured.
+    Failure failure;
     Measure("print 50 forms with a photo into one PDF", 5, [&] {
         FormPdfWriter writer(pdfPath, u"bench"_s);
         for (int i = 0; i < 50; ++i) {
@@ -205,7 +207,7 @@ int main(int argc, char *argv[])
     huge.sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
     huge.sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
     Measure("print a form with two 10 MB fields into a PDF", 5, [&] {
-        (void)WriteFormsPdf({BuildPrintedForm(huge, {u"2024-06-30"_s}, clock.today())}, pdfPath, u"bench"_s);
+        (void)WriteFormsPdf({BuildPrintedForm(huge, {u"2024-06-30"_s}, clock.today())}, pdfPath, u"bench"_s, failure);
     });
 
     const QDate reference = AgeReferenceDate(sample.sheet(), u"2024-06-30"_s, false, clock.today());
@@ -219,7 +221,7 @@ int main(int argc, char *argv[])
         const QString path = dir.filePath(u"doc"_s + spec.suffix);
         const QByteArray label = "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
         Measure(label.constData(), 20,
-                [&] { (void)GenerateWordDocument(spec, fill, path, sample.photo().medium()); });
+                [&] { (void)GenerateWordDocument(spec, fill, path, sample.photo().medium(), failure); });
     }
 
     // Materials made by LibreOffice: a 30-page one, and a typical one for the deck.
@@ -250,7 +252,7 @@ int main(int argc, char *argv[])
         std::printf("materials: skipped, LibreOffice is not installed\n");
         return 0;
     }
-    Measure("read a 30-page material .doc", 50, [&] { (void)ReadInvestigationMaterial(material); });
+    Measure("read a 30-page material .doc", 50, [&] { (void)ReadInvestigationMaterial(material, failure); });
 
     Measure("build the basic-situation summary of a form", 20000,
             [&] { (void)BuildBasicSummary(sample.sheet(), clock.today(), u"\n"_s, clock.today()); });
@@ -278,7 +280,7 @@ int main(int argc, char *argv[])
     }
     const DeckRequest request{deckLines, people, people + u'/', clock.today(), clock.today()};
     Measure("the deck of 100 persons, 50 with a material and a photo", 5, [&] {
-        (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr, nullptr);
+        (void)BuildCommitteeDeck(sample, request, dir.filePath(u"deck.pptx"_s), nullptr, nullptr, failure);
     });
     Measure("the check report of 1,000 persons", 5, [&] {
         (void)BuildContentCheckReport(people, reportLines, clock.today(), clock.today(), nullptr);
@@ -288,11 +290,11 @@ int main(int argc, char *argv[])
     QStringList leftOut;
     Measure("the roster of 1,000 forms as a workbook (.xlsx)", 5, [&] {
         const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);
-        (void)WriteListFile(roster, dir.filePath(u"roster.xlsx"_s));
+        (void)WriteListFile(roster, dir.filePath(u"roster.xlsx"_s), failure);
     });
     Measure("the roster of 1,000 forms as CSV", 5, [&] {
         const ListTable roster = BuildRoster(FormFilesOf({people}), clock.today(), clock.today(), &leftOut);
-        (void)WriteListFile(roster, dir.filePath(u"roster.csv"_s));
+        (void)WriteListFile(roster, dir.filePath(u"roster.csv"_s), failure);
     });
     Measure("the audit of 1,000 forms", 5,
             [&] { (void)AuditFormFiles(FormFilesOf({people}), clock.today(), &leftOut); });

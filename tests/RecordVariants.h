@@ -22,7 +22,7 @@ struct LossVariant
 {
     QByteArray name;
     QByteArray bytes;
-    FormFileError::Code cause;
+    Failure::Cause cause;
 };
 
 // A record of these fields as our writer puts it: quoted, joined, GBK, CR LF.
@@ -75,14 +75,14 @@ inline QList<LossVariant> LossVariants(const QStringList &fields)
     const QString text = Gbk::Decode(record);
     return {
         {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
-         FormFileError::NotGbkText},
+         Failure::NotGbkText},
         {"UTF-16 without byte-order mark", QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
-         FormFileError::NotGbkText},
-        {"UTF-8", text.toUtf8(), FormFileError::NotGbkText},
+         Failure::NotGbkText},
+        {"UTF-8", text.toUtf8(), Failure::NotGbkText},
         {"invalid GBK bytes", QByteArray(record).replace("\",\"", QByteArray("\",\"\xFF\x20", 4)),
-         FormFileError::NotGbkText},
-        {"text after the record", record + "a second record\r\n", FormFileError::TextAfterRecord},
-        {"last field without closing quote", record.chopped(3) + "\r\n", FormFileError::UnclosedRecord},
+         Failure::NotGbkText},
+        {"text after the record", record + "a second record\r\n", Failure::TextAfterRecord},
+        {"last field without closing quote", record.chopped(3) + "\r\n", Failure::UnclosedRecord},
     };
 }
 

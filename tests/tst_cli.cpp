@@ -168,6 +168,13 @@ private Q_SLOTS:
         QTest::newRow("left out, Chinese")
             << leftOut << u"zh_CN.UTF-8"_s << u"velmora-cli: 未收录：/nowhere/absent.lrm"_s;
         QTest::newRow("left out, C") << leftOut << u"C"_s << u"velmora-cli: left out: /nowhere/absent.lrm"_s;
+        // The cause in the tool's words; the system's own, English here, only in English.
+        const QString nowhere = m_dir.filePath(u"no-folder/report.txt"_s);
+        const QStringList unwritable{u"check-report"_s, u"--folder"_s, Samples, u"--out"_s, nowhere, u"王秀兰"_s};
+        QTest::newRow("cannot write, Chinese")
+            << unwritable << u"zh_CN.UTF-8"_s << u"velmora-cli: 无法写入：%1（文件夹不存在）\n"_s.arg(nowhere);
+        QTest::newRow("cannot write, C")
+            << unwritable << u"C"_s << u"velmora-cli: cannot write: %1 (the folder does not exist: "_s.arg(nowhere);
     }
 
     void messagesFollowTheLocale()
@@ -521,9 +528,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("cause");
-        const QHash<int, QString> causes{{FormFileError::NotGbkText, u"not GBK text"_s},
-                                         {FormFileError::TextAfterRecord, u"more text after the record"_s},
-                                         {FormFileError::UnclosedRecord, u"no closing quote"_s}};
+        const QHash<int, QString> causes{{Failure::NotGbkText, u"not GBK text"_s},
+                                         {Failure::TextAfterRecord, u"more text after the record"_s},
+                                         {Failure::UnclosedRecord, u"no closing quote"_s}};
         for (const LossVariant &variant : LossVariants(SampleFields()))
             QTest::newRow(variant.name.constData()) << variant.bytes << causes.value(variant.cause);
     }

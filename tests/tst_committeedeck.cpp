@@ -306,8 +306,9 @@ private Q_SLOTS:
                                    u"考察人：张三"_s}));
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
+        Failure failure;
         QVERIFY(BuildCommitteeDeck(form, {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
-                                   path, nullptr, nullptr, nullptr));
+                                   path, nullptr, nullptr, failure));
         PptxDeck deck;
         QVERIFY(deck.open(path));
         QString findings;
@@ -334,8 +335,9 @@ private Q_SLOTS:
                                   {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
+        Failure failure;
         QVERIFY(BuildCommitteeDeck(form, {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
-                                   path, nullptr, nullptr, nullptr));
+                                   path, nullptr, nullptr, failure));
         PptxDeck deck;
         QVERIFY(deck.open(path));
         QCOMPARE(deck.slideCount(), 1 + 2 + 50);
@@ -355,8 +357,9 @@ private Q_SLOTS:
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
         QStringList leftOut;
+        Failure failure;
         QVERIFY(BuildCommitteeDeck(form, {{u"某"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today}, path,
-                                   &leftOut, nullptr, nullptr));
+                                   &leftOut, nullptr, failure));
         QVERIFY(leftOut.isEmpty());
         QList<PackagePart> parts;
         QVERIFY(ReadPackage(path, parts).isEmpty());

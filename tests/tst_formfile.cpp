@@ -105,12 +105,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("code");
-        QTest::newRow("missing file") << u"nobody.lrm"_s << int(FormFileError::Missing);
-        QTest::newRow("a folder") << u"folder.lrm"_s << int(FormFileError::NotAFile);
+        QTest::newRow("missing file") << u"nobody.lrm"_s << int(Failure::Missing);
+        QTest::newRow("a folder") << u"folder.lrm"_s << int(Failure::NotAFile);
         // Neither blocks nor is read without end.
-        QTest::newRow("a pipe") << u"pipe.lrm"_s << int(FormFileError::NotAFile);
-        QTest::newRow("an endless device") << u"zero.lrm"_s << int(FormFileError::NotAFile);
-        QTest::newRow("far too large") << u"huge.lrm"_s << int(FormFileError::TooLarge);
+        QTest::newRow("a pipe") << u"pipe.lrm"_s << int(Failure::NotAFile);
+        QTest::newRow("an endless device") << u"zero.lrm"_s << int(Failure::NotAFile);
+        QTest::newRow("far too large") << u"huge.lrm"_s << int(Failure::TooLarge);
     }
     void failedLoadLeavesTheFormAsItWas()
     {
@@ -126,7 +126,7 @@ private Q_SLOTS:
         const QString path = copyOfSample(u"李明远"_s, true);
         QVERIFY(!form.LoadFormFile(path));
 
-        const FormFileError error = form.LoadFormFile(m_dir.filePath(target));
+        const Failure error = form.LoadFormFile(m_dir.filePath(target));
         QCOMPARE(int(error.code), code);
         QCOMPARE(error.path, m_dir.filePath(target));
         QCOMPARE(form.currentFormFile(), path);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir.filePath(base)));
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, PicPathFor(locked)));
         QVERIFY(QDir().mkpath(locked)); // a folder where the record should go
-        QCOMPARE(form.WriteFormFile(locked).code, FormFileError::WriteFailed);
+        QCOMPARE(form.WriteFormFile(locked).code, Failure::NotAFile);
         QVERIFY(QFileInfo::exists(PicPathFor(locked)));
     }
 
@@ -280,13 +280,14 @@ private Q_SLOTS:
         QVERIFY(WriteAll(target, "\"old\"\r\n"));
         // The photo cannot be written where a folder stands: nothing may be replaced.
         QVERIFY(QDir(m_dir.path()).mkpath(u"other.pic"_s));
-        const FormFileError error = form.WriteFormFile(target);
-        QCOMPARE(error.code, FormFileError::WriteFailed);
+        const Failure error = form.WriteFormFile(target);
+        QCOMPARE(error.task, Failure::WriteForm);
+        QCOMPARE(error.code, Failure::NotAFile);
         QCOMPARE(error.path, PicPathFor(target));
         QCOMPARE(ReadAll(target), QByteArray("\"old\"\r\n"));
 
-        const FormFileError noFolder = form.WriteFormFile(m_dir.filePath(u"missing/x.lrm"_s));
-        QCOMPARE(noFolder.code, FormFileError::WriteFailed);
+        const Failure noFolder = form.WriteFormFile(m_dir.filePath(u"missing/x.lrm"_s));
+        QCOMPARE(noFolder.code, Failure::NoFolder);
         QCOMPARE(noFolder.path, m_dir.filePath(u"missing/x.lrm"_s));
     }
 

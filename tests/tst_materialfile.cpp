@@ -75,28 +75,31 @@ private Q_SLOTS:
             QVERIFY(WriteMaterialDocx(path + u'x', Texts));
         else
             QVERIFY(WriteAll(path, bytes));
-        QString error;
-        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Failure failure;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, failure);
+        QVERIFY2(!failure, qPrintable(failure.detail));
         QCOMPARE(material.recommendation, u"三民主推荐情况:共发出推荐票50张,收回50张"_s);
         QCOMPARE(material.summary, u"    一是一、政治素质好。\r\n\r\n"_s);
         QCOMPARE(material.examiners, u"考察人：张三　李四\r"_s);
     }
 
-    // Anything else gives a message naming the person and the file, without blocking or exhausting
-    // memory.
+    // Anything else is refused with its cause and the file, without blocking or exhausting memory.
     void refusesWhatIsNoMaterial_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-        QTest::newRow("empty") << u"bytes"_s << QByteArray();
-        QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more");
-        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray("<w:p/>");
-        QTest::newRow("a flood of elements") << u"flood"_s << QByteArray("<x/>").repeated(3 << 20);
-        QTest::newRow("an oversized main part") << u"flood"_s << QByteArray(33 << 20, ' ');
-        QTest::newRow("a folder") << u"folder"_s << QByteArray();
-        QTest::newRow("a pipe") << u"pipe"_s << QByteArray();
+        QTest::addColumn<Failure::Cause>("cause");
+        QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                   << Failure::NotAMaterial;
+        QTest::newRow("empty") << u"bytes"_s << QByteArray() << Failure::NotAMaterial;
+        QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more")
+                                         << Failure::NotAMaterial;
+        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray("<w:p/>") << Failure::NotAMaterial;
+        QTest::newRow("a flood of elements") << u"flood"_s << QByteArray("<x/>").repeated(3 << 20)
+                                             << Failure::NotAMaterial;
+        QTest::newRow("an oversized main part") << u"flood"_s << QByteArray(33 << 20, ' ') << Failure::NotAMaterial;
+        QTest::newRow("a folder") << u"folder"_s << QByteArray() << Failure::NotAFile;
+        QTest::newRow("a pipe") << u"pipe"_s << QByteArray() << Failure::NotAFile;
     }
     void refusesWhatIsNoMaterial()
     {
@@ -118,9 +121,13 @@ private Q_SLOTS:
         } else {
             QVERIFY(WriteAll(path, bytes));
         }
-        QString error;
-        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
-        QVERIFY2(error.startsWith(u"无法读取王秀兰同志的考察材料："_s + path), qPrintable(error));
+        QFETCH(Failure::Cause, cause);
+        Failure failure;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, failure);
+        QCOMPARE(failure.task, Failure::ReadMaterial);
+        QCOMPARE(failure.code, cause);
+        QCOMPARE(failure.path, path);
+        QCOMPARE(MaterialPersonOf(failure.path), u"王秀兰"_s);
         QVERIFY(material.summary.isEmpty() && material.examiners.isEmpty());
     }
 
@@ -211,17 +218,18 @@ private Q_SLOTS:
                              u"</p></body></html>"_s;
         const QString path = MaterialPath(folder, u"李明远"_s);
         QVERIFY(WriteAll(path, page.toUtf8()));
-        QString error;
-        const InvestigationMaterial material = ReadInvestigationMaterial(path, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Failure failure;
+        const InvestigationMaterial material = ReadInvestigationMaterial(path, failure);
+        QVERIFY2(!failure, qPrintable(failure.detail));
         QCOMPARE(material.examiners, u"考察人：张三　李四\r"_s);
     }
 
     void missingMaterialIsNoError()
     {
-        QString error;
-        const InvestigationMaterial material = ReadInvestigationMaterial(MaterialPath(m_dir.path() + u'/', u"无此人"_s), &error);
-        QVERIFY(error.isEmpty());
+        Failure failure;
+        const InvestigationMaterial material =
+            ReadInvestigationMaterial(MaterialPath(m_dir.path() + u'/', u"无此人"_s), failure);
+        QVERIFY(!failure);
         QVERIFY(material.summary.isEmpty());
     }
 };

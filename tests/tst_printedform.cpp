@@ -216,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(!first->LoadFormFile(Samples + u"/阿依古丽·买买提.lrm"_s));
         const PrintedForm two = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
         const QString pdf = m_dir.filePath(u"forms.pdf"_s);
-        QString error;
-        QVERIFY2(WriteFormsPdf({one, two}, pdf, u"干部任免表批量打印"_s, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(WriteFormsPdf({one, two}, pdf, u"干部任免表批量打印"_s, failure), qPrintable(failure.detail));
 
         const QString info = Run(u"pdfinfo"_s, {pdf});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(info));
@@ -257,7 +257,8 @@ private Q_SLOTS:
         FormDocument form;
         QVERIFY(!form.LoadFormFile(path));
         const QString pdf = m_dir.filePath(u"photo.pdf"_s);
-        QVERIFY(WriteFormsPdf({BuildPrintedForm(form, {u"2024-06-30"_s}, Today)}, pdf, u"王秀兰"_s));
+        Failure failure;
+        QVERIFY(WriteFormsPdf({BuildPrintedForm(form, {u"2024-06-30"_s}, Today)}, pdf, u"王秀兰"_s, failure));
         // "page num type width height ..." under two heading lines, one line for the one image.
         const QStringList images = Run(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QCOMPARE(images.size(), 1);
@@ -289,7 +290,8 @@ private Q_SLOTS:
         QCOMPARE(PageCountOf(printed), pages);
         QVERIFY(CutBoxes(printed).isEmpty());
         const QString pdf = m_dir.filePath(u"long.pdf"_s);
-        QVERIFY(WriteFormsPdf({printed}, pdf, u"阿依古丽·买买提"_s));
+        Failure failure;
+        QVERIFY(WriteFormsPdf({printed}, pdf, u"阿依古丽·买买提"_s, failure));
         QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))));
         const QString last = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(pages), pdf, u"-"_s});
         const QString firstAndLast =
@@ -317,8 +319,8 @@ private Q_SLOTS:
         form->sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
         const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
         const QString pdf = m_dir.filePath(u"huge.pdf"_s);
-        QString error;
-        QVERIFY2(WriteFormsPdf({printed}, pdf, u"王秀兰"_s, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(WriteFormsPdf({printed}, pdf, u"王秀兰"_s, failure), qPrintable(failure.detail));
 
         // The resume goes on over four more pages and is cut there; the rewards are cut in their box.
         QCOMPARE(printed.resumeContinued.size(), 4);
@@ -340,9 +342,11 @@ private Q_SLOTS:
 
     void unwritablePdfIsReported()
     {
-        QString error;
-        QVERIFY(!WriteFormsPdf({}, m_dir.filePath(u"missing/x.pdf"_s), {}, &error));
-        QVERIFY(!error.isEmpty());
+        const QString path = m_dir.filePath(u"missing/x.pdf"_s);
+        Failure failure;
+        QVERIFY(!WriteFormsPdf({}, path, {}, failure));
+        QCOMPARE(failure.code, Failure::NoFolder);
+        QCOMPARE(failure.path, path);
     }
 };
 

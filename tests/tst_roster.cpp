@@ -60,8 +60,8 @@ private Q_SLOTS:
         QCOMPARE(ListCsv(roster), expected);
         // Written row by row, the file holds the same bytes.
         const QString csv = m_dir.filePath(u"名册.csv"_s);
-        QString error;
-        QVERIFY2(WriteListFile(roster, csv, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(WriteListFile(roster, csv, failure), qPrintable(failure.detail));
         QCOMPARE(ReadAll(csv), expected);
     }
 
@@ -91,8 +91,8 @@ private Q_SLOTS:
         const qsizetype duty = RosterHeadings().indexOf(u"现任职务"_s);
         roster.rows.last()[duty] = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼）"_s.repeated(4).left(120);
         const QString xlsx = m_dir.filePath(u"roster.xlsx"_s);
-        QString error;
-        QVERIFY2(WriteListFile(roster, xlsx, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(WriteListFile(roster, xlsx, failure), qPrintable(failure.detail));
         // Printed, the body stays readable (11 pt at 73 % or more, further columns on further page
         // widths), in a face the program's aliases lead to an installed one.
         const QString setup = Unzipped(xlsx, u"xl/worksheets/sheet1.xml"_s);

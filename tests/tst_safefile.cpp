@@ -105,12 +105,12 @@ private Q_SLOTS:
         const QString target = folder + u"/target.txt"_s;
         QVERIFY(WriteAll(target, OldBytes));
         const QByteArray bytes(size, 'x');
-        QString reason;
+        Failure failure;
         {
             const FileSizeLimit full(rlim_t(limit + 0));
-            reason = WriteWholeFile(target, bytes);
+            failure = WriteWholeFile(target, bytes);
         }
-        QCOMPARE(reason.isEmpty(), written);
+        QCOMPARE(!failure, written);
         QCOMPARE(ReadAll(target), written ? bytes : OldBytes);
         QCOMPARE(filesIn(folder), QStringList{u"target.txt"_s});
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         const QString target = m_dir.filePath(u"read-only.txt"_s);
         QVERIFY(WriteAll(target, OldBytes));
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
-        QVERIFY(!WriteWholeFile(target, "new").isEmpty());
+        QCOMPARE(WriteWholeFile(target, "new").code, Failure::ReadOnly);
         QCOMPARE(ReadAll(target), OldBytes);
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
             RemoveLeftoversIn(folder);
             kept.append(earlier); // beside no file being written, an earlier version's name is left
         } else {
-            QVERIFY(WriteWholeFile(target, "new").isEmpty());
+            QVERIFY(!WriteWholeFile(target, "new"));
             kept.append(otherForm); // another file's are left to its own next write
         }
         kept.sort();
@@ -205,8 +205,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString target = folder + u'/' + QString(characters, u'李') + u".lrm"_s;
         QVERIFY(QFile::encodeName(QFileInfo(target).fileName()).size() >= 244);
-        const QString reason = WriteWholeFile(target, "new");
-        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        const Failure failure = WriteWholeFile(target, "new");
+        QVERIFY2(!failure, qPrintable(failure.detail));
         QCOMPARE(ReadAll(target), QByteArray("new"));
         QCOMPARE(filesIn(folder).size(), 1);
     }
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(WriteAll(folder + u"/real.lrm"_s, OldBytes));
         QVERIFY(QFile::link(u"real.lrm"_s, folder + u"/L2.lrm"_s));
         QVERIFY(QFile::link(u"L2.lrm"_s, folder + u"/C.lrm"_s));
-        QVERIFY(WriteWholeFile(folder + u"/C.lrm"_s, "new").isEmpty());
+        QVERIFY(!WriteWholeFile(folder + u"/C.lrm"_s, "new"));
         QVERIFY(QFileInfo(folder + u"/C.lrm"_s).isSymLink());
         QVERIFY(QFileInfo(folder + u"/L2.lrm"_s).isSymLink());
         QCOMPARE(ReadAll(folder + u"/real.lrm"_s), QByteArray("new"));
@@ -241,8 +241,8 @@ private Q_SLOTS:
         for (const QString &draft : {dead, running})
             QVERIFY(WriteAll(draft, "part"));
         ListTable table{u"名册"_s, {}, {u"姓名"_s}, {}, {{u"张三"_s}}};
-        QString error;
-        QVERIFY2(WriteListFile(table, target, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(WriteListFile(table, target, failure), qPrintable(failure.detail));
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(running));
         QCOMPARE(filesIn(folder).size(), 2);
@@ -259,24 +259,28 @@ private Q_SLOTS:
         });
         QTest::newRow("pdf") << u"forms.pdf"_s << std::function<bool(const QString &)>([form](const QString &path) {
             const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s, false, false}, Today);
-            return WriteFormsPdf({printed}, path, u"test"_s);
+            Failure failure;
+            return WriteFormsPdf({printed}, path, u"test"_s, failure);
         });
         QTest::newRow("word document") << u"approval.docx"_s
                                        << std::function<bool(const QString &)>([form](const QString &path) {
                                               const DocumentFill fill = ApprovalFill(form->sheet(), Today, Today);
+                                              Failure failure;
                                               return GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill,
-                                                                          path, form->photo().medium());
+                                                                          path, form->photo().medium(), failure);
                                           });
         QTest::newRow("deck") << u"deck.pptx"_s << std::function<bool(const QString &)>([this](const QString &path) {
             FormDocument deckForm;
             deckForm.sheet().SetUpSheet(m_clock);
             const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
             const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
-            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr, nullptr);
+            Failure failure;
+            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr, failure);
         });
         QTest::newRow("workbook") << u"sheet.xlsx"_s
                                   << std::function<bool(const QString &)>([form](const QString &path) {
-                                         return ExportSheetWorkbook(form->sheet(), path);
+                                         Failure failure;
+                                         return ExportSheetWorkbook(form->sheet(), path, failure);
                                      });
     }
     void everyWriterKeepsTheOldFileOnAFullDisk()

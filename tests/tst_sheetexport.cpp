@@ -39,8 +39,8 @@ private Q_SLOTS:
         sheet.setText(FieldKey::Resume, u"2001.09--2005.07  某大学学习\r\n2005.07--  某局科员"_s);
         sheet.setText(FamilyCell(FieldKey::FamWork, 6), u"某公司 & <职员>"_s);
         m_workbook = m_dir.filePath(u"张三.xlsx"_s);
-        QString error;
-        QVERIFY2(ExportSheetWorkbook(sheet, m_workbook, &error), qPrintable(error));
+        Failure failure;
+        QVERIFY2(ExportSheetWorkbook(sheet, m_workbook, failure), qPrintable(failure.detail));
         m_strings = WorkbookPart(m_workbook, u"xl/sharedStrings.xml"_s);
         m_cells = WorkbookPart(m_workbook, u"xl/worksheets/sheet1.xml"_s);
         m_styles = WorkbookPart(m_workbook, u"xl/styles.xml"_s);
@@ -119,11 +119,11 @@ private Q_SLOTS:
         FormSheet sheet;
         sheet.setText(FieldKey::Name, u"张三"_s);
         const QString path = m_dir.filePath(u"missing/form.xlsx"_s);
-        QString error;
-        QVERIFY(!ExportSheetWorkbook(sheet, path, &error));
-        QVERIFY(!error.isEmpty());
+        Failure failure;
+        QVERIFY(!ExportSheetWorkbook(sheet, path, failure));
+        QCOMPARE(failure.code, Failure::NoFolder);
+        QCOMPARE(failure.path, path);
         QVERIFY(!QFileInfo::exists(path));
-        QVERIFY(!ExportSheetWorkbook(sheet, path)); // no reason asked for
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "DocxFixture.h"
 #include "EditorFixture.h"
 
+#include "app/FailureText.h"
 #include "word/DocxDocument.h"
 #include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
@@ -144,10 +145,10 @@ private Q_SLOTS:
         QVERIFY(WriteMaterialDocx(dir.filePath(u"docx/李明远同志考察材料.docx"_s), MaterialTexts));
 
         for (const QString &folder : {dir.path() + u'/', dir.filePath(u"docx/"_s)}) {
-            QString error;
+            Failure failure;
             const InvestigationMaterial material =
-                ReadInvestigationMaterial(MaterialPath(folder, u"李明远"_s), &error);
-            QVERIFY2(error.isEmpty(), qPrintable(error));
+                ReadInvestigationMaterial(MaterialPath(folder, u"李明远"_s), failure);
+            QVERIFY2(!failure, qPrintable(failure.detail));
             QCOMPARE(material.recommendation, u"三民主推荐情况:共发出推荐票50张,收回50张"_s);
             QCOMPARE(material.summary, u"    一是一、政治素质好。\r\n    二是二、工作能力强。\r\n"
                                        u"    四、主要不足：有时急躁。\r\r\n"_s);
@@ -159,9 +160,10 @@ private Q_SLOTS:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         broken.close();
-        QString error;
-        ReadInvestigationMaterial(broken.fileName(), &error);
-        QVERIFY(error.startsWith(u"无法读取坏同志的考察材料："_s + broken.fileName()));
+        Failure failure;
+        ReadInvestigationMaterial(broken.fileName(), failure);
+        QCOMPARE(FailureText(failure), u"无法读取坏同志的考察材料：\n"_s + broken.fileName() +
+                                           u"\n该文件不是可读取的Word文档、网页或文本文件，或已损坏、加密。"_s);
     }
 };
 

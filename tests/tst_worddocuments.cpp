@@ -167,7 +167,8 @@ private Q_SLOTS:
                 sheet.setText(FamilyCell(field, member), typed);
         const QString path = m_dir.filePath(u"typed.docx"_s);
         const WordDocumentKind kind = WordDocumentKind::Approval;
-        QVERIFY(GenerateWordDocument(SpecOf(kind), ApprovalFill(sheet, Today, Today), path, QImage()));
+        Failure failure;
+        QVERIFY(GenerateWordDocument(SpecOf(kind), ApprovalFill(sheet, Today, Today), path, QImage(), failure));
         DocxDocument document;
         QVERIFY(document.open(path));
         QStringList paragraphs = document.paragraphs();
@@ -199,8 +200,9 @@ private Q_SLOTS:
         sheet.setText(FieldKey::Resume, resume.join(u"\r\n"_s));
         const WordDocumentSpec &spec = SpecOf(WordDocumentKind::Approval);
         bool added = !pagesAdded;
+        Failure failure;
         QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), m_dir.filePath(u"long.docx"_s), QImage(),
-                                     nullptr, &added));
+                                     failure, &added));
         QCOMPARE(added, pagesAdded);
         QCOMPARE(PagesAddedMessage(sheet, spec), u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
     }
@@ -363,9 +365,9 @@ private Q_SLOTS:
             };
             for (const auto &[kind, fill] : fills) {
                 const QString path = m_dir.filePath(name + SpecOf(kind).suffix);
-                QString error;
-                QVERIFY2(GenerateWordDocument(SpecOf(kind), fill, path, form->photo().medium(), &error),
-                         qPrintable(error));
+                Failure failure;
+                QVERIFY2(GenerateWordDocument(SpecOf(kind), fill, path, form->photo().medium(), failure),
+                         qPrintable(failure.detail));
                 DocxDocument document;
                 QVERIFY(document.open(path));
                 QStringList paragraphs = document.paragraphs();

@@ -110,16 +110,77 @@ when a form has an error</source>
         <translation>文件过大，不可能是任免表文件：%1</translation>
     </message>
     <message>
-        <source>left unchanged: %1 (the file is not GBK text)</source>
-        <translation>未作改动：%1（该文件不是 GBK 编码的文本）</translation>
+        <source>left unchanged: %1</source>
+        <translation>未作改动：%1</translation>
     </message>
     <message>
-        <source>left unchanged: %1 (there is more text after the record)</source>
-        <translation>未作改动：%1（记录之后还有其他文字）</translation>
+        <source>%1 (%2)</source>
+        <comment>a failure and its cause</comment>
+        <translation>%1（%2）</translation>
     </message>
     <message>
-        <source>left unchanged: %1 (the record's last field has no closing quote)</source>
-        <translation>未作改动：%1（记录的最后一项缺少结束引号）</translation>
+        <source>the file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>no permission to read the file</source>
+        <translation>没有读取该文件的权限</translation>
+    </message>
+    <message>
+        <source>the file cannot be read</source>
+        <translation>读取该文件时出错</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>far too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>the file is not GBK text</source>
+        <translation>该文件不是 GBK 编码的文本</translation>
+    </message>
+    <message>
+        <source>there is more text after the record</source>
+        <translation>记录之后还有其他文字</translation>
+    </message>
+    <message>
+        <source>the record's last field has no closing quote</source>
+        <translation>记录的最后一项缺少结束引号</translation>
+    </message>
+    <message>
+        <source>neither a Word document nor an HTML page nor text, or damaged or encrypted</source>
+        <translation>不是可读取的 Word 文档、网页或文本文件，或已损坏、加密</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>no permission to write in the folder</source>
+        <translation>没有在该文件夹中写文件的权限</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>该文件是只读的</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘空间已满</translation>
+    </message>
+    <message>
+        <source>the file may be open in another program, or the disk failed</source>
+        <translation>文件可能正被其他程序使用，或磁盘出错</translation>
+    </message>
+    <message>
+        <source>no line names a readable form; nothing written</source>
+        <translation>没有一行对应可读取的任免表，未写入任何文件</translation>
+    </message>
+    <message>
+        <source>stopped; nothing written</source>
+        <translation>已停止，未写入任何文件</translation>
     </message>
     <message>
         <source>cannot write: %1</source>

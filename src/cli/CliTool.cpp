@@ -1,6 +1,7 @@
 #include "CliTool.h"
 #include "CommandInputs.h"
 #include "CommandOptions.h"
+#include "FailureMessage.h"
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
@@ -202,40 +203,7 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
     return options;
 }
 
-QString FileErrorMessage(const FormFileError &error)
-{
-    const QString reason = error.detail.isEmpty() ? QString() : u" ("_s + error.detail + u')';
-    switch (error.code) {
-    case FormFileError::Missing:
-        return CliTool::tr("no such form file: %1").arg(error.path);
-    case FormFileError::Unreadable:
-        return CliTool::tr("cannot read form file: %1").arg(error.path) + reason;
-    case FormFileError::NotAFile:
-        return CliTool::tr("not a regular file: %1").arg(error.path);
-    case FormFileError::TooLarge:
-        return CliTool::tr("far too large for a form file: %1").arg(error.path);
-    case FormFileError::NotGbkText:
-        return CliTool::tr("left unchanged: %1 (the file is not GBK text)").arg(error.path);
-    case FormFileError::TextAfterRecord:
-        return CliTool::tr("left unchanged: %1 (there is more text after the record)").arg(error.path);
-    case FormFileError::UnclosedRecord:
-        return CliTool::tr("left unchanged: %1 (the record's last field has no closing quote)")
-            .arg(error.path);
-    case FormFileError::WriteFailed:
-        return CannotWriteMessage(error.path, error.detail);
-    case FormFileError::None:
-        break;
-    }
-    return {};
-}
-
 } // namespace
-
-QString CannotWriteMessage(const QString &path, const QString &detail)
-{
-    const QString message = CliTool::tr("cannot write: %1").arg(path);
-    return detail.isEmpty() ? message : message + u" ("_s + detail + u')';
-}
 
 CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
 {
@@ -419,10 +387,10 @@ int CliTool::usage(const QString &problem)
 
 bool CliTool::load(FormDocument &form, const QString &file)
 {
-    const FormFileError error = form.LoadFormFile(file);
-    if (error)
-        m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
-    return !error;
+    const Failure failure = form.LoadFormFile(file);
+    if (failure)
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
+    return !failure;
 }
 
 int CliTool::show(const QStringList &files)
@@ -431,8 +399,8 @@ int CliTool::show(const QStringList &files)
     PhotoIndex photos;
     bool allRead = true;
     for (const QString &file : files) {
-        if (const FormFileError error = LoadFormRecord(file, sheet)) {
-            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+        if (const Failure failure = LoadFormRecord(file, sheet)) {
+            m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
             allRead = false;
             continue;
         }
@@ -457,7 +425,7 @@ int CliTool::align(const QStringList &files)
         for (const Pending &p : pending)
             QFile::remove(p.temporary);
     };
-    QList<FormFileError> problems;
+    QList<Failure> problems;
     // What killed runs left beside the forms goes first, once for each folder.
     QSet<QString> folders;
     for (const QString &file : files) {
@@ -469,9 +437,9 @@ int CliTool::align(const QStringList &files)
     }
     FormSheet sheet;
     for (const QString &file : files) {
-        FormFileError loss;
-        if (const FormFileError error = LoadFormRecord(file, sheet, &loss)) {
-            m_err << u"velmora-cli: "_s << FileErrorMessage(error) << u'\n';
+        Failure loss;
+        if (const Failure failure = LoadFormRecord(file, sheet, &loss)) {
+            m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
             dropPending();
             return FileError;
         }
@@ -489,8 +457,8 @@ int CliTool::align(const QStringList &files)
         if (after == before)
             continue;
         QString temporary;
-        if (const QString reason = WriteBeside(file, after, temporary); !reason.isEmpty()) {
-            problems.append({FormFileError::WriteFailed, file, reason});
+        if (const Failure failure = WriteBeside(file, after, temporary)) {
+            problems.append(failure);
             continue;
         }
         pending.append({temporary, file});
@@ -505,11 +473,11 @@ int CliTool::align(const QStringList &files)
         return FileError;
     }
     for (const Pending &p : pending) {
-        if (const QString reason = MoveIntoPlace(p.temporary, p.form, false); !reason.isEmpty())
-            problems.append({FormFileError::WriteFailed, p.form, reason});
+        if (const Failure failure = MoveIntoPlace(p.temporary, p.form, false))
+            problems.append(failure);
     }
-    for (const FormFileError &problem : problems)
-        m_err << u"velmora-cli: "_s << FileErrorMessage(problem) << u'\n';
+    for (const Failure &problem : problems)
+        m_err << u"velmora-cli: "_s << FailureMessage(problem) << u'\n';
     return problems.isEmpty() ? Ok : FileError;
 }
 
@@ -530,8 +498,8 @@ int CliTool::checkReport(const CommandOptions &options)
               << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s)) << u'\n';
         return FileError;
     }
-    if (const QString reason = WriteWholeFile(parsed.out, report); !reason.isEmpty()) {
-        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, reason) << u'\n';
+    if (const Failure failure = WriteWholeFile(parsed.out, report)) {
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     return wrote(parsed.out, leftOut);

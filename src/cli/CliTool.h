@@ -48,10 +48,6 @@ private:
     const Clock &m_clock;
 };
 
-// That `path` cannot be written, in the user's language; the library's own detail, often English, follows
-// in parentheses when there is one.
-QString CannotWriteMessage(const QString &path, const QString &detail);
-
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.
 QString FormAsJson(const FormSheet &sheet, bool hasPhoto);

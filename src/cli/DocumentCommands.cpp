@@ -1,6 +1,7 @@
 #include "CliTool.h"
 #include "CommandInputs.h"
 #include "CommandOptions.h"
+#include "FailureMessage.h"
 
 #include "app/Clock.h"
 #include "app/FontAliases.h"
@@ -106,7 +107,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     }
     // A PDF that lacks a page is not put in place; the old file stays.
     if (failed || !writer->finish()) {
-        m_err << u"velmora-cli: "_s << CannotWriteMessage(out, writer->error()) << u'\n';
+        m_err << u"velmora-cli: "_s << FailureMessage(writer->failure()) << u'\n';
         return FileError;
     }
     return wrote(tr("%1 (%2 forms, %3 pages)").arg(out, QString::number(written), QString::number(pages)),
@@ -151,15 +152,15 @@ int CliTool::doc(const CommandOptions &parsed)
     }
     const FormSheet &sheet = form.sheet();
     DocumentFill fill;
-    QString error;
+    Failure failure;
     if (!FillWordDocument(kind, sheet, AgeReferenceDate(sheet, parsed.cutoff, parsed.useCutoff, today), today,
-                          material, fill, &error)) {
-        m_err << u"velmora-cli: "_s << error << u'\n';
+                          material, fill, failure)) {
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     bool pagesAdded = false;
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), &error, &pagesAdded)) {
-        m_err << u"velmora-cli: "_s << CannotWriteMessage(path, error) << u'\n';
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &pagesAdded)) {
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     NoteTooLargePhoto(m_err, form, files.first());
@@ -188,17 +189,14 @@ int CliTool::deck(const CommandOptions &options)
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
     QList<UnreadableMaterial> unreadableMaterials;
-    QString error;
-    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, &error)) {
-        m_err << u"velmora-cli: "_s << tr("cannot make the deck: %1").arg(parsed.out) << u" ("_s << error
-              << u")\n"_s;
+    Failure failure;
+    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, failure)) {
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
     for (const UnreadableMaterial &material : unreadableMaterials)
-        m_err << u"velmora-cli: "_s
-              << tr("cannot read the investigation material of %1: %2").arg(material.person, material.path)
-              << u" ("_s << material.reason << u")\n"_s;
+        m_err << u"velmora-cli: "_s << FailureMessage(material.failure) << u'\n';
     return unreadableMaterials.isEmpty() ? status : FileError;
 }
 
@@ -217,8 +215,8 @@ int CliTool::roster(const CommandOptions &parsed)
     ListFileWriter writer(parsed.out, RosterHead(cutoff));
     ForEachRosterRow(forms, cutoff, m_clock.today(), &leftOut,
                      [&writer](const QStringList &row) { writer.addRow(row); });
-    if (const QString error = writer.finish(); !error.isEmpty()) {
-        m_err << u"velmora-cli: "_s << CannotWriteMessage(parsed.out, error) << u'\n';
+    if (const Failure failure = writer.finish()) {
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(writer.rowCount())), leftOut);

@@ -1,6 +1,7 @@
 #include "ToolMain.h"
 
 #include "CliTool.h"
+#include "FailureMessage.h"
 
 #include "app/Clock.h"
 #include "app/NativeNames.h"
@@ -24,7 +25,7 @@ int RunCommandLine(int argc, char *argv[])
     // included; otherwise English, the language its messages are written in.
     QTranslator toolTexts;
     QTranslator qtTexts;
-    if (QLocale::system().language() == QLocale::Chinese) {
+    if (SpeaksChinese()) {
         if (toolTexts.load(QStringLiteral(":/translations/velmora-cli_zh_CN.qm")))
             QCoreApplication::installTranslator(&toolTexts);
         if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

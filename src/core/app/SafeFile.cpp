@@ -133,8 +133,8 @@ bool SafeFile::commit()
     }
     const QString temporary = m_temporary->fileName();
     m_temporary.reset();
-    if (const QString reason = MoveIntoPlace(temporary, m_path, false, m_companion); !reason.isEmpty()) {
-        fail(reason);
+    if (const Failure failure = MoveIntoPlace(temporary, m_path, false, m_companion)) {
+        fail(failure.detail);
         return false;
     }
     return true;
@@ -151,15 +151,15 @@ void SafeFile::discard()
     m_temporary.reset();
 }
 
-QString WriteWholeFile(const QString &path, QByteArrayView bytes)
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes)
 {
     SafeFile file(path);
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        return file.errorString();
+        return WriteFailure(Failure::WriteFile, path, file.errorString());
     return {};
 }
 
-QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync, const QString &companion)
+Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync, const QString &companion)
 {
     const QString target = ResolvedTarget(path);
     QString reason;
@@ -185,10 +185,10 @@ QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync, 
         reason = QString::fromLocal8Bit(error.message());
     }
     QFile::remove(temporary);
-    return reason;
+    return WriteFailure(Failure::WriteFile, path, reason);
 }
 
-QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary)
+Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary)
 {
     const QString target = ResolvedTarget(path);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -196,19 +196,19 @@ QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporar
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             if (QFileInfo::exists(file.fileName()))
                 continue; // a clash of names: another one
-            return file.errorString();
+            return WriteFailure(Failure::WriteFile, path, file.errorString());
         }
         const bool whole = file.write(bytes.data(), bytes.size()) == bytes.size();
         const QString reason = file.errorString();
         file.close();
         if (!whole || file.error() != QFileDevice::NoError) {
             file.remove();
-            return reason;
+            return WriteFailure(Failure::WriteFile, path, reason);
         }
         temporary = file.fileName();
         return {};
     }
-    return u"no temporary file can be made beside it"_s;
+    return WriteFailure(Failure::WriteFile, path, u"no temporary file can be made beside it"_s);
 }
 
 bool SyncFileSystemsOf(const QStringList &paths)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
@@ -49,16 +51,16 @@ private:
 
 // Puts the complete file `temporary` in place of `path` (a link's target, when `path` is a link),
 // with the old file's permissions, under the old file's own bytes (`companion` names a new file as for
-// NativePathBeside): synced to disk first unless `sync` is false (a batch synced as a whole). The empty
-// text, or why not; the temporary file is then removed and the old file stays.
-QString MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true, const QString &companion = {});
+// NativePathBeside): synced to disk first unless `sync` is false (a batch synced as a whole). No
+// failure, or why not; the temporary file is then removed and the old file stays.
+Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true, const QString &companion = {});
 // Writes `bytes` to a temporary file beside `path`, not yet synced nor in place; `temporary` names
-// it. The empty text, or why not (nothing is left behind then).
-QString WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);
+// it. No failure, or why not (nothing is left behind then).
+Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);
 // Syncs the file systems that hold these files, each once (for files written without their own
 // sync); false when a sync failed.
 bool SyncFileSystemsOf(const QStringList &paths);
 
-// Writes `bytes` to `path` through a SafeFile; the empty text, or why the file could not be written
-// (without the path; the old file then stays as it was).
-QString WriteWholeFile(const QString &path, QByteArrayView bytes);
+// Writes `bytes` to `path` through a SafeFile; no failure, or why the file could not be written (the
+// old file then stays as it was).
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes);

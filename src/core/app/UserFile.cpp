@@ -17,7 +17,7 @@ StoreOutcome StoreIfChanged(const QString &path, const QByteArray &content)
     }
     if (!QDir().mkpath(info.absolutePath()))
         return StoreOutcome::Failed;
-    if (!WriteWholeFile(path, content).isEmpty())
+    if (WriteWholeFile(path, content))
         return StoreOutcome::Failed;
     return StoreOutcome::Written;
 }

@@ -436,8 +436,9 @@ double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
 
 QString UnreadableMaterialText(const UnreadableMaterial &material)
 {
-    return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(material.missing ? u"找不到"_s : u"无法读取"_s,
-                                                               material.person, QFileInfo(material.path).fileName());
+    return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(
+        material.failure.code == Failure::Missing ? u"找不到"_s : u"无法读取"_s, material.person,
+        QFileInfo(material.failure.path).fileName());
 }
 
 QString CommitteeDeckFileName(QDate today)
@@ -446,18 +447,17 @@ QString CommitteeDeckFileName(QDate today)
 }
 
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QList<UnreadableMaterial> *unreadableMaterials, QString *error,
+                        QList<UnreadableMaterial> *unreadableMaterials, Failure &failure,
                         const std::function<bool()> &next)
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
+    const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
+        failure = {Failure::WriteDeck, cause, path, detail};
         return false;
     };
     // Built in memory from the embedded template and written once, so a failure leaves the old deck.
     PptxDeck deck;
     if (!deck.open(TemplatePath(u"PPT"_s, u".pptx"_s)))
-        return fail(deck.errorString());
+        return fail(Failure::WriteFailed, deck.errorString());
 
     int people = 0;
     for (const QString &line : request.lines) {
@@ -465,20 +465,18 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
         InvestigationMaterial material;
         if (chosen.hasMaterial) {
             const QString materialPath = MaterialPath(request.storageFolder, chosen.name);
-            QString reason;
+            Failure unread;
             // A name that makes no file name has no material either; the reader takes the .docx of the
             // same name when only that exists.
-            const bool missing = materialPath.isEmpty() ||
-                                 (!QFileInfo::exists(materialPath) && !QFileInfo::exists(materialPath + u'x'));
-            if (missing)
-                reason = u"the file does not exist"_s;
+            if (materialPath.isEmpty() ||
+                (!QFileInfo::exists(materialPath) && !QFileInfo::exists(materialPath + u'x')))
+                unread = {Failure::ReadMaterial, Failure::Missing,
+                          materialPath.isEmpty() ? MaterialFileName(chosen.name) : materialPath, {}};
             else
-                material = ReadInvestigationMaterial(materialPath, &reason);
+                material = ReadInvestigationMaterial(materialPath, unread);
             // One unreadable material costs only that person's material slides' contents.
-            if (!reason.isEmpty() && unreadableMaterials)
-                unreadableMaterials->append({chosen.name,
-                                             materialPath.isEmpty() ? MaterialFileName(chosen.name) : materialPath,
-                                             reason, missing});
+            if (unread && unreadableMaterials)
+                unreadableMaterials->append({chosen.name, unread});
         }
         const QString formPath = SelectedFormPath(request.formFolder, chosen);
         if (formPath.isEmpty() || form.LoadFormFile(formPath)) {
@@ -496,13 +494,15 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
             }
         }
         if (next && !next())
-            return fail(u"stopped by the user; nothing written"_s);
+            return fail(Failure::Stopped);
     }
     if (people == 0)
-        return fail(u"no line names a readable form; nothing written"_s);
+        return fail(Failure::NoReadableForm);
     for (int slide : {InvestigationSlide, RecommendationSlide, BasicSlide})
         deck.deleteSlide(slide);
-    if (!deck.saveAs(path))
-        return fail(deck.errorString());
+    if (!deck.saveAs(path)) {
+        failure = WriteFailure(Failure::WriteDeck, path, deck.errorString());
+        return false;
+    }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -33,9 +35,7 @@ struct DeckRequest
 struct UnreadableMaterial
 {
     QString person;
-    QString path;
-    QString reason; // in English, for the command line
-    bool missing = false;
+    Failure failure; // the file and why it could not be used
 };
 
 // What the editor tells of it, in one sentence naming the person and the file.
@@ -48,8 +48,8 @@ QString UnreadableMaterialText(const UnreadableMaterial &material);
 // listed in `leftOut`; when no line names a readable form, nothing is written. A person marked as
 // having material whose material is missing or cannot be read gets slides without it, and the
 // material is listed in `unreadableMaterials`. `next`, when given, is called after each person and
-// stops the deck, writing nothing, by answering false. False with a reason when the deck cannot be
-// made.
+// stops the deck, writing nothing, by answering false. False, with why in `failure`, when the deck
+// cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QList<UnreadableMaterial> *unreadableMaterials, QString *error,
+                        QList<UnreadableMaterial> *unreadableMaterials, Failure &failure,
                         const std::function<bool()> &next = {});

@@ -25,23 +25,23 @@ using namespace Qt::StringLiterals;
 // Plain system calls: a form file is read on every click in the file menu, and QFile's extra
 // checks cost more than the read itself. Opened without blocking, so a pipe under a form's name
 // cannot hold the program; only a regular file of a bounded size is read.
-FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
+Failure ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return {FormFileError::Missing, path, {}};
-        return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
+            return {Failure::ReadForm, Failure::Missing, path, {}};
+        return {Failure::ReadForm, Failure::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
     }
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return {FormFileError::NotAFile, path, {}};
+        return {Failure::ReadForm, Failure::NotAFile, path, {}};
     }
     if (status.st_size > MaxFormFileSize) {
         ::close(fd);
-        return {FormFileError::TooLarge, path, {}};
+        return {Failure::ReadForm, Failure::TooLarge, path, {}};
     }
     bytes.clear();
     bytes.reserve(qsizetype(status.st_size));
@@ -53,12 +53,12 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            return {FormFileError::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
+            return {Failure::ReadForm, Failure::Unreadable, path, QString::fromLocal8Bit(::strerror(error))};
         }
         // A file that grows while it is read is still held to the bound.
         if (bytes.size() + got > MaxFormFileSize) {
             ::close(fd);
-            return {FormFileError::TooLarge, path, {}};
+            return {Failure::ReadForm, Failure::TooLarge, path, {}};
         }
         bytes.append(chunk, got);
         if (got == 0)
@@ -68,23 +68,23 @@ FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
     return {};
 }
 #else
-FormFileError ReadFormFileBytes(const QString &path, QByteArray &bytes)
+Failure ReadFormFileBytes(const QString &path, QByteArray &bytes)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return {FormFileError::Missing, path, {}};
+        return {Failure::ReadForm, Failure::Missing, path, {}};
     if (!info.isFile())
-        return {FormFileError::NotAFile, path, {}};
+        return {Failure::ReadForm, Failure::NotAFile, path, {}};
     if (info.size() > MaxFormFileSize)
-        return {FormFileError::TooLarge, path, {}};
+        return {Failure::ReadForm, Failure::TooLarge, path, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {FormFileError::Unreadable, path, file.errorString()};
+        return {Failure::ReadForm, Failure::Unreadable, path, file.errorString()};
     bytes = file.read(MaxFormFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return {FormFileError::Unreadable, path, file.errorString()};
+        return {Failure::ReadForm, Failure::Unreadable, path, file.errorString()};
     if (bytes.size() > MaxFormFileSize)
-        return {FormFileError::TooLarge, path, {}};
+        return {Failure::ReadForm, Failure::TooLarge, path, {}};
     return {};
 }
 #endif
@@ -109,17 +109,17 @@ QByteArray ReadWholeFile(const QString &path, QString &reason)
     return bytes;
 }
 
-FormFileError SaveLossOf(const QString &path, QByteArrayView bytes)
+Failure SaveLossOf(const QString &path, QByteArrayView bytes)
 {
     switch (RecordLossOf(bytes)) {
     case RecordLoss::None:
         return {};
     case RecordLoss::NotGbk:
-        return {FormFileError::NotGbkText, path, {}};
+        return {Failure::KeepForm, Failure::NotGbkText, path, {}};
     case RecordLoss::TextAfterRecord:
-        return {FormFileError::TextAfterRecord, path, {}};
+        return {Failure::KeepForm, Failure::TextAfterRecord, path, {}};
     case RecordLoss::Unclosed:
-        return {FormFileError::UnclosedRecord, path, {}};
+        return {Failure::KeepForm, Failure::UnclosedRecord, path, {}};
     }
     return {};
 }
@@ -146,10 +146,10 @@ QString TitleFor(const QString &formFile)
 
 FormDocument::FormDocument() = default;
 
-FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileError *saveLoss)
+Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss)
 {
     QByteArray bytes;
-    if (FormFileError error = ReadFormFileBytes(path, bytes))
+    if (Failure error = ReadFormFileBytes(path, bytes))
         return error;
     FillSheetFromSlots(ParseRecord(bytes), sheet);
     if (saveLoss)
@@ -157,10 +157,10 @@ FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileErro
     return {};
 }
 
-FormFileError FormDocument::LoadFormFile(const QString &path)
+Failure FormDocument::LoadFormFile(const QString &path)
 {
     QByteArray bytes;
-    if (FormFileError error = ReadFormFileBytes(path, bytes))
+    if (Failure error = ReadFormFileBytes(path, bytes))
         return error;
     const RecordSlots slots = ParseRecord(bytes);
     const QString pic = FindPicFile(path);
@@ -174,12 +174,12 @@ FormFileError FormDocument::LoadFormFile(const QString &path)
     return {};
 }
 
-FormFileError FormDocument::saveLoss() const
+Failure FormDocument::saveLoss() const
 {
     return SaveLossOf(m_currentFormFile, m_loadedRecord);
 }
 
-FormFileError FormDocument::picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const
+Failure FormDocument::picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const
 {
     // An existing .pic keeps its spelling, so no second one appears beside it.
     const QString existingPic = FindPicFile(formFile);
@@ -198,39 +198,39 @@ FormFileError FormDocument::picFileToWrite(const QString &formFile, QString &pic
         QString reason;
         picBytes = ReadWholeFile(m_loadedPicFile, reason);
         if (!reason.isEmpty())
-            return {FormFileError::Unreadable, m_loadedPicFile, reason};
+            return {Failure::WriteForm, Failure::Unreadable, m_loadedPicFile, reason};
     }
     if (const NativeFileInfo pic(picBytes.isEmpty() ? QString() : picPath); pic.exists() && !pic.isFile())
-        return {FormFileError::WriteFailed, picPath, u"not a regular file"_s};
+        return WriteFailure(Failure::WriteForm, picPath, u"not a regular file"_s);
     return {};
 }
 
-FormFileError FormDocument::WriteFormFile(const QString &path) const
+Failure FormDocument::WriteFormFile(const QString &path) const
 {
     // Everything that can fail before a file is replaced is found out first.
     QString picPath;
     QByteArray picBytes;
-    if (FormFileError error = picFileToWrite(path, picPath, picBytes))
+    if (Failure error = picFileToWrite(path, picPath, picBytes))
         return error;
 
     const QByteArray bytes = FormFileBytes(m_sheet);
     SafeFile record(path);
     if (!record.open() || record.write(bytes) != bytes.size())
-        return {FormFileError::WriteFailed, path, record.errorString()};
+        return WriteFailure(Failure::WriteForm, path, record.errorString());
     const bool writePhoto = !picBytes.isEmpty();
     SafeFile photo(writePhoto ? picPath : QString(), path);
     if (writePhoto && (!photo.open() || photo.write(picBytes) != picBytes.size()))
-        return {FormFileError::WriteFailed, picPath, photo.errorString()};
+        return WriteFailure(Failure::WriteForm, picPath, photo.errorString());
 
     if (!record.commit())
-        return {FormFileError::WriteFailed, path, record.errorString()};
+        return WriteFailure(Failure::WriteForm, path, record.errorString());
     if (writePhoto && !photo.commit())
-        return {FormFileError::WriteFailed, picPath, photo.errorString()};
+        return WriteFailure(Failure::WriteForm, picPath, photo.errorString());
     // A photo left from another form would come back with this one.
     const bool withPhoto = m_chosenPhotoPicBytes || !m_loadedPicFile.isEmpty();
     for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty(); stale = FindPicFile(path)) {
         if (const QString reason = RemoveFile(stale); !reason.isEmpty())
-            return {FormFileError::WriteFailed, stale, reason};
+            return WriteFailure(Failure::WriteForm, stale, reason);
     }
     return {};
 }

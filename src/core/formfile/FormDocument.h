@@ -1,30 +1,10 @@
 #pragma once
 
+#include "app/Failure.h"
 #include "app/SafeFile.h"
 #include "sheet/FormSheet.h"
 
 #include <QString>
-
-// Why reading or writing a form file failed.
-struct FormFileError
-{
-    enum Code {
-        None,
-        Missing,        // no file at the path
-        Unreadable,     // the file exists but cannot be read
-        NotAFile,       // a folder, a pipe or a device stands at the path
-        TooLarge,       // far larger than any form, so no form
-        NotGbkText,     // a save would lose text that is not GBK (another encoding, damaged bytes)
-        TextAfterRecord, // a save would lose text after the record's closing quote
-        UnclosedRecord, // a save would lose the text of a last field without its closing quote
-        WriteFailed,    // the form file or its photo file cannot be written
-    };
-    Code code = None;
-    QString path;   // the file concerned
-    QString detail; // the system's reason, where there is one
-
-    explicit operator bool() const { return code != None; }
-};
 
 // Forms are a few KB; anything far beyond is refused unread.
 inline constexpr qint64 MaxFormFileSize = 16 * 1024 * 1024;
@@ -38,9 +18,9 @@ QString FindPicFile(const QString &formFile);
 QString TitleFor(const QString &formFile);
 
 // Brings only the record of a form file into `sheet`, without the photo: for lists of many forms.
-// On an error the sheet is unchanged. `saveLoss`, when given, receives what saving the form would
-// lose of the file (no error when nothing).
-FormFileError LoadFormRecord(const QString &path, FormSheet &sheet, FormFileError *saveLoss = nullptr);
+// On a failure the sheet is unchanged. `saveLoss`, when given, receives what saving the form would
+// lose of the file (no failure when nothing).
+Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss = nullptr);
 
 // The one form in memory: the sheet with its photo, and the file it came from.
 class FormDocument
@@ -57,19 +37,19 @@ public:
     const QString &currentFormFile() const { return m_currentFormFile; }
     void setCurrentFormFile(const QString &path) { m_currentFormFile = path; }
 
-    // What saving the form would lose of the file it was loaded from (the error's code tells why;
-    // no error when nothing is lost). Worked out on request from the bytes read, since only the
+    // What saving the form would lose of the file it was loaded from (the failure's cause tells why;
+    // no failure when nothing is lost). Worked out on request from the bytes read, since only the
     // commands that may save a form ask.
-    FormFileError saveLoss() const;
+    Failure saveLoss() const;
 
-    // Brings a form file into the sheet and makes it the current file. On an error nothing changes.
-    FormFileError LoadFormFile(const QString &path);
+    // Brings a form file into the sheet and makes it the current file. On a failure nothing changes.
+    Failure LoadFormFile(const QString &path);
     // Writes the record and, when the form has a photo, the .pic file: a chosen photo as a GIF of its
     // large copy, else the .pic the form was loaded with, byte for byte, whether or not it can be
     // shown (a save where it was loaded leaves that file alone). Both files are replaced only once
-    // both are fully written; on an error the old files stay as they were. A form without a photo
+    // both are fully written; on a failure the old files stay as they were. A form without a photo
     // removes the .pic that was there, after the record is replaced, so no other photo comes back.
-    FormFileError WriteFormFile(const QString &path) const;
+    Failure WriteFormFile(const QString &path) const;
     // Makes the picture in `pictureFile` the form's photo and shows it; false, keeping the current
     // photo, when the file is not a raster picture that can be decoded.
     bool ChoosePhoto(const QString &pictureFile);
@@ -79,7 +59,7 @@ public:
 private:
     // Where and what the .pic beside `formFile` gets written: a chosen photo as a GIF, or the .pic
     // the form was loaded with; no bytes when the .pic stays as it is or the form has no photo.
-    FormFileError picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const;
+    Failure picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const;
 
     FormSheet m_sheet;
     // The .pic bytes of a photo chosen from a picture file (a GIF of its large copy); null while the photo

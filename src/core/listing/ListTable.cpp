@@ -102,7 +102,7 @@ class ListFileWriter::Sink
 public:
     virtual ~Sink() = default;
     virtual void add(const QStringList &row) = 0;
-    virtual QString finish() = 0;
+    virtual Failure finish() = 0;
 };
 
 namespace {
@@ -110,15 +110,19 @@ namespace {
 class CsvSink : public ListFileWriter::Sink
 {
 public:
-    CsvSink(const QString &path, const ListTable &head) : m_file(path)
+    CsvSink(const QString &path, const ListTable &head) : m_path(path), m_file(path)
     {
         if (m_file.open())
             m_file.write(Utf8ByteOrderMark + CsvRow(head.headings));
     }
     void add(const QStringList &row) override { m_file.write(CsvRow(row)); }
-    QString finish() override { return m_file.commit() ? QString() : m_file.errorString(); }
+    Failure finish() override
+    {
+        return m_file.commit() ? Failure() : WriteFailure(Failure::WriteFile, m_path, m_file.errorString());
+    }
 
 private:
+    QString m_path;
     SafeFile m_file;
 };
 
@@ -168,7 +172,7 @@ public:
         }
         ++m_rows;
     }
-    QString finish() override;
+    Failure finish() override;
 
 private:
     // Writes the title, the header and the spooled rows into the worksheet; answers the first write
@@ -183,16 +187,16 @@ private:
     qsizetype m_rows = 0;
 };
 
-QString WorkbookSink::finish()
+Failure WorkbookSink::finish()
 {
     if (!m_cells.rewind())
-        return u"Cannot keep the rows: %1"_s.arg(m_cells.errorString());
+        return WriteFailure(Failure::WriteFile, m_path, u"Cannot keep the rows: %1"_s.arg(m_cells.errorString()));
     // Row by row, so that libxlsxwriter holds no more than one row of cells either.
-    QString error;
+    Failure failure;
     WriteOneSheetWorkbook(
         m_path, m_head.title.toUtf8().constData(), WorkbookDraft::RowByRow,
-        [this](lxw_workbook *workbook, lxw_worksheet *sheet) { return fill(workbook, sheet); }, &error);
-    return error;
+        [this](lxw_workbook *workbook, lxw_worksheet *sheet) { return fill(workbook, sheet); }, failure);
+    return failure;
 }
 
 lxw_error WorkbookSink::fill(lxw_workbook *workbook, lxw_worksheet *sheet)
@@ -308,7 +312,7 @@ void ListFileWriter::addRow(const QStringList &row)
     ++m_rowCount;
 }
 
-QString ListFileWriter::finish()
+Failure ListFileWriter::finish()
 {
     return m_sink->finish();
 }
@@ -318,13 +322,11 @@ bool IsListFilePath(const QString &path)
     return path.endsWith(u".xlsx"_s, Qt::CaseInsensitive) || path.endsWith(u".csv"_s, Qt::CaseInsensitive);
 }
 
-bool WriteListFile(const ListTable &table, const QString &path, QString *error)
+bool WriteListFile(const ListTable &table, const QString &path, Failure &failure)
 {
     ListFileWriter writer(path, table);
     for (const QStringList &row : table.rows)
         writer.addRow(row);
-    const QString reason = writer.finish();
-    if (!reason.isEmpty() && error)
-        *error = reason;
-    return reason.isEmpty();
+    failure = writer.finish();
+    return !failure;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,8 @@ public:
 
     void addRow(const QStringList &row);
     qsizetype rowCount() const { return m_rowCount; }
-    // Puts the file in place: the empty text, or why it was not written (the old file then stays).
-    QString finish();
+    // Puts the file in place: no failure, or why it was not written (the old file then stays).
+    Failure finish();
 
     class Sink;
 
@@ -49,6 +51,6 @@ private:
 };
 
 // Writes the table as a workbook or as CSV, as the file's extension (.xlsx or .csv) says.
-bool WriteListFile(const ListTable &table, const QString &path, QString *error = nullptr);
+bool WriteListFile(const ListTable &table, const QString &path, Failure &failure);
 // Whether `path` ends in an extension WriteListFile knows.
 bool IsListFilePath(const QString &path);

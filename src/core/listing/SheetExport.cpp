@@ -96,12 +96,12 @@ lxw_error FillWorksheet(const FormSheet &sheet, lxw_workbook *workbook, lxw_work
 
 } // namespace
 
-bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, QString *error)
+bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, Failure &failure)
 {
     return WriteOneSheetWorkbook(
         path, nullptr, WorkbookDraft::AnyOrder,
         [&](lxw_workbook *workbook, lxw_worksheet *worksheet) {
             return FillWorksheet(sheet, workbook, worksheet);
         },
-        error);
+        failure);
 }

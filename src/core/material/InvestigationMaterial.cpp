@@ -3,6 +3,8 @@
 #include "text/DateText.h"
 #include "text/GbkText.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,4 +123,14 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs)
 QString MaterialFileName(const QString &name)
 {
     return name + u"同志考察材料.doc"_s;
+}
+
+QString MaterialPersonOf(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    // The .docx of the same name stands for the .doc.
+    if (name.endsWith(u'x'))
+        name.chop(1);
+    const QString suffix = MaterialFileName({});
+    return name.endsWith(suffix) ? name.chopped(suffix.size()) : QFileInfo(path).completeBaseName();
 }

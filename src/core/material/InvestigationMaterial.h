@@ -24,3 +24,5 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs);
 
 // The file name of a person's investigation material.
 QString MaterialFileName(const QString &name);
+// The person whose investigation material the file at `path` is, from its name.
+QString MaterialPersonOf(const QString &path);

@@ -19,8 +19,6 @@ constexpr qint64 MaxMaterialSize = 64 * 1024 * 1024;
 // An HTML or text material is all words; its bound is tighter.
 constexpr qsizetype MaxTextMaterialSize = 16 * 1024 * 1024;
 
-const QString MaterialSuffix = u"同志考察材料.doc"_s;
-
 bool StartsWith(const QByteArray &bytes, QByteArrayView head)
 {
     return bytes.startsWith(head);
@@ -90,19 +88,6 @@ DocTextResult HtmlParagraphs(const QByteArray &bytes)
     return ReadHtmlParagraphs(html);
 }
 
-QString PersonOf(const QString &path)
-{
-    QString name = QFileInfo(path).fileName();
-    if (name.endsWith(u'x'))
-        name.chop(1);
-    return name.endsWith(MaterialSuffix) ? name.chopped(MaterialSuffix.size()) : QFileInfo(path).completeBaseName();
-}
-
-QString CannotRead(const QString &path, const QString &reason)
-{
-    return u"无法读取%1同志的考察材料：%2（%3）"_s.arg(PersonOf(path), path, reason);
-}
-
 } // namespace
 
 QString MaterialPath(const QString &storageFolder, const QString &name)
@@ -134,34 +119,35 @@ DocTextResult ReadMaterialParagraphs(const QString &path, const QByteArray &byte
     return TextParagraphs(text);
 }
 
-InvestigationMaterial ReadInvestigationMaterial(const QString &path, QString *error)
+InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &failure)
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = CannotRead(path, reason);
-        return InvestigationMaterial();
-    };
+    failure = {};
     QString file = path;
     if (!QFileInfo::exists(path) && QFileInfo::exists(path + u'x'))
         file = path + u'x';
+    const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
+        failure = {Failure::ReadMaterial, cause, file, detail};
+        return InvestigationMaterial();
+    };
     const QFileInfo info(file);
     if (!info.exists())
         return {};
     // A pipe or a device under a material's name would block or never end.
     if (!info.isFile())
-        return fail(u"不是普通文件"_s);
+        return fail(Failure::NotAFile);
     if (info.size() > MaxMaterialSize)
-        return fail(u"文件过大"_s);
+        return fail(Failure::TooLarge);
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
+        return fail(source.error() == QFileDevice::PermissionsError ? Failure::NoPermission : Failure::Unreadable,
+                    source.errorString());
     const QByteArray bytes = source.read(MaxMaterialSize + 1);
     if (source.error() != QFileDevice::NoError)
-        return fail(source.errorString());
+        return fail(Failure::Unreadable, source.errorString());
     if (bytes.size() > MaxMaterialSize)
-        return fail(u"文件过大"_s);
+        return fail(Failure::TooLarge);
     const DocTextResult read = ReadMaterialParagraphs(file, bytes);
     if (!read)
-        return fail(read.error);
+        return fail(Failure::NotAMaterial, read.error);
     return ParseInvestigationMaterial(read.paragraphs);
 }

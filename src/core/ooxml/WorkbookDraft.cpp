@@ -37,14 +37,14 @@ QString WorkbookDraft::finish(lxw_error written)
         return u"Cannot write a cell: %1"_s.arg(QString::fromUtf8(lxw_strerror(written)));
     if (closed != LXW_NO_ERROR)
         return u"Cannot write the workbook: %1"_s.arg(QString::fromUtf8(lxw_strerror(closed)));
-    if (const QString reason = MoveIntoPlace(m_draft, m_path); !reason.isEmpty())
-        return u"Cannot write the workbook: %1"_s.arg(reason);
+    if (const Failure failure = MoveIntoPlace(m_draft, m_path))
+        return u"Cannot write the workbook: %1"_s.arg(failure.detail);
     return {};
 }
 
 bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
                            const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
-                           QString *error)
+                           Failure &failure)
 {
     WorkbookDraft draft(path, cells);
     lxw_workbook *workbook = draft.workbook();
@@ -56,7 +56,6 @@ bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookD
         reason = u"Cannot add the worksheet"_s;
     else
         reason = draft.finish(fill(workbook, sheet));
-    if (!reason.isEmpty() && error)
-        *error = reason;
-    return reason.isEmpty();
+    failure = reason.isEmpty() ? Failure() : WriteFailure(Failure::WriteFile, path, reason);
+    return !failure;
 }

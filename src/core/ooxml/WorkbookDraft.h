@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QString>
 #include <xlsxwriter.h>
 
@@ -31,8 +33,8 @@ private:
 };
 
 // Writes a workbook of one worksheet, named `sheetName` (null: the library's default name), at `path`
-// through a draft: `fill` writes the worksheet and answers the first write that failed. False with
-// the reason in `error` when the workbook was not written (the old file then stays as it was).
+// through a draft: `fill` writes the worksheet and answers the first write that failed. False, with
+// why in `failure`, when the workbook was not written (the old file then stays as it was).
 bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
                            const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
-                           QString *error);
+                           Failure &failure);

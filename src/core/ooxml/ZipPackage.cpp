@@ -217,7 +217,7 @@ QString WritePackage(const QString &path, const QList<PackagePart> &parts)
     const QByteArray bytes = ZipBytes(parts, reason);
     if (bytes.isEmpty())
         return reason;
-    return WriteWholeFile(path, bytes);
+    return WriteWholeFile(path, bytes).detail;
 }
 
 PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name)

@@ -205,7 +205,7 @@ QImage RenderFormPage(const PrintedForm &form, int page, double dpi)
 }
 
 FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
-    : m_file(std::make_unique<SafeFile>(path))
+    : m_path(path), m_file(std::make_unique<SafeFile>(path))
 {
     KeepWorkingMemory();
     if (!m_file->open()) {
@@ -257,7 +257,7 @@ bool FormPdfWriter::finish()
     return true;
 }
 
-bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, QString *error)
+bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, Failure &failure)
 {
     FormPdfWriter writer(path, title);
     bool written = writer.isOpen();
@@ -265,7 +265,6 @@ bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const Q
         written = written && writer.add(form);
     // A PDF that lacks a page is dropped with the writer; the old file stays.
     written = written && writer.finish();
-    if (!written && error)
-        *error = writer.error();
+    failure = written ? Failure() : writer.failure();
     return written;
 }

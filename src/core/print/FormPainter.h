@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Failure.h"
 #include "app/SafeFile.h"
 #include "print/PrintTemplate.h"
 #include "print/PrintedForm.h"
@@ -36,15 +37,17 @@ public:
     FormPdfWriter(const QString &path, const QString &title);
     ~FormPdfWriter();
 
-    // Whether the file could be opened for writing; the reason is in error() when not.
+    // Whether the file could be opened for writing; failure() says why when not.
     bool isOpen() const { return m_painter != nullptr; }
     // Paints the form's two pages after those written so far.
     bool add(const PrintedForm &form);
     // Finishes the file and puts it in place; false when any page could not be written.
     bool finish();
-    QString error() const { return m_error; }
+    // Why the file could not be written, after open, add or finish failed.
+    Failure failure() const { return WriteFailure(Failure::WriteFile, m_path, m_error); }
 
 private:
+    QString m_path;
     std::unique_ptr<SafeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
@@ -52,6 +55,5 @@ private:
     QString m_error;
 };
 
-// Writes the forms as one PDF; false with a reason when it cannot be written.
-bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title,
-                   QString *error = nullptr);
+// Writes the forms as one PDF; false, with why in `failure`, when it cannot be written.
+bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, Failure &failure);

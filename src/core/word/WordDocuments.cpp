@@ -81,7 +81,7 @@ DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
 }
 
 bool FillWordDocument(WordDocumentKind kind, const FormSheet &sheet, QDate ageReference, QDate today,
-                      const QString &materialPath, DocumentFill &fill, QString *error)
+                      const QString &materialPath, DocumentFill &fill, Failure &failure)
 {
     switch (kind) {
     case WordDocumentKind::Approval:
@@ -93,13 +93,9 @@ bool FillWordDocument(WordDocumentKind kind, const FormSheet &sheet, QDate ageRe
     case WordDocumentKind::Review:
         break;
     }
-    QString reason;
-    const InvestigationMaterial extracts = ReadInvestigationMaterial(materialPath, &reason);
-    if (!reason.isEmpty()) {
-        if (error)
-            *error = reason;
+    const InvestigationMaterial extracts = ReadInvestigationMaterial(materialPath, failure);
+    if (failure)
         return false;
-    }
     fill = ReviewFill(sheet, extracts.recommendation);
     return true;
 }
@@ -208,17 +204,15 @@ QString ResumeEntries(const QString &resume)
 }
 
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, QString *error, bool *pagesAdded)
+                          const QImage &photo, Failure &failure, bool *pagesAdded)
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+    failure = {};
     // Made in memory from the embedded template and written once, so a failure leaves the old file.
     DocxDocument document;
-    if (!document.open(TemplatePath(spec.templateName)))
-        return fail(document.errorString());
+    if (!document.open(TemplatePath(spec.templateName))) {
+        failure = {Failure::WriteWordDocument, Failure::WriteFailed, path, document.errorString()};
+        return false;
+    }
     // The placeholders are filled in the template as it came, before any form text is in it.
     document.fillPlaceholders(fill.placeholders);
     for (const auto &[bookmark, text] : fill.bookmarks)
@@ -230,7 +224,9 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
     const DocxDocument::TableFit fit = document.fitTableCells(SmallestTextPt, FlexibleField);
     if (pagesAdded)
         *pagesAdded = fit.pages > fit.templatePages;
-    if (!document.saveAs(path))
-        return fail(document.errorString());
+    if (!document.saveAs(path)) {
+        failure = WriteFailure(Failure::WriteWordDocument, path, document.errorString());
+        return false;
+    }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -43,9 +45,9 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation);
 
 // What fills the document of `kind` for the form on `sheet`: ages as of `ageReference`, and for the
 // review the democratic recommendation of the investigation material at `materialPath`. False, with
-// why in `error`, when the review's material cannot be read.
+// why in `failure`, when the review's material cannot be read.
 bool FillWordDocument(WordDocumentKind kind, const FormSheet &sheet, QDate ageReference, QDate today,
-                      const QString &materialPath, DocumentFill &fill, QString *error = nullptr);
+                      const QString &materialPath, DocumentFill &fill, Failure &failure);
 
 // The democratic recommendation without its heading and the heading's enumerator ("三、民主推荐情况：").
 QString WithoutRecommendationHeading(const QString &recommendation);
@@ -68,8 +70,8 @@ QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec);
 QString ResumeEntries(const QString &resume);
 
 // Fills the template in memory and writes it to `path` at once; the photo goes in when the fill asks
-// for it and it is not null. False with a reason when the document cannot be made; the file at `path`
+// for it and it is not null. False, with why in `failure`, when the document cannot be made; the file at `path`
 // is then left as it was. `pagesAdded` tells whether the resume was too long for the pages of the
 // template even at the smallest size, so that the document has more pages than the form.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, QString *error = nullptr, bool *pagesAdded = nullptr);
+                          const QImage &photo, Failure &failure, bool *pagesAdded = nullptr);

@@ -20,24 +20,6 @@ inline QString Blanks(int n)
     return QString(n, u' ');
 }
 
-// Shown on loading a form file that a save would not give back whole, naming the cause found.
-inline QString SaveLossText(const FormFileError &loss)
-{
-    QString cause;
-    switch (loss.code) {
-    case FormFileError::NotGbkText:
-        cause = QStringLiteral("文件不是GBK编码，保存后其中无法识别的文字将被改变");
-        break;
-    case FormFileError::TextAfterRecord:
-        cause = QStringLiteral("记录之后还有其他内容，保存后这些内容将丢失");
-        break;
-    default:
-        cause = QStringLiteral("记录的最后一项没有结束的引号，保存后其中的文字将丢失");
-        break;
-    }
-    return cause + QStringLiteral("：\n") + loss.path;
-}
-
 // Shown for a picture larger than a photo can be, which is left out rather than decoded.
 inline QString TooLargePhotoText(const QString &picture)
 {

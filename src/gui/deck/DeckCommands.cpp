@@ -2,7 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/EditorContext.h"
-#include "app/FileProblems.h"
+#include "app/FailureText.h"
 #include "app/FormFolder.h"
 #include "app/FormProgress.h"
 #include "app/MessageTexts.h"
@@ -43,9 +43,9 @@ void DeckCommands::writeCheckReport()
         m_editor.reportLeftOut(leftOut);
         return;
     }
-    if (!WriteWholeFile(path, report).isEmpty())
+    if (const Failure failure = WriteWholeFile(path, report))
         m_editor.prompter().message(m_editor.dialogParent(), Prompter::Icon::Error, WarningCaption,
-                                    u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
+                                    FailureText(failure), QMessageBox::Ok);
     m_editor.reportLeftOut(leftOut);
 }
 
@@ -66,19 +66,18 @@ void DeckCommands::buildCommitteeDeck()
                               AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};
     QStringList leftOut;
     QList<UnreadableMaterial> unreadableMaterials;
-    const bool made =
-        BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, nullptr,
-                           [&progress] { return progress.step(); });
+    Failure failure;
+    const bool made = BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, failure,
+                                         [&progress] { return progress.step(); });
     m_editor.showLoadedForm();
     if (progress.cancelled())
         return;
     if (!made) {
         // No readable form at all: the list of those left out says it; the old deck stays.
-        if (leftOut.size() == chosen->names.size())
+        if (failure.code == Failure::NoReadableForm)
             m_editor.reportLeftOut(leftOut);
         else
-            prompter.message(window, Prompter::Icon::Error, caption,
-                             u"无法创建演示文稿：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
+            prompter.message(window, Prompter::Icon::Error, caption, FailureText(failure), QMessageBox::Ok);
         return;
     }
     m_editor.reportLeftOut(leftOut);

@@ -1,5 +1,6 @@
 #include "listing/ListExport.h"
 
+#include "app/FailureText.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
@@ -18,10 +19,8 @@ QString SaveListTable(const ListTable &table, const QString &fileName, Prompter 
         path += u".xlsx"_s;
     if (!ConfirmReplace(prompter, parent, {path}))
         return {};
-    QString reason;
-    if (!WriteListFile(table, path, &reason)) {
-        prompter.message(parent, Prompter::Icon::Warning, WarningCaption,
-                         u"无法写入文件：\n"_s + path + u"\n"_s + reason, QMessageBox::Ok);
+    if (Failure failure; !WriteListFile(table, path, failure)) {
+        prompter.message(parent, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
         return {};
     }
     prompter.openDocument(path);

@@ -1,6 +1,6 @@
 #include "print/PreviewDialog.h"
 
-#include "app/FileProblems.h"
+#include "app/FailureText.h"
 #include "app/Prompter.h"
 #include "app/SafeFile.h"
 #include "print/FormPainter.h"
@@ -119,9 +119,8 @@ void PreviewDialog::exportPdf()
     const QString path = m_prompter.saveFile(this, exportProposal(u".pdf"_s), u"PDF文件(*.pdf)"_s);
     if (path.isEmpty() || !ConfirmReplace(m_prompter, this, {path}))
         return;
-    if (!WriteFormsPdf(m_forms, path, m_documentName))
-        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
-                           u"无法写入文件：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
+    if (Failure failure; !WriteFormsPdf(m_forms, path, m_documentName, failure))
+        m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s, FailureText(failure), QMessageBox::Ok);
 }
 
 void PreviewDialog::exportImages()
@@ -148,7 +147,8 @@ void PreviewDialog::exportImages()
             if (!image.open() || !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||
                 !image.commit()) {
                 m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
-                                   u"无法写入文件：\n"_s + file + u'\n' + WriteFailureReason(file), QMessageBox::Ok);
+                                   FailureText(WriteFailure(Failure::WriteFile, file, image.errorString())),
+                                   QMessageBox::Ok);
                 return;
             }
         }

@@ -1,7 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "app/Clock.h"
-#include "app/FileProblems.h"
+#include "app/FailureText.h"
 #include "app/FormChooserDialog.h"
 #include "app/FormFolder.h"
 #include "app/NativeNames.h"
@@ -486,18 +486,18 @@ bool MainWindow::loadForm(const QString &path)
 {
     // A FIFO or a device would block the read for ever: only regular files are read.
     const NativeFileInfo file(path);
-    const FormFileError error = file.exists() && !file.isFile()
-                                    ? FormFileError{FormFileError::Unreadable, path, {}}
-                                    : m_form.LoadFormFile(path);
-    if (error) {
-        showLoadError(error);
+    const Failure failure = file.exists() && !file.isFile()
+                                ? Failure{Failure::ReadForm, Failure::Unreadable, path, {}}
+                                : m_form.LoadFormFile(path);
+    if (failure) {
+        tell(FailureText(failure));
         return false;
     }
     refreshCaption();
     setStatusFile(path);
     markUnchanged();
-    if (const FormFileError loss = m_form.saveLoss())
-        tell(SaveLossText(loss));
+    if (const Failure loss = m_form.saveLoss())
+        tell(FailureText(loss));
     if (m_form.photo().isTooLarge())
         tell(TooLargePhotoText(FindPicFile(path)));
     return true;
@@ -509,23 +509,6 @@ void MainWindow::tell(const QString &warning)
         m_startMessages->append(warning);
     else
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption, warning, QMessageBox::Ok);
-}
-
-void MainWindow::showLoadError(const FormFileError &error)
-{
-    QString text;
-    switch (error.code) {
-    case FormFileError::Missing:
-        text = u"找不到任免表文件：\n"_s + error.path;
-        break;
-    case FormFileError::Unreadable:
-        text = u"系统发现载入的文件中存在错误！！！"_s + Blanks(5) + u'\n' + error.path;
-        break;
-    default:
-        text = u"无法读取文件：\n"_s + error.path;
-        break;
-    }
-    tell(text);
 }
 
 bool MainWindow::checkBeforeOutput(bool alignFirst)
@@ -555,11 +538,10 @@ bool MainWindow::confirmOverwrite(const QString &path)
 
 bool MainWindow::writeTo(const QString &path)
 {
-    const FormFileError error = m_form.WriteFormFile(path);
-    if (!error)
+    const Failure failure = m_form.WriteFormFile(path);
+    if (!failure)
         return true;
-    const QString text = u"任免表文件无法保存：\n"_s + error.path + u'\n' + WriteFailureReason(error.path);
-    m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, text, QMessageBox::Ok);
+    m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
     return false;
 }
 
@@ -880,9 +862,8 @@ void MainWindow::exportWorkbook()
     const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
     if (target.isEmpty() || !ConfirmReplace(m_prompter, this, {target}))
         return;
-    if (!ExportSheetWorkbook(m_form.sheet(), target))
-        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption,
-                           u"无法写入文件：\n"_s + target + u'\n' + WriteFailureReason(target), QMessageBox::Ok);
+    if (Failure failure; !ExportSheetWorkbook(m_form.sheet(), target, failure))
+        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
 }
 
 void MainWindow::showAbout()

@@ -118,7 +118,6 @@ private:
     void showStatus(const QString &text) override;
 
     bool loadForm(const QString &path);
-    void showLoadError(const FormFileError &error);
     // A warning about a form: at once, or once the window is shown while it starts.
     void tell(const QString &warning);
     bool saveFormFile();

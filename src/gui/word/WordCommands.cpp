@@ -2,7 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/EditorContext.h"
-#include "app/FileProblems.h"
+#include "app/FailureText.h"
 #include "app/FormFolder.h"
 #include "app/MessageTexts.h"
 #include "app/Prompter.h"
@@ -60,19 +60,16 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
     const QDate ageReference =
         AgeReferenceDate(sheet, m_editor.ageCutoffDate(), m_editor.isSet(PrintOption::AgesAtCutoff), today);
     DocumentFill fill;
-    if (!FillWordDocument(kind, sheet, ageReference, today, material, fill)) {
-        prompter.message(window, Prompter::Icon::Error, spec.caption,
-                         u"无法读取%1同志的考察材料：\n%2\n%3"_s.arg(TrimText(sheet.text(FieldKey::Name)), material,
-                                                                 MaterialFailureReason(material)),
-                         QMessageBox::Ok);
+    Failure failure;
+    if (!FillWordDocument(kind, sheet, ageReference, today, material, fill, failure)) {
+        prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure), QMessageBox::Ok);
         return;
     }
     bool pagesAdded = false;
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), nullptr, &pagesAdded)) {
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &pagesAdded)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
-            prompter.message(window, Prompter::Icon::Error, spec.caption,
-                               u"无法创建Word文档：\n"_s + path + u'\n' + WriteFailureReason(path), QMessageBox::Ok);
+            prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure), QMessageBox::Ok);
         return;
     }
     if (kind == WordDocumentKind::Submission) {
