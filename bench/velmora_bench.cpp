@@ -128,11 +128,11 @@ int main(int argc, char *argv[])
     FormDocument form;
     FillTypicalForm(form.sheet());
     const QString formPath = dir.filePath(u"typical.lrm"_s);
-    if (form.WriteFormFile(formPath))
+    if (form.writeFormFile(formPath))
         return 1;
     std::printf("typical form: %lld bytes\n", static_cast<long long>(QFileInfo(formPath).size()));
 
-    Measure("read and fill a typical form (LoadFormFile)", 20000, [&] { (void)form.LoadFormFile(formPath); });
+    Measure("read and fill a typical form (loadFormFile)", 20000, [&] { (void)form.loadFormFile(formPath); });
     QFile file(formPath);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
@@ -145,10 +145,10 @@ int main(int argc, char *argv[])
         out.open(QIODevice::WriteOnly);
         out.write(FormFileBytes(form.sheet()));
     });
-    Measure("write a typical form (WriteFormFile, atomic)", 2000, [&] { (void)form.WriteFormFile(formPath); });
+    Measure("write a typical form (writeFormFile, atomic)", 2000, [&] { (void)form.writeFormFile(formPath); });
 
     const FixedClock clock(QDate(2024, 6, 30));
-    form.sheet().SetUpSheet(clock);
+    form.sheet().setUpSheet(clock);
     Measure("build the printed form and paint both pages at 150 dpi", 50, [&] {
         const PrintedForm printed = BuildPrintedForm(form, {u"2024-06-30"_s}, clock.today());
         for (int page = 0; page < 2; ++page)
@@ -173,18 +173,18 @@ int main(int argc, char *argv[])
     }
     const QString chosenPath = dir.filePath(u"chosen.lrm"_s);
     FormDocument chosen;
-    chosen.ChoosePhoto(jpeg);
+    chosen.choosePhoto(jpeg);
     (void)chosen.photo().large();
     Measure("save a form with a newly chosen photo (encode the .pic GIF)", 10,
-            [&] { (void)chosen.WriteFormFile(chosenPath); });
+            [&] { (void)chosen.writeFormFile(chosenPath); });
     FormDocument unchanged;
-    (void)unchanged.LoadFormFile(chosenPath);
-    Measure("save a form whose photo did not change", 2000, [&] { (void)unchanged.WriteFormFile(chosenPath); });
+    (void)unchanged.loadFormFile(chosenPath);
+    Measure("save a form whose photo did not change", 2000, [&] { (void)unchanged.writeFormFile(chosenPath); });
 
     // The three Word documents of a sample form with its photo.
     FormDocument sample;
-    sample.sheet().SetUpSheet(clock);
-    if (sample.LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm")))
+    sample.sheet().setUpSheet(clock);
+    if (sample.loadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm")))
         return 1;
     // The printed form into a PDF: a batch of the sample with its photo, and one form whose rewards
     // and resume are ten megabytes each.
@@ -202,7 +202,7 @@ int main(int argc, char *argv[])
         writer.finish();
     });
     FormDocument huge;
-    huge.sheet().SetUpSheet(clock);
+    huge.sheet().setUpSheet(clock);
     const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;
     huge.sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
     huge.sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));

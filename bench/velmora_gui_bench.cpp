@@ -184,7 +184,7 @@ int CompareStartUps(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     FillFormFolder(dir.filePath(u"forms"_s));
-    SettingsStore(dir.filePath(u"vek.ini"_s)).WriteSetting(u"path"_s, dir.filePath(u"forms"_s) + u'/');
+    SettingsStore(dir.filePath(u"vek.ini"_s)).writeSetting(u"path"_s, dir.filePath(u"forms"_s) + u'/');
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s)));
     // The yardstick is a program of its own that links Qt Widgets only, so it loads none of the
     // editor's libraries.
@@ -229,7 +229,7 @@ int main(int argc, char *argv[])
     const QString forms = dir.filePath(u"forms"_s);
     FillFormFolder(forms);
     SettingsStore settings(dir.filePath(u"vek.ini"_s));
-    settings.WriteSetting(u"path"_s, forms + u'/');
+    settings.writeSetting(u"path"_s, forms + u'/');
     WidgetPrompter prompter;
     SystemClock clock;
 

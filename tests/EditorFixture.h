@@ -39,7 +39,7 @@ struct Editor
         if (withSamples) {
             for (const QString &name : QDir(Samples).entryList(QDir::Files))
                 QFile::copy(Samples + u'/' + name, forms() + u'/' + name);
-            settings->WriteSetting(u"path"_s, forms() + u'/');
+            settings->writeSetting(u"path"_s, forms() + u'/');
         }
         arguments.replaceInStrings(u"FORMS"_s, forms());
         window = std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments});

@@ -111,8 +111,8 @@ inline QStringList ZipEntryNames(const QString &path)
 inline std::unique_ptr<FormDocument> LoadSample(const QString &name, const Clock &clock)
 {
     auto form = std::make_unique<FormDocument>();
-    form->sheet().SetUpSheet(clock);
-    if (form->LoadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/") + name + QStringLiteral(".lrm")))
+    form->sheet().setUpSheet(clock);
+    if (form->loadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/") + name + QStringLiteral(".lrm")))
         return {};
     return form;
 }

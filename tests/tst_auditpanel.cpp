@@ -64,9 +64,9 @@ private Q_SLOTS:
         Editor editor;
         const QString wang = editor.forms() + u"/王秀兰.lrm"_s;
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(wang));
+        QVERIFY(!form.loadFormFile(wang));
         form.sheet().setText(FieldKey::Health, QString());
-        QVERIFY(!form.WriteFormFile(wang));
+        QVERIFY(!form.writeFormFile(wang));
 
         const QString out = editor.dir.filePath(u"审核.csv"_s);
         editor.prompter.files = {out};

@@ -76,9 +76,9 @@ class TestCli : public QObject
     {
         const QString path = copyOfSample(u"王秀兰"_s, as);
         FormDocument form;
-        form.LoadFormFile(path);
+        form.loadFormFile(path);
         form.sheet().setText(field, text);
-        form.WriteFormFile(path);
+        form.writeFormFile(path);
         return path;
     }
 
@@ -224,9 +224,9 @@ private Q_SLOTS:
     {
         const QString path = copyOfSample(u"李明远"_s, u"align"_s);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         QFile::remove(PicPathFor(path));
         QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), "PNG");
         const QByteArray photo = ReadAll(PicPathFor(path));
@@ -235,12 +235,12 @@ private Q_SLOTS:
         FormDocument other;
         other.sheet().setText(FieldKey::Name, u"赵六"_s);
         other.sheet().setText(FieldKey::Resume, AlignResume(u"1998.09-  某县工作"_s));
-        QVERIFY(!other.WriteFormFile(aligned));
+        QVERIFY(!other.writeFormFile(aligned));
         const QByteArray alignedRecord = ReadAll(aligned);
 
         const Run result = run({u"align"_s, path, aligned});
         QCOMPARE(result.exitCode, 0);
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
         // Only the resume changed: the photo keeps its bytes.
@@ -509,7 +509,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"variant.lrm"_s);
         QVERIFY(WriteAll(path, bytes));
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QStringList expected = StoredTexts(form.sheet());
         const QString resume = AlignResume(form.sheet().text(FieldKey::Resume));
         expected.replace(expected.indexOf(TrimText(form.sheet().text(FieldKey::Resume))), TrimText(resume));
@@ -517,7 +517,7 @@ private Q_SLOTS:
         const Run result = run({u"align"_s, path});
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
         QCOMPARE(result.exitCode, 0);
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume), TrimText(resume));
         QCOMPARE(StoredTexts(form.sheet()), expected);
     }
@@ -540,9 +540,9 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         const QString good = copyOfSample(u"王秀兰"_s, u"good"_s);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(good));
+        QVERIFY(!form.loadFormFile(good));
         form.sheet().setText(FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
-        QVERIFY(!form.WriteFormFile(good));
+        QVERIFY(!form.writeFormFile(good));
         const QString odd = m_dir.filePath(u"odd.lrm"_s);
         QVERIFY(WriteAll(odd, bytes));
 
@@ -551,7 +551,7 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(u"left unchanged: "_s + odd), qPrintable(result.err));
         QVERIFY2(result.err.contains(cause), qPrintable(result.err));
         QCOMPARE(ReadAll(odd), bytes);
-        QVERIFY(!form.LoadFormFile(good));
+        QVERIFY(!form.loadFormFile(good));
         QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
     }
 
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(ReadAll(PicPathFor(path)), pic);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
     }
 
@@ -673,9 +673,9 @@ private Q_SLOTS:
         const QByteArray native = QFile::encodeName(folder) + '/';
         const QByteArray zhangSan = Gbk::Encode(u"张三");
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(Samples + u"/李明远.lrm"_s));
+        QVERIFY(!form.loadFormFile(Samples + u"/李明远.lrm"_s));
         form.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习\r\n\r\n  副局长"_s);
-        QVERIFY(!form.WriteFormFile(m_dir.filePath(u"unaligned.lrm"_s)));
+        QVERIFY(!form.writeFormFile(m_dir.filePath(u"unaligned.lrm"_s)));
         const QByteArray photo = ReadAll(Samples + u"/李明远.pic"_s);
         QVERIFY(WriteNative(native + zhangSan + ".lrm", ReadAll(m_dir.filePath(u"unaligned.lrm"_s))));
         QVERIFY(WriteNative(native + zhangSan + ".PIC", photo));
@@ -713,7 +713,7 @@ private Q_SLOTS:
         const Run aligned = run({u"align"_s, folder});
         QVERIFY2(aligned.exitCode == 0, qPrintable(aligned.err));
         QCOMPARE(EntryNames(folder), names);
-        QVERIFY(!form.LoadFormFile(folder + u"/张三.lrm"_s));
+        QVERIFY(!form.loadFormFile(folder + u"/张三.lrm"_s));
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
         QCOMPARE(ReadNative(native + zhangSan + ".PIC"), photo);
@@ -755,9 +755,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(disk) && QDir().mkpath(kept) && QDir().mkpath(source));
         // A form whose resume align has to rewrite (the bundled samples are saved aligned).
         FormDocument unaligned;
-        QVERIFY(!unaligned.LoadFormFile(Samples + u"/李明远.lrm"_s));
+        QVERIFY(!unaligned.loadFormFile(Samples + u"/李明远.lrm"_s));
         unaligned.sheet().setText(FieldKey::Resume, u"1993.09－1997.07 学习"_s);
-        QVERIFY(!unaligned.WriteFormFile(source + u"/李明远.lrm"_s));
+        QVERIFY(!unaligned.writeFormFile(source + u"/李明远.lrm"_s));
         const QString cli = QStringLiteral(VELMORA_CLI_PATH);
         const QString script = uR"(
 set -u

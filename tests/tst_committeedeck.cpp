@@ -145,19 +145,19 @@ private Q_SLOTS:
         {
             FormDocument form;
             const QString file = editor.forms() + u"/李明远.lrm"_s;
-            QVERIFY(!form.LoadFormFile(file));
+            QVERIFY(!form.loadFormFile(file));
             form.sheet().setText(FieldKey::DutyTo, u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(120));
-            QVERIFY(!form.WriteFormFile(file));
+            QVERIFY(!form.writeFormFile(file));
         }
         // Lines with many digits, each wider than half a Chinese character.
         {
             FormDocument form;
             const QString file = editor.forms() + u"/王秀兰.lrm"_s;
-            QVERIFY(!form.LoadFormFile(file));
+            QVERIFY(!form.loadFormFile(file));
             form.sheet().setText(FieldKey::Duty, u"2019年10月起任某市第12中学党委书记、校长，2023年5月兼任某市第3中学党总支书记"_s);
             form.sheet().setText(FieldKey::DutyTo, u"某市教育局党组成员、副局长，2024年6月至2027年6月挂任某县副县长"_s);
             form.sheet().setText(FieldKey::DutyOff, u"某市第12中学校长，某市第3中学党总支书记（2023年5月兼任）"_s);
-            QVERIFY(!form.WriteFormFile(file));
+            QVERIFY(!form.writeFormFile(file));
         }
         // This person's material is no document at all: the deck is built without it and says so.
         const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);

@@ -268,7 +268,7 @@ private Q_SLOTS:
         for (const QString &change : changes)
             Apply(form->sheet(), change);
         const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".lrm"_s);
-        QVERIFY(!form->WriteFormFile(path));
+        QVERIFY(!form->writeFormFile(path));
 
         QStringList leftOut;
         const QList<FormAudit> audits = AuditFormFiles({path}, Cutoff, &leftOut);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(form);
         form->sheet().setText(FamilyCell(FieldKey::FamBirth, 1), u"199809"_s);
         const QString path = m_dir.filePath(u"王秀兰.lrm"_s);
-        QVERIFY(!form->WriteFormFile(path));
+        QVERIFY(!form->writeFormFile(path));
         QStringList leftOut;
         const ListTable table = AuditTable(AuditFormFiles({path}, Cutoff, &leftOut), Cutoff);
         QCOMPARE(table.headings,

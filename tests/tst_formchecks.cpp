@@ -16,7 +16,7 @@ const QString Cutoff = u"2023-12-31"_s;
 // A form that passes every check; each test row spoils one cell.
 void FillValidForm(FormSheet &sheet)
 {
-    sheet.SetUpSheet(FixedClock(Today));
+    sheet.setUpSheet(FixedClock(Today));
     sheet.setText(FieldKey::Name, u"张三"_s);
     sheet.setText(FieldKey::Birthday, u"197503"_s);
     sheet.setText(FieldKey::WorkTime, u"199707"_s);

@@ -41,9 +41,9 @@ private Q_SLOTS:
     void loadsAFormWithItsPhoto()
     {
         FormDocument form;
-        form.sheet().SetUpSheet(FixedClock(QDate(2024, 12, 1)));
+        form.sheet().setUpSheet(FixedClock(QDate(2024, 12, 1)));
         const QString path = copyOfSample(u"李明远"_s, true);
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"李明远"_s);
         QCOMPARE(form.sheet().text(FieldKey::FillDate), u"20241201"_s);
         QCOMPARE(form.currentFormFile(), path);
@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         const QString path = copyOfSample(u"李明远"_s, true);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(form.sheet().hasPhoto());
         QImage replacement(100, 125, QImage::Format_RGB32);
         replacement.fill(Qt::darkCyan);
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(form.photo().bytes(), bytes);
         QCOMPARE(form.photo().atMost(QSize(1000, 1000)).size(), replacement.size());
         const QString other = m_dir.filePath(u"另存.lrm"_s);
-        QVERIFY(!form.WriteFormFile(other));
+        QVERIFY(!form.writeFormFile(other));
         QCOMPARE(ReadAll(PicPathFor(other)), bytes);
         QFile::remove(other);
         QFile::remove(PicPathFor(other));
@@ -93,10 +93,10 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(pic)));
         QCOMPARE(FindPicFile(path), m_dir.filePath(pic));
         FormDocument document;
-        QVERIFY(!document.LoadFormFile(path));
+        QVERIFY(!document.loadFormFile(path));
         QVERIFY(document.sheet().hasPhoto());
         // A save keeps the file's spelling rather than adding a second photo beside it.
-        QVERIFY(!document.WriteFormFile(path));
+        QVERIFY(!document.writeFormFile(path));
         QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(path).completeBaseName() + u".*"_s}, QDir::Files).size(), 2);
         QCOMPARE(ReadAll(m_dir.filePath(pic)), ReadAll(Samples + u"/李明远.pic"_s));
     }
@@ -124,9 +124,9 @@ private Q_SLOTS:
         huge.close();
         FormDocument form;
         const QString path = copyOfSample(u"李明远"_s, true);
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
 
-        const Failure error = form.LoadFormFile(m_dir.filePath(target));
+        const Failure error = form.loadFormFile(m_dir.filePath(target));
         QCOMPARE(int(error.code), code);
         QCOMPARE(error.path, m_dir.filePath(target));
         QCOMPARE(form.currentFormFile(), path);
@@ -150,11 +150,11 @@ private Q_SLOTS:
         QVERIFY(WriteAll(path, bytes));
         const QStringList read = FileFields(path);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(!form.saveLoss());
         const QStringList texts = StoredTexts(form.sheet());
-        QVERIFY(!form.WriteFormFile(path));
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(StoredTexts(form.sheet()), texts);
         const QStringList written = FileFields(path);
         QCOMPARE(written.size(), qMax(31, read.size()));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"lossy.lrm"_s);
         QVERIFY(WriteAll(path, bytes));
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(int(form.saveLoss().code), cause);
         QCOMPARE(form.saveLoss().path, path);
     }
@@ -191,11 +191,11 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"quotes.lrm"_s);
         QVERIFY(WriteAll(path, JoinedRecord(fields)));
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(!form.saveLoss());
         QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\"1231"_s);
-        QVERIFY(!form.WriteFormFile(path));
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Jcqk), u"获\"优秀\uFF02,奖"_s);
         QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\uFF021231"_s);
     }
@@ -203,13 +203,13 @@ private Q_SLOTS:
     void nextFormWithoutPhotoShowsNone()
     {
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, true)));
+        QVERIFY(!form.loadFormFile(copyOfSample(u"李明远"_s, true)));
         const QString path = copyOfSample(u"王秀兰"_s, false);
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(!form.sheet().hasPhoto());
         QVERIFY(form.photo().large().isNull());
         QCOMPARE(form.sheet().text(FamilyCell(FieldKey::FamName, 2)), QString());
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         QVERIFY(!QFile::exists(PicPathFor(path)));
     }
 
@@ -230,12 +230,12 @@ private Q_SLOTS:
         if (!format.isEmpty())
             QVERIFY(QImage(Samples + u"/李明远.pic"_s).save(PicPathFor(path), format.constData()));
         const QByteArray pic = ReadAll(PicPathFor(path));
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(form.sheet().hasPhoto());
         (void)form.photo().large(); // printed or shown in between
         const QString saved = m_dir.filePath(u"saved.lrm"_s);
-        QVERIFY(!form.WriteFormFile(saved));
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(saved));
+        QVERIFY(!form.writeFormFile(path));
         QCOMPARE(ReadAll(saved), ReadAll(Samples + u"/李明远.lrm"_s));
         QCOMPARE(ReadAll(PicPathFor(saved)), pic);
         QCOMPARE(ReadAll(PicPathFor(path)), pic);
@@ -252,14 +252,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, pic);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(copyOfSample(u"王秀兰"_s, false)));
+        QVERIFY(!form.loadFormFile(copyOfSample(u"王秀兰"_s, false)));
         const QString base = QFileInfo(pic).completeBaseName();
         const QString target = m_dir.filePath(base + u".lrm"_s);
         QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, target));
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(pic)));
-        QVERIFY(!form.WriteFormFile(target));
+        QVERIFY(!form.writeFormFile(target));
         QVERIFY(FindPicFile(target).isEmpty());
-        QVERIFY(!form.LoadFormFile(target));
+        QVERIFY(!form.loadFormFile(target));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QVERIFY(!form.sheet().hasPhoto());
 
@@ -268,25 +268,25 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir.filePath(base)));
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, PicPathFor(locked)));
         QVERIFY(QDir().mkpath(locked)); // a folder where the record should go
-        QCOMPARE(form.WriteFormFile(locked).code, Failure::NotAFile);
+        QCOMPARE(form.writeFormFile(locked).code, Failure::NotAFile);
         QVERIFY(QFileInfo::exists(PicPathFor(locked)));
     }
 
     void failedSaveKeepsTheOldFiles()
     {
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, true)));
+        QVERIFY(!form.loadFormFile(copyOfSample(u"李明远"_s, true)));
         const QString target = m_dir.filePath(u"other.lrm"_s);
         QVERIFY(WriteAll(target, "\"old\"\r\n"));
         // The photo cannot be written where a folder stands: nothing may be replaced.
         QVERIFY(QDir(m_dir.path()).mkpath(u"other.pic"_s));
-        const Failure error = form.WriteFormFile(target);
+        const Failure error = form.writeFormFile(target);
         QCOMPARE(error.task, Failure::WriteForm);
         QCOMPARE(error.code, Failure::NotAFile);
         QCOMPARE(error.path, PicPathFor(target));
         QCOMPARE(ReadAll(target), QByteArray("\"old\"\r\n"));
 
-        const Failure noFolder = form.WriteFormFile(m_dir.filePath(u"missing/x.lrm"_s));
+        const Failure noFolder = form.writeFormFile(m_dir.filePath(u"missing/x.lrm"_s));
         QCOMPARE(noFolder.code, Failure::NoFolder);
         QCOMPARE(noFolder.path, m_dir.filePath(u"missing/x.lrm"_s));
     }
@@ -294,10 +294,10 @@ private Q_SLOTS:
     void loadReadsExactlyTheFile()
     {
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(copyOfSample(u"李明远"_s, false)));
+        QVERIFY(!form.loadFormFile(copyOfSample(u"李明远"_s, false)));
         const QString shortRecord = m_dir.filePath(u"short.lrm"_s);
         QVERIFY(WriteAll(shortRecord, Gbk::Encode(u"\"赵六\",\"男\",\"198001\"\n"_s)));
-        QVERIFY(!form.LoadFormFile(shortRecord));
+        QVERIFY(!form.loadFormFile(shortRecord));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"赵六"_s);
         QCOMPARE(form.sheet().text(FieldKey::Birthday), u"198001"_s);
         QVERIFY(form.sheet().isEmpty(FieldKey::Resume));
@@ -329,14 +329,14 @@ private Q_SLOTS:
         file.close();
         const QByteArray bytes = ReadAll(PicPathFor(path));
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QVERIFY(form.photo().thumb().isNull());
         form.sheet().setText(FieldKey::Jcqk, u"有改动"_s);
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         QCOMPARE(ReadAll(PicPathFor(path)), bytes);
         const QString other = m_dir.filePath(u"另存.lrm"_s);
-        QVERIFY(!form.WriteFormFile(other));
+        QVERIFY(!form.writeFormFile(other));
         QCOMPARE(ReadAll(PicPathFor(other)), bytes);
         QFile::remove(other);
         QFile::remove(PicPathFor(other));
@@ -347,10 +347,10 @@ private Q_SLOTS:
     {
         const QString path = copyOfSample(u"李明远"_s, true);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
-        form.ClearForm();
+        QVERIFY(!form.loadFormFile(path));
+        form.clearForm();
         form.sheet().setText(FieldKey::Name, u"新人"_s);
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         QVERIFY(FindPicFile(path).isEmpty());
     }
 
@@ -359,12 +359,12 @@ private Q_SLOTS:
     {
         const QString path = copyOfSample(u"李明远"_s, true);
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         const QString picture = m_dir.filePath(u"photo.tga"_s);
         QVERIFY(WriteAll(picture, QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0", 18)));
-        QVERIFY(!form.ChoosePhoto(picture));
+        QVERIFY(!form.choosePhoto(picture));
         QCOMPARE(form.photo().bytes(), ReadAll(Samples + u"/李明远.pic"_s));
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         QCOMPARE(ReadAll(PicPathFor(path)), ReadAll(Samples + u"/李明远.pic"_s));
         QFile::remove(PicPathFor(path));
     }
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(WriteAll(PicPathFor(path), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
                                             "<image href=\"李明远.pic\" width=\"640\" height=\"800\"/></svg>"));
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(u"李明远.pic"_s)));
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         QVERIFY(!form.sheet().hasPhoto());
         QVERIFY(form.photo().large().isNull());
     }

@@ -235,15 +235,15 @@ private Q_SLOTS:
     void choosingAPhoto()
     {
         FormDocument form;
-        QVERIFY(form.ChoosePhoto(picture(u"first.png"_s, Encoded(Gradient({300, 400}), "PNG"))));
+        QVERIFY(form.choosePhoto(picture(u"first.png"_s, Encoded(Gradient({300, 400}), "PNG"))));
         const QByteArray second = Encoded(Gradient({200, 200}), "PNG");
-        QVERIFY(form.ChoosePhoto(picture(u"second.png"_s, second)));
+        QVERIFY(form.choosePhoto(picture(u"second.png"_s, second)));
         QVERIFY(form.sheet().hasPhoto());
         QCOMPARE(form.photo().bytes(), second);
 
         // A chosen photo is saved as a GIF of the large copy.
         const QString path = m_dir.filePath(u"chosen.lrm"_s);
-        QVERIFY(!form.WriteFormFile(path));
+        QVERIFY(!form.writeFormFile(path));
         const FormPhoto saved(ReadAll(PicPathFor(path)));
         QCOMPARE(RasterFormatOf(saved.bytes()), QByteArray("gif"));
         QCOMPARE(saved.large().size(), LargeSize);
@@ -254,7 +254,7 @@ private Q_SLOTS:
                     qAbs(inGif.blue() - chosen.blue()) < 30);
 
         // A drawing is no photo: the form keeps the one it had.
-        QVERIFY(!form.ChoosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
+        QVERIFY(!form.choosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
         QCOMPARE(form.photo().bytes(), second);
     }
 

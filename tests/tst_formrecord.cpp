@@ -81,7 +81,7 @@ private Q_SLOTS:
     void emptyFormWritesThirtyOneFields()
     {
         FormSheet sheet;
-        sheet.SetUpSheet(FixedClock(QDate(2024, 1, 1)));
+        sheet.setUpSheet(FixedClock(QDate(2024, 1, 1)));
         const QByteArray expected = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"@\",\"@\",\"\",\"\",\"\",\"\",\"\","
                                     "\"\",\"\",\"\",\"\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\","
                                     "\"\",\"\",\"\",\"\",\"\",\"\"\r\n";

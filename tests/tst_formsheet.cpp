@@ -80,7 +80,7 @@ private Q_SLOTS:
     void setUpPreparesKindsListsAndFillDate()
     {
         FormSheet sheet;
-        sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
+        sheet.setUpSheet(FixedClock(QDate(2024, 3, 5)));
         QCOMPARE(sheet.text(FieldKey::FillDate), u"20240305"_s);
         QVERIFY(!sheet.tooltipsEnabled());
         QVERIFY(sheet.pastesTextOnly());
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         FormDocument form;
         FormSheet &sheet = form.sheet();
-        sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
+        sheet.setUpSheet(FixedClock(QDate(2024, 3, 5)));
         for (const FieldSpec &field : FieldMap()) {
             if (field.id != FieldKey::FillDate)
                 sheet.setText(field.cell, u"x"_s);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         sheet.setCurrentCell(CellOf(FieldKey::Resume));
         form.setCurrentFormFile(u"/some/form.lrm"_s);
 
-        form.ClearForm();
+        form.clearForm();
         QCOMPARE(sheet.text(FieldKey::FillDate), u"20240305"_s);
         QVERIFY(sheet.isEmpty(FieldKey::AgeDate));
         QVERIFY(sheet.isEmpty(FamilyCell(FieldKey::FamWork, 6)));

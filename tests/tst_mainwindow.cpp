@@ -29,9 +29,9 @@ private Q_SLOTS:
     void firstStartWritesDefaults()
     {
         Editor editor({}, false);
-        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
-        QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2024-06-30"_s);
-        QCOMPARE(editor.settings->ReadSetting(u"prn1"_s), QString());
+        QCOMPARE(editor.settings->readSetting(u"path"_s), editor.program() + u'/');
+        QCOMPARE(editor.settings->readSetting(u"Dateforages"_s), u"2024-06-30"_s);
+        QCOMPARE(editor.settings->readSetting(u"prn1"_s), QString());
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>未命名"_s);
         QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
         QCOMPARE(editor.window->findChild<QLabel *>(u"ageCutoffLabel"_s)->text(), u"2024-06-30"_s);
@@ -42,9 +42,9 @@ private Q_SLOTS:
 
         auto *alignResume = editor.window->findChild<QCheckBox *>(u"alignResumeBox"_s);
         alignResume->click();
-        QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"1"_s);
+        QCOMPARE(editor.settings->readSetting(u"prn4"_s), u"1"_s);
         alignResume->click();
-        QCOMPARE(editor.settings->ReadSetting(u"prn4"_s), u"0"_s);
+        QCOMPARE(editor.settings->readSetting(u"prn4"_s), u"0"_s);
     }
 
     // The whole window is on the screen at any scale: the design's width where the screen has it,
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QCOMPARE(editor.window->windowTitle(), u"Velmora-->>王秀兰"_s);
         QCOMPARE(editor.window->statusFileText(), editor.forms() + u"/王秀兰.lrm"_s);
-        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.forms() + u'/');
+        QCOMPARE(editor.settings->readSetting(u"path"_s), editor.forms() + u'/');
         QVERIFY(!editor.window->isModified());
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(editor.menuItems().isEmpty());
         QVERIFY(!editor.action(u"batchPrintButton"_s)->isEnabled());
         QVERIFY(editor.action(u"batchPrint"_s)->isEnabled());
-        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.program() + u'/');
+        QCOMPARE(editor.settings->readSetting(u"path"_s), editor.program() + u'/');
     }
 
     // A folder too large for the menu: its first item opens the chooser, which filters by the name,
@@ -308,9 +308,9 @@ private Q_SLOTS:
         const QString path = editor.forms() + u"/李明远.lrm"_s;
         editor.sheet().setText(FieldKey::Health, u"编辑"_s);
         FormDocument other;
-        QVERIFY(!other.LoadFormFile(path));
+        QVERIFY(!other.loadFormFile(path));
         other.sheet().setText(FieldKey::Health, u"磁盘"_s);
-        QVERIFY(!other.WriteFormFile(path));
+        QVERIFY(!other.writeFormFile(path));
 
         const QString elsewhere = editor.forms() + u"/李明远-副本.lrm"_s;
         editor.prompter.choices = {choice};
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY2(editor.prompter.messages.first().text.contains(path), qPrintable(editor.prompter.messages.first().text));
         const auto healthIn = [](const QString &file) {
             FormDocument form;
-            return form.LoadFormFile(file) ? QString() : form.sheet().text(FieldKey::Health);
+            return form.loadFormFile(file) ? QString() : form.sheet().text(FieldKey::Health);
         };
         QCOMPARE(healthIn(path), onDisk);
         QCOMPARE(editor.sheet().text(FieldKey::Health), onScreen);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         editor.prompter.files = {target};
         QVERIFY(editor.window->saveFormAs());
         QCOMPARE(editor.prompter.proposals.first(), editor.forms() + u"/王秀兰.lrm"_s);
-        QCOMPARE(editor.settings->ReadSetting(u"path"_s), editor.dir.filePath(u"other"_s) + u'/');
+        QCOMPARE(editor.settings->readSetting(u"path"_s), editor.dir.filePath(u"other"_s) + u'/');
         QCOMPARE(editor.menuItems(), QStringList({u"王秀兰二.lrm"_s}));
         QCOMPARE(editor.window->statusFileText(), target);
         QCOMPARE(ReadAll(target), ReadAll(editor.forms() + u"/王秀兰.lrm"_s));
@@ -531,7 +531,7 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.lastText(), u"请确定计算年龄截止日期在1994-12-31 与 2025-12-31 之间! "_s);
         QCOMPARE(editor.prompter.messages.last().caption, u"确定计算年龄截止日期"_s);
         QCOMPARE(editor.window->ageCutoffDate(), u"2025-12-31"_s);
-        QCOMPARE(editor.settings->ReadSetting(u"Dateforages"_s), u"2025-12-31"_s);
+        QCOMPARE(editor.settings->readSetting(u"Dateforages"_s), u"2025-12-31"_s);
         QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2025-12-31"_s);
 
         editor.prompter.onDialog = [](QDialog &) { return int(QDialog::Rejected); };

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(HasFormFiles(dir.path()));
         QCOMPARE(FormFileNamed(dir.path(), u"张三"_s), form);
         QCOMPARE(FindPicFile(form), photo.isEmpty() ? QString() : dir.filePath(u"张三"_s + QString::fromLatin1(photo)));
-        const FileStamp stamp = FileStamp::Of(form);
+        const FileStamp stamp = FileStamp::of(form);
         QVERIFY(stamp.exists);
         QCOMPARE(stamp.size, record.size());
         QCOMPARE(NativeFileInfo(form).lastModified(), stamp.modified);
@@ -88,31 +88,31 @@ private Q_SLOTS:
         QCOMPARE(sheet.text(FieldKey::Name), u"王秀兰"_s);
 
         FormDocument document;
-        QVERIFY(!document.LoadFormFile(form));
+        QVERIFY(!document.loadFormFile(form));
         QCOMPARE(document.sheet().text(FieldKey::Name), u"王秀兰"_s);
         QCOMPARE(TitleFor(document.currentFormFile()), u"张三"_s);
         QCOMPARE(document.sheet().hasPhoto(), !photo.isEmpty());
         if (photo.isEmpty())
-            QVERIFY(document.ChoosePhoto(Samples + u"/李明远.pic"_s));
+            QVERIFY(document.choosePhoto(Samples + u"/李明远.pic"_s));
         else
             QCOMPARE(document.photo().bytes(), picture);
         document.sheet().setText(FieldKey::Name, u"张三"_s);
         // The same edit saved under a name of this system gives the bytes expected.
         const QString control = dir.filePath(u"control/对照.lrm"_s);
         QVERIFY(QDir().mkpath(dir.filePath(u"control"_s)));
-        QVERIFY(!document.WriteFormFile(control));
+        QVERIFY(!document.writeFormFile(control));
 
         QList<QByteArray> names = EntryNames(dir.path());
         if (photo.isEmpty()) {
             names.append(ZhangSan + ".pic");
             std::sort(names.begin(), names.end());
         }
-        QVERIFY(!document.WriteFormFile(form));
+        QVERIFY(!document.writeFormFile(form));
         QCOMPARE(EntryNames(dir.path()), names);
         QCOMPARE(ReadNative(folder + ZhangSan + ".lrm"), ReadAll(control));
         QCOMPARE(ReadNative(folder + ZhangSan + (photo.isEmpty() ? QByteArray(".pic") : photo)),
                  photo.isEmpty() ? ReadAll(PicPathFor(control)) : picture);
-        QVERIFY(FileStamp::Of(form) != stamp);
+        QVERIFY(FileStamp::of(form) != stamp);
         // The other forms are as they were.
         QCOMPARE(ReadNative(folder + Gbk::Encode(u"王五.lrm")), QByteArray("not this one"));
         QCOMPARE(ReadNative(folder + "\xd5\x20\xff.lrm"), record);
@@ -136,9 +136,9 @@ private Q_SLOTS:
         QVERIFY(!IsInsideFolder(forms + u"/李四.lrm"_s, forms));
 
         FormDocument document;
-        QVERIFY(!document.LoadFormFile(forms + u"/张三.lrm"_s));
+        QVERIFY(!document.loadFormFile(forms + u"/张三.lrm"_s));
         document.sheet().setText(FieldKey::Name, u"张三"_s);
-        QVERIFY(!document.WriteFormFile(forms + u"/张三.lrm"_s));
+        QVERIFY(!document.writeFormFile(forms + u"/张三.lrm"_s));
         char target[64] = {};
         QCOMPARE(::readlink((folder + ZhangSan + ".lrm").constData(), target, sizeof target - 1), 8);
         QCOMPARE(QByteArray(target), QByteArray("real.lrm"));
@@ -154,8 +154,8 @@ private Q_SLOTS:
         QVERIFY(WriteNative(folder + ZhangSan + ".lrm", ReadAll(Samples + u"/王秀兰.lrm"_s)));
         QVERIFY(WriteNative(folder + ZhangSan + ".PIC", ReadAll(Samples + u"/李明远.pic"_s)));
         FormDocument document;
-        QVERIFY(!document.LoadFormFile(Samples + u"/王秀兰.lrm"_s));
-        QVERIFY(!document.WriteFormFile(dir.filePath(u"张三.lrm"_s)));
+        QVERIFY(!document.loadFormFile(Samples + u"/王秀兰.lrm"_s));
+        QVERIFY(!document.writeFormFile(dir.filePath(u"张三.lrm"_s)));
         QCOMPARE(EntryNames(dir.path()), QList<QByteArray>{ZhangSan + ".lrm"});
     }
 };

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, text);
         FormDocument form;
-        form.sheet().SetUpSheet(m_clock);
+        form.sheet().setUpSheet(m_clock);
         for (const auto &[cell, value] : cells)
             form.sheet().setText(cell, value);
         const PrintedForm printed = BuildPrintedForm(form, options, Today);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         auto form = sample(u"李明远"_s);
         QVERIFY(form);
         QVERIFY(!BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.isNull());
-        QVERIFY(!form->LoadFormFile(Samples + u"/王秀兰.lrm"_s));
+        QVERIFY(!form->loadFormFile(Samples + u"/王秀兰.lrm"_s));
         QVERIFY(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today).photo.isNull());
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
     {
         auto first = sample(u"李明远"_s);
         const PrintedForm one = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
-        QVERIFY(!first->LoadFormFile(Samples + u"/阿依古丽·买买提.lrm"_s));
+        QVERIFY(!first->loadFormFile(Samples + u"/阿依古丽·买买提.lrm"_s));
         const PrintedForm two = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
         const QString pdf = m_dir.filePath(u"forms.pdf"_s);
         Failure failure;
@@ -255,7 +255,7 @@ private Q_SLOTS:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(PicPathFor(path), "PNG"));
         FormDocument form;
-        QVERIFY(!form.LoadFormFile(path));
+        QVERIFY(!form.loadFormFile(path));
         const QString pdf = m_dir.filePath(u"photo.pdf"_s);
         Failure failure;
         QVERIFY(WriteFormsPdf({BuildPrintedForm(form, {u"2024-06-30"_s}, Today)}, pdf, u"王秀兰"_s, failure));

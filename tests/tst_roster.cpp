@@ -44,7 +44,7 @@ private Q_SLOTS:
         form->sheet().setText(FieldKey::DutyTo, u"拟任\"某职\"副职"_s);
         form->sheet().setText(FieldKey::DutyOff, u"甲,乙"_s);
         const QString path = m_dir.filePath(u"名册.lrm"_s);
-        QVERIFY(!form->WriteFormFile(path));
+        QVERIFY(!form->writeFormFile(path));
 
         QStringList leftOut;
         const ListTable roster =

@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTest::addColumn<std::function<bool(const QString &)>>("write");
         FormDocument *form = m_form.get();
         QTest::newRow("record") << u"form.lrm"_s << std::function<bool(const QString &)>([form](const QString &path) {
-            return !form->WriteFormFile(path);
+            return !form->writeFormFile(path);
         });
         QTest::newRow("pdf") << u"forms.pdf"_s << std::function<bool(const QString &)>([form](const QString &path) {
             const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s, false, false}, Today);
@@ -271,7 +271,7 @@ private Q_SLOTS:
                                           });
         QTest::newRow("deck") << u"deck.pptx"_s << std::function<bool(const QString &)>([this](const QString &path) {
             FormDocument deckForm;
-            deckForm.sheet().SetUpSheet(m_clock);
+            deckForm.sheet().setUpSheet(m_clock);
             const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
             const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
             Failure failure;

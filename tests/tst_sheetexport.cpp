@@ -33,7 +33,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         FormSheet sheet;
-        sheet.SetUpSheet(FixedClock(QDate(2024, 3, 5)));
+        sheet.setUpSheet(FixedClock(QDate(2024, 3, 5)));
         sheet.setText(FieldKey::Name, u"张三"_s);
         sheet.setText(FieldKey::Sex, u"男"_s);
         sheet.setText(FieldKey::Resume, u"2001.09--2005.07  某大学学习\r\n2005.07--  某局科员"_s);

@@ -59,7 +59,7 @@ class TestSheetView : public QObject
         SheetView view{sheet};
         Fixture()
         {
-            sheet.SetUpSheet(FixedClock(QDate(2024, 6, 30)));
+            sheet.setUpSheet(FixedClock(QDate(2024, 6, 30)));
             view.show();
         }
     };
@@ -100,7 +100,7 @@ private Q_SLOTS:
         f.sheet.setText(FieldKey::Resume, u"甲\r\n乙"_s); // a command writes the cell being edited
         QCOMPARE(static_cast<QTextEdit *>(f.view.currentEditor())->toPlainText(), u"甲\n乙"_s);
 
-        f.view.CommitEdit();
+        f.view.commitEdit();
         QCOMPARE(f.sheet.currentCell(), CellOf(FieldKey::Name));
     }
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
         }
         const CellRef current{3, row};
         QVERIFY(f.sheet.setCurrentCell(row == 14 ? CellOf(FieldKey::Rmly) : current));
-        f.view.MoveFamilyRow(direction);
+        f.view.moveFamilyRow(direction);
         for (int r = 16; r <= 22; ++r) {
             const int expected = r == row && swappedWith ? swappedWith : r == swappedWith ? row : r;
             for (FieldKey column : columns)

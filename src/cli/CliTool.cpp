@@ -387,7 +387,7 @@ int CliTool::usage(const QString &problem)
 
 bool CliTool::load(FormDocument &form, const QString &file)
 {
-    const Failure failure = form.LoadFormFile(file);
+    const Failure failure = form.loadFormFile(file);
     if (failure)
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
     return !failure;

@@ -62,7 +62,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
     // painted as soon as it is built; the PDF is only started once a first form could be read.
     FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
+    form.sheet().setUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
     int written = 0;
     int pages = 0;
@@ -130,7 +130,7 @@ int CliTool::doc(const CommandOptions &parsed)
         return usage(tr("doc takes exactly one form file"));
 
     FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
+    form.sheet().setUpSheet(m_clock);
     if (!load(form, files.first()))
         return FileError;
     // A document goes out only for a form the editor would let out: the same name and date checks.
@@ -184,7 +184,7 @@ int CliTool::deck(const CommandOptions &options)
     }
     InstallFontAliases();
     FormDocument form;
-    form.sheet().SetUpSheet(m_clock);
+    form.sheet().setUpSheet(m_clock);
     const QString folder = WithTrailingSeparator(parsed.folder);
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;

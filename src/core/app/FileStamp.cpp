@@ -2,7 +2,7 @@
 
 #include "app/NativeNames.h"
 
-FileStamp FileStamp::Of(const QString &path)
+FileStamp FileStamp::of(const QString &path)
 {
     const NativeFileInfo info(path);
     FileStamp stamp;

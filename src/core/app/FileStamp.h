@@ -13,6 +13,6 @@ struct FileStamp
     quint64 identity = 0; // the inode on Unix; 0 where there is none
 
     // The file at `path` as it is now, links followed.
-    static FileStamp Of(const QString &path);
+    static FileStamp of(const QString &path);
     bool operator==(const FileStamp &) const = default;
 };

@@ -14,12 +14,12 @@ SettingsStore::SettingsStore(const QString &iniFile)
 
 SettingsStore::~SettingsStore() = default;
 
-QString SettingsStore::ReadSetting(const QString &name) const
+QString SettingsStore::readSetting(const QString &name) const
 {
     return m_settings->value(name).toString();
 }
 
-void SettingsStore::WriteSetting(const QString &name, const QString &text)
+void SettingsStore::writeSetting(const QString &name, const QString &text)
 {
     m_settings->setValue(name, text);
     m_settings->sync();

@@ -16,9 +16,9 @@ public:
     ~SettingsStore();
 
     // The text of the value `name`; the empty text when it does not exist.
-    QString ReadSetting(const QString &name) const;
+    QString readSetting(const QString &name) const;
     // Writes the value at once; a store that cannot be written is left as it is, silently.
-    void WriteSetting(const QString &name, const QString &text);
+    void writeSetting(const QString &name, const QString &text);
 
 private:
     std::unique_ptr<QSettings> m_settings;

@@ -479,7 +479,7 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 unreadableMaterials->append({chosen.name, unread});
         }
         const QString formPath = SelectedFormPath(request.formFolder, chosen);
-        if (formPath.isEmpty() || form.LoadFormFile(formPath)) {
+        if (formPath.isEmpty() || form.loadFormFile(formPath)) {
             if (leftOut)
                 leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
         } else {

@@ -2,7 +2,7 @@
 
 #include "photo/GifWriter.h"
 
-bool FormDocument::ChoosePhoto(const QString &pictureFile)
+bool FormDocument::choosePhoto(const QString &pictureFile)
 {
     const FormPhoto photo = ReadPhotoFile(pictureFile);
     if (photo.thumb().isNull())

@@ -157,7 +157,7 @@ Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss)
     return {};
 }
 
-Failure FormDocument::LoadFormFile(const QString &path)
+Failure FormDocument::loadFormFile(const QString &path)
 {
     QByteArray bytes;
     if (Failure error = ReadFormFileBytes(path, bytes))
@@ -205,7 +205,7 @@ Failure FormDocument::picFileToWrite(const QString &formFile, QString &picPath, 
     return {};
 }
 
-Failure FormDocument::WriteFormFile(const QString &path) const
+Failure FormDocument::writeFormFile(const QString &path) const
 {
     // Everything that can fail before a file is replaced is found out first.
     QString picPath;
@@ -235,7 +235,7 @@ Failure FormDocument::WriteFormFile(const QString &path) const
     return {};
 }
 
-void FormDocument::ClearForm()
+void FormDocument::clearForm()
 {
     m_sheet.clearFields();
     m_chosenPhotoPicBytes = nullptr;

@@ -43,18 +43,18 @@ public:
     Failure saveLoss() const;
 
     // Brings a form file into the sheet and makes it the current file. On a failure nothing changes.
-    Failure LoadFormFile(const QString &path);
+    Failure loadFormFile(const QString &path);
     // Writes the record and, when the form has a photo, the .pic file: a chosen photo as a GIF of its
     // large copy, else the .pic the form was loaded with, byte for byte, whether or not it can be
     // shown (a save where it was loaded leaves that file alone). Both files are replaced only once
     // both are fully written; on a failure the old files stay as they were. A form without a photo
     // removes the .pic that was there, after the record is replaced, so no other photo comes back.
-    Failure WriteFormFile(const QString &path) const;
+    Failure writeFormFile(const QString &path) const;
     // Makes the picture in `pictureFile` the form's photo and shows it; false, keeping the current
     // photo, when the file is not a raster picture that can be decoded.
-    bool ChoosePhoto(const QString &pictureFile);
+    bool choosePhoto(const QString &pictureFile);
     // Empties the form (all but the fill-in date), forgets the photo and the current file.
-    void ClearForm();
+    void clearForm();
 
 private:
     // Where and what the .pic beside `formFile` gets written: a chosen photo as a GIF, or the .pic
@@ -63,7 +63,7 @@ private:
 
     FormSheet m_sheet;
     // The .pic bytes of a photo chosen from a picture file (a GIF of its large copy); null while the photo
-    // is the one loaded with the form. ChoosePhoto (ChosenPhoto.cpp) sets it, so that what only reads and
+    // is the one loaded with the form. choosePhoto (ChosenPhoto.cpp) sets it, so that what only reads and
     // writes form files never needs the GIF encoder and the image libraries.
     QByteArray (*m_chosenPhotoPicBytes)(const FormPhoto &photo) = nullptr;
     // The .pic the form was loaded with, decodable or not; empty when it had none or after a new

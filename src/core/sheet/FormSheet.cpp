@@ -77,7 +77,7 @@ void FormSheet::setPhoto(const FormPhoto &photo)
     Q_EMIT photoChanged();
 }
 
-void FormSheet::SetUpSheet(const Clock &clock)
+void FormSheet::setUpSheet(const Clock &clock)
 {
     m_tooltips = false;
     for (const FieldSpec &field : FieldMap()) {

@@ -65,7 +65,7 @@ public:
     bool pastesTextOnly() const { return m_pasteTextOnly; }
 
     // One-time preparation: cell kinds, drop-down lists, today's fill-in date, text-only paste.
-    void SetUpSheet(const Clock &clock);
+    void setUpSheet(const Clock &clock);
     // Empties every field but the fill-in date, the fields without a cell and the photo; `name` becomes the current cell.
     void clearFields();
 

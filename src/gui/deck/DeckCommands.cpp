@@ -32,7 +32,7 @@ void DeckCommands::writeCheckReport()
     const QByteArray &report = checked.text;
     // As if each form had been loaded in turn: the editor is left with the last one read.
     if (!checked.lastForm.isEmpty()) {
-        m_editor.form().LoadFormFile(checked.lastForm);
+        m_editor.form().loadFormFile(checked.lastForm);
         m_editor.showLoadedForm();
     }
     if (progress.cancelled())

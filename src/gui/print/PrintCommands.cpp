@@ -54,7 +54,7 @@ void PrintCommands::batchPrint()
     QStringList leftOut;
     for (const QString &name : chosen->names) {
         const QString path = FormFileNamed(chosen->folder, name);
-        if (form.LoadFormFile(path)) {
+        if (form.loadFormFile(path)) {
             leftOut.append(name);
         } else {
             m_editor.showLoadedForm();

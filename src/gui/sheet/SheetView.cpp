@@ -294,7 +294,7 @@ CellRef SheetView::cellAt(QPoint viewportPos) const
     return AnchorOf({col, row});
 }
 
-void SheetView::CommitEdit()
+void SheetView::commitEdit()
 {
     for (CellRef cell : {CellRef{6, 2}, CellOf(FieldKey::Name)}) {
         m_sheet.setCurrentCell(cell);
@@ -303,7 +303,7 @@ void SheetView::CommitEdit()
     viewport()->update(cellRect(CellOf(FieldKey::Name)));
 }
 
-void SheetView::MoveFamilyRow(int direction)
+void SheetView::moveFamilyRow(int direction)
 {
     const int row = m_sheet.currentCell().row;
     const int other = row + direction;
@@ -549,8 +549,8 @@ void SheetView::contextMenuEvent(QContextMenuEvent *event)
     if (cellAt(event->pos()).row != FamilyHeadingRow)
         return;
     QMenu menu(this);
-    menu.addAction(u"上移一行"_s, this, [this] { MoveFamilyRow(-1); });
-    menu.addAction(u"下移一行"_s, this, [this] { MoveFamilyRow(+1); });
+    menu.addAction(u"上移一行"_s, this, [this] { moveFamilyRow(-1); });
+    menu.addAction(u"下移一行"_s, this, [this] { moveFamilyRow(+1); });
     menu.exec(event->globalPos());
 }
 

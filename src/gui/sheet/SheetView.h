@@ -17,9 +17,9 @@ public:
     explicit SheetView(FormSheet &sheet, QWidget *parent = nullptr);
 
     // Takes whatever is being typed into its cell and makes `name` the current cell.
-    void CommitEdit();
+    void commitEdit();
     // The family-row commands: swap the current member's row with the one above (-1) or below (+1).
-    void MoveFamilyRow(int direction);
+    void moveFamilyRow(int direction);
     // Brings the cell (its whole area) into view.
     void ensureCellVisible(CellRef cell);
     // Scrolls to the bottom of the form without moving the current cell.

@@ -147,9 +147,9 @@ MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     connect(&m_form.sheet(), &FormSheet::photoChanged, this, [this] { m_photoChanged = true; });
 
     // A missing or malformed storage folder falls back to the program's own folder.
-    const QString path = m_settings.ReadSetting(u"path"_s);
+    const QString path = m_settings.readSetting(u"path"_s);
     if (path.isEmpty() || !path.endsWith(FolderSeparator()))
-        m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(m_programFolder));
+        m_settings.writeSetting(u"path"_s, WithTrailingSeparator(m_programFolder));
 }
 
 MainWindow::~MainWindow() = default;
@@ -327,7 +327,7 @@ QWidget *MainWindow::buildSidePanel()
         auto *box = new QCheckBox(caption, group);
         box->setObjectName(objectName);
         connect(box, &QCheckBox::clicked, this, [this, option](bool checked) {
-            m_settings.WriteSetting(PrintOptionKey(option), checked ? u"1"_s : u"0"_s);
+            m_settings.writeSetting(PrintOptionKey(option), checked ? u"1"_s : u"0"_s);
         });
         m_options.insert(option, box);
         options->addWidget(box);
@@ -380,7 +380,7 @@ void MainWindow::refreshCaption()
 
 QString MainWindow::storageFolder() const
 {
-    return m_settings.ReadSetting(u"path"_s);
+    return m_settings.readSetting(u"path"_s);
 }
 
 bool MainWindow::isSet(PrintOption option) const
@@ -399,21 +399,21 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::startSession()
 {
-    m_ageCutoffDate = m_settings.ReadSetting(u"Dateforages"_s);
+    m_ageCutoffDate = m_settings.readSetting(u"Dateforages"_s);
     if (m_ageCutoffDate.isEmpty()) {
         m_ageCutoffDate = IsoDateText(m_clock.today());
-        m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
+        m_settings.writeSetting(u"Dateforages"_s, m_ageCutoffDate);
     }
-    m_form.sheet().SetUpSheet(m_clock);
+    m_form.sheet().setUpSheet(m_clock);
     if (m_arguments.isEmpty()) {
-        m_form.ClearForm();
+        m_form.clearForm();
         refreshCaption();
     } else if (!m_arguments.first().isEmpty()) {
         // What the load has to say waits until the window is on the screen, to appear over it.
         m_startMessages.emplace();
         const QString path = QFileInfo(m_arguments.first()).absoluteFilePath();
         if (loadForm(path))
-            m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
+            m_settings.writeSetting(u"path"_s, WithTrailingSeparator(QFileInfo(path).absolutePath()));
         else
             refreshCaption(); // a form that did not load leaves the window untitled
         const QStringList warnings = *m_startMessages;
@@ -430,7 +430,7 @@ void MainWindow::startSession()
     RemoveLeftoversIn(storageFolder());
     showAgeCutoffDate();
     for (auto box = m_options.cbegin(); box != m_options.cend(); ++box)
-        box.value()->setChecked(m_settings.ReadSetting(PrintOptionKey(box.key())) == u"1");
+        box.value()->setChecked(m_settings.readSetting(PrintOptionKey(box.key())) == u"1");
     markUnchanged();
 }
 
@@ -449,12 +449,12 @@ void MainWindow::markUnchanged()
     m_unchangedRecord = WriteRecord(m_form.sheet());
     m_photoChanged = false;
     m_stampedFile = m_form.currentFormFile();
-    m_diskStamp = FileStamp::Of(m_stampedFile);
+    m_diskStamp = FileStamp::of(m_stampedFile);
 }
 
 MainWindow::DiskChange MainWindow::askAboutDiskChange(const QString &path)
 {
-    if (path != m_stampedFile || FileStamp::Of(path) == m_diskStamp)
+    if (path != m_stampedFile || FileStamp::of(path) == m_diskStamp)
         return DiskChange::None;
     const QString text = u"任免表文件在载入（或上次保存）之后已被其他程序修改：\n"_s + path +
                          u"\n\n覆盖：用当前的内容替换磁盘上的版本；\n重新载入：放弃当前的修改，显示磁盘上的版本；\n"
@@ -488,7 +488,7 @@ bool MainWindow::loadForm(const QString &path)
     const NativeFileInfo file(path);
     const Failure failure = file.exists() && !file.isFile()
                                 ? Failure{Failure::ReadForm, Failure::Unreadable, path, {}}
-                                : m_form.LoadFormFile(path);
+                                : m_form.loadFormFile(path);
     if (failure) {
         tell(FailureText(failure));
         return false;
@@ -515,7 +515,7 @@ bool MainWindow::checkBeforeOutput(bool alignFirst)
 {
     if (alignFirst && isSet(PrintOption::AlignResume))
         alignResume();
-    m_sheetView->CommitEdit();
+    m_sheetView->commitEdit();
     const FormCheckResult check = CheckFormDates(m_form.sheet(), isSet(PrintOption::AgesAtCutoff));
     if (check)
         return true;
@@ -538,7 +538,7 @@ bool MainWindow::confirmOverwrite(const QString &path)
 
 bool MainWindow::writeTo(const QString &path)
 {
-    const Failure failure = m_form.WriteFormFile(path);
+    const Failure failure = m_form.writeFormFile(path);
     if (!failure)
         return true;
     m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
@@ -618,7 +618,7 @@ bool MainWindow::saveFormAs()
     if (target.isEmpty() || !confirmOverwrite(target))
         return false;
     m_form.setCurrentFormFile(target);
-    m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
+    m_settings.writeSetting(u"path"_s, WithTrailingSeparator(QFileInfo(target).absolutePath()));
     if (!saveFormFile())
         return false;
     loadForm(target);
@@ -653,7 +653,7 @@ void MainWindow::newForm()
 {
     if (!maybeSave())
         return;
-    m_form.ClearForm();
+    m_form.clearForm();
     refreshCaption();
     setStatusFile(UnsavedFormText);
     markUnchanged();
@@ -664,7 +664,7 @@ void MainWindow::choosePhoto()
     const QString picture = m_prompter.openFile(this, u"选取照片"_s, storageFolder(), PictureFilter());
     if (picture.isEmpty())
         return;
-    if (!m_form.ChoosePhoto(picture)) {
+    if (!m_form.choosePhoto(picture)) {
         const QString shown = QDir::toNativeSeparators(picture);
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
                            ReadPhotoFile(picture).isTooLarge() ? TooLargePhotoText(shown)
@@ -749,7 +749,7 @@ void MainWindow::chooseStorageFolder()
         m_prompter.chooseFolder(this, u"请选择干部任免表存储位置："_s, u"当前位置： "_s, current);
     if (!chosen.isEmpty())
         fillFileMenu(chosen);
-    m_settings.WriteSetting(u"path"_s, WithTrailingSeparator(chosen.isEmpty() ? current : chosen));
+    m_settings.writeSetting(u"path"_s, WithTrailingSeparator(chosen.isEmpty() ? current : chosen));
 }
 
 void MainWindow::loadFromFileMenu(QAction *item)
@@ -826,7 +826,7 @@ void MainWindow::chooseAgeCutoffDate()
         const QDate chosen = dialog.date();
         if (chosen.isValid() && chosen >= lower && chosen <= upper) {
             m_ageCutoffDate = IsoDateText(chosen);
-            m_settings.WriteSetting(u"Dateforages"_s, m_ageCutoffDate);
+            m_settings.writeSetting(u"Dateforages"_s, m_ageCutoffDate);
             showAgeCutoffDate();
             FollowAgeCutoff(*this, AgeCutoffAsDate(m_ageCutoffDate, m_clock.today()));
             return;
