@@ -336,12 +336,18 @@ private Q_SLOTS:
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
         Failure failure;
+        QList<UnreadableMaterial> cut;
         QVERIFY(BuildCommitteeDeck(form, {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
-                                   path, nullptr, nullptr, failure));
+                                   path, nullptr, &cut, failure));
         PptxDeck deck;
         QVERIFY(deck.open(path));
         QCOMPARE(deck.slideCount(), 1 + 2 + 50);
         QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
+        // What is left out is named.
+        QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.first().failure.code, Failure::TooLarge);
+        QCOMPARE(UnreadableMaterialText(cut.first()),
+                 u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其前50张考察情况。"_s);
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.

@@ -353,13 +353,14 @@ QStringList ShowablePart(const PptxDeck &deck, int slide, int shape, const QStri
 // The investigation slides of a person: the findings as large as they fit, down to the smallest
 // size; what does not fit then goes on, whole paragraphs at a time where one fits a slide, else line
 // by line, on slides of the same title and "（续）". The opinions solicited shrink the same way in
-// their own box; when they do not fit it even at the smallest size, they follow the findings.
-void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &material)
+// their own box; when they do not fit it even at the smallest size, they follow the findings. False
+// when the material fills more slides than a deck takes of it, and the rest is left out.
+bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &material)
 {
     QStringList paragraphs = material.summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
     int slide = deck.copySlideToEnd(InvestigationSlide);
     if (slide == 0)
-        return;
+        return true;
     const QFontMetricsF metrics(MeasureFont(FindingsFont, false));
     // The template's heading on the opinions, then the material's words or else the template's own.
     QString opinions = deck.text(slide, OpinionsShape);
@@ -378,7 +379,7 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
     int numbered = 1;
     for (int count = 1;; ++count, slide = deck.copySlideToEnd(InvestigationSlide)) {
         if (slide == 0)
-            return;
+            return true;
         const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
         const QList<MeasuredParagraph> measured = Measured(metrics, showable);
         const double size = showable == paragraphs ? FittingBoxSize(deck, slide, FindingsShape, measured, FindingsPt,
@@ -386,7 +387,7 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
                                                    : 0;
         if (size > 0) {
             FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &material, opinionsPt);
-            return;
+            return true;
         }
         // At the smallest size: the whole paragraphs that fit, then the lines of the next that still do.
         const double width = deck.width(slide, FindingsShape) - BoxSideInsetsPt;
@@ -408,7 +409,7 @@ void AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
             onSlide = showable.mid(0, 1);
         if (count == MaxInvestigationSlides) {
             FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material, 0);
-            return;
+            return false;
         }
         FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, nullptr, 0);
         // The paragraphs shown whole are done; one shown in part goes on on the next slide.
@@ -436,6 +437,10 @@ double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
 
 QString UnreadableMaterialText(const UnreadableMaterial &material)
 {
+    const QString file = QFileInfo(material.failure.path).fileName();
+    if (material.failure.code == Failure::TooLarge)
+        return u"%1同志的考察材料“%2”过长，幻灯片只含其前%3张考察情况。"_s.arg(material.person, file)
+            .arg(MaxInvestigationSlides);
     return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(
         material.failure.code == Failure::Missing ? u"找不到"_s : u"无法读取"_s, material.person,
         QFileInfo(material.failure.path).fileName());
@@ -463,8 +468,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
     for (const QString &line : request.lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
         InvestigationMaterial material;
+        const QString materialPath = chosen.hasMaterial ? MaterialPath(request.storageFolder, chosen.name) : QString();
         if (chosen.hasMaterial) {
-            const QString materialPath = MaterialPath(request.storageFolder, chosen.name);
             Failure unread;
             // A name that makes no file name has no material either; the reader takes the .docx of the
             // same name when only that exists.
@@ -490,7 +495,12 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 FillRecommendationSlide(deck, deck.copySlideToEnd(RecommendationSlide),
                                         RecommendationValues(material.recommendation, chosen.name,
                                                              ProposedAppointmentText(form.sheet())));
-                AddInvestigationSlides(deck, material);
+                // What a material holds beyond the slides' bound is named, never dropped unseen.
+                if (!AddInvestigationSlides(deck, material) && unreadableMaterials)
+                    unreadableMaterials->append(
+                        {chosen.name, {Failure::ReadMaterial, Failure::TooLarge,
+                                       QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x',
+                                       u"more than %1 investigation slides"_s.arg(MaxInvestigationSlides)}});
             }
         }
         if (next && !next())

@@ -31,7 +31,8 @@ struct DeckRequest
     QDate today;
 };
 
-// A person's investigation material that the deck could not use: missing or unreadable.
+// A person's investigation material that the deck could not use, or not whole: missing, unreadable,
+// or longer than the slides the deck gives it (TooLarge).
 struct UnreadableMaterial
 {
     QString person;
@@ -47,7 +48,7 @@ QString UnreadableMaterialText(const UnreadableMaterial &material);
 // and an investigation slide. Lines whose form cannot be read or that name no form are left out and
 // listed in `leftOut`; when no line names a readable form, nothing is written. A person marked as
 // having material whose material is missing or cannot be read gets slides without it, and the
-// material is listed in `unreadableMaterials`. `next`, when given, is called after each person and
+// material is listed in `unreadableMaterials`, as is one cut at the slides' bound. `next`, when given, is called after each person and
 // stops the deck, writing nothing, by answering false. False, with why in `failure`, when the deck
 // cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
