@@ -44,8 +44,9 @@ int main(int argc, char *argv[])
     }
     const double first = startups.front();
     std::sort(startups.begin(), startups.end());
-    std::printf("start-up to the window shown, a trivial window with a menu bar: first %.1f ms, median %.1f ms "
-                "(%zu runs)\n",
-                first, startups[startups.size() / 2], startups.size());
+    std::printf(
+        "start-up to the window shown, a trivial window with a menu bar: first %.1f ms, median %.1f ms "
+        "(%zu runs)\n",
+        first, startups[startups.size() / 2], startups.size());
     return 0;
 }

@@ -8,8 +8,8 @@
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "photo/GifWriter.h"
 #include "material/MaterialFile.h"
+#include "photo/GifWriter.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
@@ -22,8 +22,8 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -109,7 +109,8 @@ QString MakeCameraJpeg(const QString &folder)
         for (int x = 0; x < image.width(); ++x) {
             const int n = int(random.bounded(9)) - 4;
             const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255), qBound(0, qBlue(p) + n, 255));
+            line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
+                           qBound(0, qBlue(p) + n, 255));
         }
     }
     const QString path = folder + u"/camera.jpg"_s;
@@ -145,7 +146,8 @@ int main(int argc, char *argv[])
         out.open(QIODevice::WriteOnly);
         out.write(FormFileBytes(form.sheet()));
     });
-    Measure("write a typical form (writeFormFile, atomic)", 2000, [&] { (void)form.writeFormFile(formPath); });
+    Measure("write a typical form (writeFormFile, atomic)", 2000,
+            [&] { (void)form.writeFormFile(formPath); });
 
     const FixedClock clock(QDate(2024, 6, 30));
     form.sheet().setUpSheet(clock);
@@ -179,7 +181,8 @@ int main(int argc, char *argv[])
             [&] { (void)chosen.writeFormFile(chosenPath); });
     FormDocument unchanged;
     (void)unchanged.loadFormFile(chosenPath);
-    Measure("save a form whose photo did not change", 2000, [&] { (void)unchanged.writeFormFile(chosenPath); });
+    Measure("save a form whose photo did not change", 2000,
+            [&] { (void)unchanged.writeFormFile(chosenPath); });
 
     // The three Word documents of a sample form with its photo.
     FormDocument sample;
@@ -207,7 +210,8 @@ int main(int argc, char *argv[])
     huge.sheet().setText(FieldKey::Resume, entry.repeated(10'000'000 / entry.size()));
     huge.sheet().setText(FieldKey::Jcqk, QString(10'000'000, QChar(0x5956)));
     Measure("print a form with two 10 MB fields into a PDF", 5, [&] {
-        (void)WriteFormsPdf({BuildPrintedForm(huge, {u"2024-06-30"_s}, clock.today())}, pdfPath, u"bench"_s, failure);
+        (void)WriteFormsPdf({BuildPrintedForm(huge, {u"2024-06-30"_s}, clock.today())}, pdfPath, u"bench"_s,
+                            failure);
     });
 
     const QDate reference = AgeReferenceDate(sample.sheet(), u"2024-06-30"_s, false, clock.today());
@@ -219,7 +223,8 @@ int main(int argc, char *argv[])
     for (const auto &[kind, fill] : fills) {
         const WordDocumentSpec &spec = SpecOf(kind);
         const QString path = dir.filePath(u"doc"_s + spec.suffix);
-        const QByteArray label = "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
+        const QByteArray label =
+            "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
         Measure(label.constData(), 20,
                 [&] { (void)GenerateWordDocument(spec, fill, path, sample.photo().medium(), failure); });
     }
@@ -236,17 +241,20 @@ int main(int argc, char *argv[])
     };
     QStringList longMaterial;
     for (int i = 0; i < 560; ++i)
-        longMaterial.append(u"%1、该同志政治立场坚定，工作认真负责，团结同志，群众基础较好，完成了各项任务。"_s.arg(i));
+        longMaterial.append(
+            u"%1、该同志政治立场坚定，工作认真负责，团结同志，群众基础较好，完成了各项任务。"_s.arg(i));
     const QString longHtml = writeHtml(u"张三同志考察材料"_s, longMaterial);
-    const QString shortHtml = writeHtml(u"typical"_s, QStringList{u"一、政治素质好。理想信念坚定。"_s, u"二、工作能力强。善于统筹。"_s,
-                                                     u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
-                                                     u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s});
+    const QString shortHtml = writeHtml(
+        u"typical"_s,
+        QStringList{u"一、政治素质好。理想信念坚定。"_s, u"二、工作能力强。善于统筹。"_s,
+                    u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
+                    u"四、主要不足：有时急躁。"_s, u"考察人：张三　李四"_s});
     QProcess office;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, dir.filePath(u"office-home"_s));
     office.setProcessEnvironment(env);
-    office.start(u"soffice"_s,
-                 {u"--headless"_s, u"--convert-to"_s, u"doc:MS Word 97"_s, u"--outdir"_s, dir.path(), longHtml, shortHtml});
+    office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"doc:MS Word 97"_s, u"--outdir"_s,
+                                dir.path(), longHtml, shortHtml});
     const QString material = MaterialPath(dir.path() + u'/', u"张三"_s);
     if (!office.waitForFinished(180000) || !QFileInfo::exists(material)) {
         std::printf("materials: skipped, LibreOffice is not installed\n");
@@ -257,7 +265,8 @@ int main(int argc, char *argv[])
     Measure("build the basic-situation summary of a form", 20000,
             [&] { (void)BuildBasicSummary(sample.sheet(), clock.today(), u"\n"_s, clock.today()); });
     const QString hugeField = QString(500000, u'某'); // 1 MB in GBK
-    Measure("wrap a 1 MB field into lines of 30 bytes", 5, [&] { (void)WrapLines(hugeField, 30, 10, false); });
+    Measure("wrap a 1 MB field into lines of 30 bytes", 5,
+            [&] { (void)WrapLines(hugeField, 30, 10, false); });
     QStringList examinerParagraphs(20000, u"考察人：某某\r"_s);
     Measure("the extracts of a material of 20,000 paragraphs naming examiners", 20,
             [&] { (void)ParseInvestigationMaterial(examinerParagraphs); });

@@ -7,15 +7,15 @@
 
 #include "app/ChineseDesktop.h"
 #include "app/Clock.h"
-#include "app/FormChooserDialog.h"
 #include "app/FileTypeRegistration.h"
-#include "window/MainWindow.h"
+#include "app/FormChooserDialog.h"
 #include "app/ProgramIcons.h"
-#include "window/WidgetPrompter.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
 #include "rules/NameFilter.h"
 #include "sheet/SheetView.h"
+#include "window/MainWindow.h"
+#include "window/WidgetPrompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,8 +59,10 @@ void FillFormFolder(const QString &forms)
 // 100,000 form paths with names of two or three characters, as a department's folder has them.
 QStringList LargeFolderPaths()
 {
-    const QString surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈"_s;
-    const QString given = u"明远秀兰建国华平志强伟芳军敏静丽勇艳杰娟涛超霞刚桂英玉兰红梅海燕文斌晓东春雷丹宁新颖思佳博雅婷浩然子轩"_s;
+    const QString surnames =
+        u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈"_s;
+    const QString given =
+        u"明远秀兰建国华平志强伟芳军敏静丽勇艳杰娟涛超霞刚桂英玉兰红梅海燕文斌晓东春雷丹宁新颖思佳博雅婷浩然子轩"_s;
     QStringList paths;
     paths.reserve(100000);
     quint32 seed = 12345;
@@ -98,7 +100,8 @@ void BenchFormChooser()
     }
     dialog.show();
     std::vector<double> typing;
-    for (const QString &typed : {u"w"_s, u"wm"_s, u"wmy"_s, u"l"_s, u"li"_s, u"lim"_s, u"liming"_s, u"王"_s}) {
+    for (const QString &typed :
+         {u"w"_s, u"wm"_s, u"wmy"_s, u"l"_s, u"li"_s, u"lim"_s, u"liming"_s, u"王"_s}) {
         QElapsedTimer timer;
         timer.start();
         dialog.filterEdit()->setText(typed);
@@ -109,9 +112,10 @@ void BenchFormChooser()
     opens.erase(opens.begin());
     const double firstFilter = typing.front();
     typing.erase(typing.begin());
-    std::printf("form chooser, 100000 forms: first opening %.1f ms, later openings median %.1f ms; first typed "
-                "filter (pinyin worked out) %.1f ms, later ones median %.1f ms\n",
-                first, Median(opens), firstFilter, Median(typing));
+    std::printf(
+        "form chooser, 100000 forms: first opening %.1f ms, later openings median %.1f ms; first typed "
+        "filter (pinyin worked out) %.1f ms, later ones median %.1f ms\n",
+        first, Median(opens), firstFilter, Median(typing));
 }
 
 // The batch commands' selection dialog with the same 100,000 names: filled, then narrowed by a filter.
@@ -135,8 +139,9 @@ void BenchSelectionDialog()
         dialog.formList->repaint();
         typing.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("selection dialog, 100000 forms: filled and shown in %.1f ms, a typed filter median %.1f ms\n", fill,
-                Median(typing));
+    std::printf(
+        "selection dialog, 100000 forms: filled and shown in %.1f ms, a typed filter median %.1f ms\n", fill,
+        Median(typing));
 }
 
 // One child run: the editor as its main() starts it, until its first paint.
@@ -211,7 +216,8 @@ int CompareStartUps(int argc, char *argv[])
                 "  trivial Qt window (Widgets only):      wall %6.1f ms, cpu %6.1f ms\n"
                 "  editor, 2000 forms in the folder:      wall %6.1f ms, cpu %6.1f ms\n"
                 "  ratio editor / trivial:                wall %6.2f,    cpu %6.2f\n",
-                Runs, trivialWall, trivialCpu, editorWall, editorCpu, editorWall / trivialWall, editorCpu / trivialCpu);
+                Runs, trivialWall, trivialCpu, editorWall, editorCpu, editorWall / trivialWall,
+                editorCpu / trivialCpu);
     return 0;
 }
 
@@ -239,8 +245,7 @@ int main(int argc, char *argv[])
         window.reset();
         QElapsedTimer timer;
         timer.start();
-        window = std::make_unique<MainWindow>(
-            EditorEnvironment{settings, prompter, clock, dir.path(), {}});
+        window = std::make_unique<MainWindow>(EditorEnvironment{settings, prompter, clock, dir.path(), {}});
         window->show();
         window->repaint();
         startups.push_back(timer.nsecsElapsed() / 1e6);
@@ -261,8 +266,10 @@ int main(int argc, char *argv[])
         window->sheetView().viewport()->repaint();
         loads[withPhoto].push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("load of a form of the folder into the visible sheet, no photo: median %.2f ms\n", Median(loads[0]));
-    std::printf("load of a form of the folder into the visible sheet, with photo: median %.2f ms\n", Median(loads[1]));
+    std::printf("load of a form of the folder into the visible sheet, no photo: median %.2f ms\n",
+                Median(loads[0]));
+    std::printf("load of a form of the folder into the visible sheet, with photo: median %.2f ms\n",
+                Median(loads[1]));
     window.reset();
     BenchFormChooser();
     BenchSelectionDialog();

@@ -25,8 +25,9 @@ inline void StartQt()
 // Writes the input to one file of this process and returns its path.
 inline QString ScratchFile(const uint8_t *data, size_t size, const QString &suffix)
 {
-    static const QString path =
-        QDir::tempPath() + QStringLiteral("/velmora-fuzz-%1").arg(QCoreApplication::applicationPid()) + suffix;
+    static const QString path = QDir::tempPath() +
+                                QStringLiteral("/velmora-fuzz-%1").arg(QCoreApplication::applicationPid()) +
+                                suffix;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort();

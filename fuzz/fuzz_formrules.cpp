@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)BuildBasicSummary(sheet, cutoff, QStringLiteral("\n"), cutoff);
     for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
         const SelectionLine chosen = ParseSelectionLine(line);
-        if (chosen.name.contains(u'/') || chosen.name.contains(u'\\') || chosen.name.contains(QStringLiteral("..")))
+        if (chosen.name.contains(u'/') || chosen.name.contains(u'\\') ||
+            chosen.name.contains(QStringLiteral("..")))
             std::abort();
     }
     return 0;

@@ -44,7 +44,8 @@ inline ZipEntries ReadZip(const QString &path)
     for (zip_int64_t index = 0; index < zip_get_num_entries(zip, 0); ++index) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        zip_file_t *file = zip_stat_index(zip, index, 0, &stat) == 0 ? zip_fopen_index(zip, index, 0) : nullptr;
+        zip_file_t *file =
+            zip_stat_index(zip, index, 0, &stat) == 0 ? zip_fopen_index(zip, index, 0) : nullptr;
         QByteArray bytes(qsizetype(stat.size), '\0');
         if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
             bytes = "<unreadable>";
@@ -102,8 +103,8 @@ inline QByteArray FormDocumentXml()
 // The paragraphs of FormDocumentXml as DocxDocument::paragraphs reports them.
 inline QStringList FormParagraphs()
 {
-    return {u"干部任免审批表\r"_s, u"姓名\r"_s, u"\r"_s, u"A10\r"_s,
-            u"\r"_s, u"Relation: A1 and BA1\r"_s, u"old one\r"_s, u"old twotail\r"_s};
+    return {u"干部任免审批表\r"_s,       u"姓名\r"_s,    u"\r"_s,           u"A10\r"_s, u"\r"_s,
+            u"Relation: A1 and BA1\r"_s, u"old one\r"_s, u"old twotail\r"_s};
 }
 
 // A minimal but complete Word package around FormDocumentXml.
@@ -129,7 +130,8 @@ inline bool WriteMaterialDocx(const QString &path, const QStringList &texts)
 {
     QByteArray body;
     for (const QString &text : texts)
-        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
+        body +=
+            "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
     const QByteArray document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +

@@ -4,8 +4,8 @@
 #include "TestFiles.h"
 
 #include "app/Clock.h"
-#include "window/MainWindow.h"
 #include "app/SettingsStore.h"
+#include "window/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -42,7 +42,8 @@ struct Editor
             settings->writeSetting(u"path"_s, forms() + u'/');
         }
         arguments.replaceInStrings(u"FORMS"_s, forms());
-        window = std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments});
+        window =
+            std::make_unique<MainWindow>(EditorEnvironment{*settings, prompter, clock, program(), arguments});
         window->show();
     }
 

@@ -44,7 +44,8 @@ public:
             return answers.takeFirst();
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
     }
-    int choose(QWidget *, Icon icon, const QString &caption, const QString &text, const QStringList &) override
+    int choose(QWidget *, Icon icon, const QString &caption, const QString &text,
+               const QStringList &) override
     {
         messages.append({icon, caption, text});
         return choices.isEmpty() ? -1 : choices.takeFirst();

@@ -74,10 +74,11 @@ inline QList<LossVariant> LossVariants(const QStringList &fields)
     const QByteArray record = JoinedRecord(fields);
     const QString text = Gbk::Decode(record);
     return {
-        {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+        {"UTF-16",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
          Failure::NotGbkText},
-        {"UTF-16 without byte-order mark", QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
-         Failure::NotGbkText},
+        {"UTF-16 without byte-order mark",
+         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), Failure::NotGbkText},
         {"UTF-8", text.toUtf8(), Failure::NotGbkText},
         {"invalid GBK bytes", QByteArray(record).replace("\",\"", QByteArray("\",\"\xFF\x20", 4)),
          Failure::NotGbkText},

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "deck/BasicSummary.h"
-#include "text/LineBreaks.h"
-#include "deck/SelectionLine.h"
 #include "deck/RecommendationValues.h"
-#include "text/GbkText.h"
+#include "deck/SelectionLine.h"
 #include "sheet/FormSheet.h"
+#include "text/GbkText.h"
+#include "text/LineBreaks.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -79,8 +79,9 @@ private Q_SLOTS:
         FillExample(sheet);
         sheet.setText(FieldKey::Duty, u" 某县 县委\r\n副书记"_s);
         const SummaryParagraphs paragraphs = BasicSummaryParagraphs(sheet, Cutoff, Today);
-        QCOMPARE(paragraphs.sentence, u"\u3000\u3000某某，男，1970年1月生(44岁)，江苏南京人，1990年1月入党，1992年7月"
-                                      "参加工作，某大学机械系机械制造专业毕业，大学学历，工学学士。"_s);
+        QCOMPARE(paragraphs.sentence,
+                 u"\u3000\u3000某某，男，1970年1月生(44岁)，江苏南京人，1990年1月入党，1992年7月"
+                 "参加工作，某大学机械系机械制造专业毕业，大学学历，工学学士。"_s);
         QCOMPARE(paragraphs.duty, u"某县县委副书记"_s);
         QCOMPARE(paragraphs.opinion, u"任某县县长，免某县县委副书记、某县经济技术开发区党工委书记"_s);
     }
@@ -115,17 +116,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("e2");
         QTest::addColumn<QString>("s2");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("one word") << u"大学"_s << u"甲大学"_s << QString() << QString() << u"甲大学毕业，大学学历。"_s;
+        QTest::newRow("one word") << u"大学"_s << u"甲大学"_s << QString() << QString()
+                                  << u"甲大学毕业，大学学历。"_s;
         QTest::newRow("degree") << u"大学 工学学士"_s << u"甲大学"_s << QString() << QString()
                                 << u"甲大学毕业，大学学历，工学学士。"_s;
-        QTest::newRow("both degrees") << u"大学 工学学士"_s << u"甲大学"_s << u"研究生 管理学硕士"_s << u"乙大学"_s
-                                      << u"甲大学毕业，乙大学毕业，研究生学历，管理学硕士，工学学士。"_s;
-        QTest::newRow("no full-time school") << u"大学 工学学士"_s << QString() << u"研究生 管理学硕士"_s
-                                             << u"乙大学"_s << u"乙大学毕业，研究生学历，管理学硕士，工学学士。"_s;
-        QTest::newRow("no in-service degree") << u"大学 学士"_s << u"甲大学"_s << u"党校 研究生"_s << u"乙党校"_s
-                                              << u"甲大学毕业，乙党校毕业，党校研究生学历，学士。"_s;
-        QTest::newRow("安徽 in the in-service part") << QString() << QString() << u"安徽大学 法学学士"_s
-                                                     << u"丙大学"_s << u"丙大学毕业，安徽大学法学学士学历。"_s;
+        QTest::newRow("both degrees")
+            << u"大学 工学学士"_s << u"甲大学"_s << u"研究生 管理学硕士"_s << u"乙大学"_s
+            << u"甲大学毕业，乙大学毕业，研究生学历，管理学硕士，工学学士。"_s;
+        QTest::newRow("no full-time school")
+            << u"大学 工学学士"_s << QString() << u"研究生 管理学硕士"_s << u"乙大学"_s
+            << u"乙大学毕业，研究生学历，管理学硕士，工学学士。"_s;
+        QTest::newRow("no in-service degree")
+            << u"大学 学士"_s << u"甲大学"_s << u"党校 研究生"_s << u"乙党校"_s
+            << u"甲大学毕业，乙党校毕业，党校研究生学历，学士。"_s;
+        QTest::newRow("安徽 in the in-service part")
+            << QString() << QString() << u"安徽大学 法学学士"_s << u"丙大学"_s
+            << u"丙大学毕业，安徽大学法学学士学历。"_s;
     }
     void educationRule()
     {
@@ -170,9 +176,12 @@ private Q_SLOTS:
     {
         const QString chinese41 = QString(41, u'中');
         const QStringList lines = Lines(WrapLines(chinese41, 40, 0, true));
-        QCOMPARE(lines, QStringList({u"\u3000\u3000"_s + QString(18, u'中'), QString(20, u'中'), QString(3, u'中')}));
+        QCOMPARE(lines, QStringList(
+                            {u"\u3000\u3000"_s + QString(18, u'中'), QString(20, u'中'), QString(3, u'中')}));
         QCOMPARE(Gbk::ByteLength(Lines(WrapLines(u"a"_s + QString(30, u'中'), 40, 0, false)).first()), 39);
-        QCOMPARE(Gbk::ByteLength(Lines(WrapLines(QString(39, u'a') + QString(30, u'中'), 40, 0, false)).first()), 41);
+        QCOMPARE(
+            Gbk::ByteLength(Lines(WrapLines(QString(39, u'a') + QString(30, u'中'), 40, 0, false)).first()),
+            41);
         QCOMPARE(WrapLines(u"  \r\n \n"_s, 40, 0, false), QString());
         QCOMPARE(WrapLines(u"甲乙"_s, 30, 10, false), QString(10, u' ') + u"甲乙\r\n"_s);
     }
@@ -246,20 +255,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("empty") << QString()
-                               << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, {}, {}, {}});
+        QTest::newRow("empty") << QString() << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, {}, {}, {}});
         QTest::newRow("meeting") << u"共120人参加会议推荐,张三得推荐票110票,得票率91.7%"_s
-                                 << QStringList({u"任甲"_s, u"张三"_s, u"发出: 120\r收回: 120"_s, u"110"_s,
-                                                 u"91.7%\r(名列第一)"_s, {}, {}, {}});
-        QTest::newRow("share with text before %") << u"得推荐票110票,得票率约九成%"_s
-                                                  << QStringList({u"任甲"_s, u"张三"_s, {}, u"110"_s,
-                                                                  u"%\r(名列第一)"_s, {}, {}, {}});
-        QTest::newRow("all recommend") << u"45人参加个别谈话,均推荐"_s
-                                       << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, u"45"_s, u"45"_s,
-                                                       u"100%\r(名列第一)"_s});
-        QTest::newRow("named recommendation wins") << u"45人参加个别谈话,均推荐,43人推荐张三任职,推荐率95.6%"_s
-                                                   << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, u"45"_s,
-                                                                   u"43"_s, u"95.6%\r(名列第一)"_s});
+                                 << QStringList({u"任甲"_s,
+                                                 u"张三"_s,
+                                                 u"发出: 120\r收回: 120"_s,
+                                                 u"110"_s,
+                                                 u"91.7%\r(名列第一)"_s,
+                                                 {},
+                                                 {},
+                                                 {}});
+        QTest::newRow("share with text before %")
+            << u"得推荐票110票,得票率约九成%"_s
+            << QStringList({u"任甲"_s, u"张三"_s, {}, u"110"_s, u"%\r(名列第一)"_s, {}, {}, {}});
+        QTest::newRow("all recommend")
+            << u"45人参加个别谈话,均推荐"_s
+            << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, u"45"_s, u"45"_s, u"100%\r(名列第一)"_s});
+        QTest::newRow("named recommendation wins")
+            << u"45人参加个别谈话,均推荐,43人推荐张三任职,推荐率95.6%"_s
+            << QStringList({u"任甲"_s, u"张三"_s, {}, {}, {}, u"45"_s, u"43"_s, u"95.6%\r(名列第一)"_s});
     }
     void recommendationValues()
     {

@@ -146,8 +146,9 @@ private Q_SLOTS:
             dialog.selectionEdit->setPlainText(typed);
             return result;
         };
-        const auto chosen = ChooseFormFiles(dialog, prompter, {u"/forms/李明远.lrm"_s, u"/forms/王秀兰.lrm"_s},
-                                            u"选择需要打印的任免表"_s, false);
+        const auto chosen =
+            ChooseFormFiles(dialog, prompter, {u"/forms/李明远.lrm"_s, u"/forms/王秀兰.lrm"_s},
+                            u"选择需要打印的任免表"_s, false);
         QCOMPARE(dialog.windowTitle(), u"选择需要打印的任免表"_s);
         QCOMPARE(chosen.has_value(), !names.isEmpty());
         if (chosen) {
@@ -162,7 +163,8 @@ private Q_SLOTS:
         Editor editor;
         editor.prompter.onDialog = [&](QDialog &) {
             FormListDialog &list = editor.window->formListDialog();
-            list.formList->model()->setData(list.formList->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+            list.formList->model()->setData(list.formList->model()->index(0, 0), Qt::Checked,
+                                            Qt::CheckStateRole);
             return int(QDialog::Accepted);
         };
         editor.window->batchPrint();
@@ -203,8 +205,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("start");
-        QTest::newRow("no printer") << int(PrintOutcome::NoPrinter) << u"没有找到可用的打印机，任免表未打印。"_s;
-        QTest::newRow("printer fails") << int(PrintOutcome::Failed) << u"打印机无法开始打印，任免表未打印。"_s;
+        QTest::newRow("no printer") << int(PrintOutcome::NoPrinter)
+                                    << u"没有找到可用的打印机，任免表未打印。"_s;
+        QTest::newRow("printer fails")
+            << int(PrintOutcome::Failed) << u"打印机无法开始打印，任免表未打印。"_s;
         QTest::newRow("cancelled") << int(PrintOutcome::Cancelled) << QString();
     }
     void printFailuresAreTold()
@@ -302,7 +306,8 @@ private Q_SLOTS:
             Trigger(preview, u"适合页宽"_s);
         QCOMPARE(preview.currentPage(), 1);
         QList<int> pages;
-        for (const QString &command : {u"下一页"_s, u"下一页"_s, u"上一页"_s, u"末页"_s, u"下一页"_s, u"首页"_s}) {
+        for (const QString &command :
+             {u"下一页"_s, u"下一页"_s, u"上一页"_s, u"末页"_s, u"下一页"_s, u"首页"_s}) {
             Trigger(preview, command);
             pages.append(preview.currentPage());
         }

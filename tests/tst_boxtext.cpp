@@ -125,8 +125,10 @@ private Q_SLOTS:
                            u"党组副书记 某市国防动员委员会副主任（兼）"_s}
             << 12.0;
         QTest::newRow("post breaks at a blank")
-            << u"市委常委、市委组织部部长 市人民政府副市长、党组成员 市国防动员委员会副主任"_s << QSizeF(1135, 121.7)
-            << QStringList{u"市委常委、市委组织部部长 市人民政府副市长、党组成员 "_s, u"市国防动员委员会副主任"_s}
+            << u"市委常委、市委组织部部长 市人民政府副市长、党组成员 市国防动员委员会副主任"_s
+            << QSizeF(1135, 121.7)
+            << QStringList{u"市委常委、市委组织部部长 市人民政府副市长、党组成员 "_s,
+                           u"市国防动员委员会副主任"_s}
             << 12.0;
         QTest::newRow("word longer than a line")
             << u"某 "_s + QString(20, QChar(0x5B66)) << QSizeF(553, 95)

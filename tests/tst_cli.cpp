@@ -3,8 +3,8 @@
 
 #include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
-#include "text/GbkText.h"
 #include "rules/ResumeAlignment.h"
+#include "text/GbkText.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"show"_s, Samples + u"/王秀兰.lrm"_s}, platform).exitCode, 0);
         const QString path = copyOfSample(u"王秀兰"_s, u"headless"_s);
         QCOMPARE(run({u"align"_s, path}, platform).exitCode, 0);
-        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, Samples, u"--out"_s,
-                                m_dir.filePath(u"headless.txt"_s), u"李明远"_s},
+        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, Samples,
+                                u"--out"_s, m_dir.filePath(u"headless.txt"_s), u"李明远"_s},
                                platform);
         QCOMPARE(report.exitCode, 0);
         QVERIFY(!ReadAll(m_dir.filePath(u"headless.txt"_s)).isEmpty());
@@ -170,11 +170,14 @@ private Q_SLOTS:
         QTest::newRow("left out, C") << leftOut << u"C"_s << u"velmora-cli: left out: /nowhere/absent.lrm"_s;
         // The cause in the tool's words; the system's own, English here, only in English.
         const QString nowhere = m_dir.filePath(u"no-folder/report.txt"_s);
-        const QStringList unwritable{u"check-report"_s, u"--folder"_s, Samples, u"--out"_s, nowhere, u"王秀兰"_s};
+        const QStringList unwritable{u"check-report"_s, u"--folder"_s, Samples,
+                                     u"--out"_s,        nowhere,       u"王秀兰"_s};
         QTest::newRow("cannot write, Chinese")
-            << unwritable << u"zh_CN.UTF-8"_s << u"velmora-cli: 无法写入：%1（文件夹不存在）\n"_s.arg(nowhere);
+            << unwritable << u"zh_CN.UTF-8"_s
+            << u"velmora-cli: 无法写入：%1（文件夹不存在）\n"_s.arg(nowhere);
         QTest::newRow("cannot write, C")
-            << unwritable << u"C"_s << u"velmora-cli: cannot write: %1 (the folder does not exist: "_s.arg(nowhere);
+            << unwritable << u"C"_s
+            << u"velmora-cli: cannot write: %1 (the folder does not exist: "_s.arg(nowhere);
     }
 
     void messagesFollowTheLocale()
@@ -259,8 +262,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, proposedPosts);
         const QString pdf = m_dir.filePath(u"batch.pdf"_s);
-        const Run result = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"2024-06-30"_s, proposedPosts,
-                                Samples + u"/王秀兰.lrm"_s, u"/nowhere/丙.lrm"_s, Samples + u"/李明远.lrm"_s});
+        const Run result =
+            run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"2024-06-30"_s, proposedPosts,
+                 Samples + u"/王秀兰.lrm"_s, u"/nowhere/丙.lrm"_s, Samples + u"/李明远.lrm"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
         QVERIFY(result.out.contains("2 forms, 4 pages"));
@@ -272,7 +276,8 @@ private Q_SLOTS:
         QVERIFY(content.indexOf(u"王秀兰"_s) < content.indexOf(u"李明远"_s));
         QVERIFY(content.contains(u"某县人民政府副县长"_s)); // the option prints the proposed post
 
-        const Run bad = run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"30.06.2024"_s, Samples + u"/王秀兰.lrm"_s});
+        const Run bad =
+            run({u"pdf"_s, u"--out"_s, pdf, u"--cutoff"_s, u"30.06.2024"_s, Samples + u"/王秀兰.lrm"_s});
         QCOMPARE(bad.exitCode, 2);
     }
 
@@ -303,12 +308,13 @@ private Q_SLOTS:
         const QString material = m_dir.filePath(u"乙同志考察材料.doc"_s);
         QVERIFY(WriteAll(material, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(4096, '\0')));
         const QString out = m_dir.filePath(u"deck.pptx"_s);
-        const Run result =
-            run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, m_dir.path(), u"甲K"_s, u"乙K"_s});
+        const Run result = run({u"deck"_s, u"--out"_s, out, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s,
+                                m_dir.path(), u"甲K"_s, u"乙K"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains("wrote"), result.out.constData());
         QVERIFY2(result.err.contains(u"of 乙: "_s + material), qPrintable(result.err));
-        QVERIFY2(result.err.contains(u"of 甲: "_s + m_dir.filePath(u"甲同志考察材料.doc"_s) + u" (the file does not exist)"_s),
+        QVERIFY2(result.err.contains(u"of 甲: "_s + m_dir.filePath(u"甲同志考察材料.doc"_s) +
+                                     u" (the file does not exist)"_s),
                  qPrintable(result.err));
         PptxDeck deck;
         QVERIFY(deck.open(out));
@@ -322,8 +328,8 @@ private Q_SLOTS:
         QVERIFY(folder.mkpath(u"."_s));
         QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.LRM"_s)));
         const QString out = m_dir.filePath(u"upper.txt"_s);
-        const Run result = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder.path(),
-                                u"--out"_s, out, u"王秀兰"_s});
+        const Run result = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s,
+                                folder.path(), u"--out"_s, out, u"王秀兰"_s});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QVERIFY(Gbk::Decode(ReadAll(out)).contains(u"王秀兰，女"_s));
     }
@@ -469,13 +475,14 @@ private Q_SLOTS:
         QTest::newRow("pdf over another form, in capitals")
             << QStringList{u"pdf"_s, u"--out"_s, u"KEEP-other.LRM"_s, u"KEEP"_s} << 2 << formOrPhoto;
         QTest::newRow("doc over a form")
-            << QStringList{u"doc"_s, u"approval"_s, u"--out"_s, u"KEEP-x.lrm"_s, u"KEEP"_s} << 2 << formOrPhoto;
+            << QStringList{u"doc"_s, u"approval"_s, u"--out"_s, u"KEEP-x.lrm"_s, u"KEEP"_s} << 2
+            << formOrPhoto;
         QTest::newRow("check report over a photo")
-            << QStringList{u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, u"KEEP-folder"_s,
-                           u"--out"_s, u"KEEP.Pic"_s, u"kept"_s}
+            << QStringList{u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s,
+                           u"KEEP-folder"_s,  u"--out"_s,    u"KEEP.Pic"_s,   u"kept"_s}
             << 2 << formOrPhoto;
-        QTest::newRow("missing file") << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1
-                                      << u"no such form file: /nowhere/甲.lrm"_s;
+        QTest::newRow("missing file")
+            << QStringList{u"show"_s, u"/nowhere/甲.lrm"_s} << 1 << u"no such form file: /nowhere/甲.lrm"_s;
         QTest::newRow("align with a missing file") << QStringList{u"align"_s, u"KEEP"_s, u"/nowhere/乙.lrm"_s}
                                                    << 1 << u"no such form file: /nowhere/乙.lrm"_s;
     }
@@ -633,7 +640,9 @@ private Q_SLOTS:
         if (command == u"roster")
             QVERIFY(QFile::rename(form, out));
         else if (command == u"pdf")
-            QCOMPARE(::link(QFile::encodeName(form).constData(), QFile::encodeName(out = form + u".pdf"_s).constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(form).constData(),
+                            QFile::encodeName(out = form + u".pdf"_s).constData()),
+                     0);
         else
             QVERIFY(QFile::link(form, out = form + u"-link.pdf"_s));
         const QString input = command == u"roster" ? out : form;
@@ -657,8 +666,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"roster"_s, u"--out"_s, roster, folder}).exitCode, 0);
         const QString listed = QString::fromUtf8(ReadAll(roster));
         QVERIFY2(!listed.contains(u"王秀兰"_s) && listed.count(u"李明远"_s) == 2, qPrintable(listed));
-        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s,
-                                folder + u"/report.txt"_s, u"外"_s});
+        const Run report = run({u"check-report"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder,
+                                u"--out"_s, folder + u"/report.txt"_s, u"外"_s});
         QCOMPARE(report.exitCode, 1);
         QVERIFY2(report.err.contains(u"no line names a readable form"_s), qPrintable(report.err));
         QCOMPARE(run({u"show"_s, folder + u"/外.lrm"_s}).exitCode, 0);
@@ -687,8 +696,9 @@ private Q_SLOTS:
         // neither encoding stands for no file).
         const Run shown = run({u"show"_s, folder});
         QCOMPARE(shown.exitCode, 0);
-        const Run globbed = run({u"-c"_s, u"exec \"$0\" show \"$1\"/*.lrm"_s, QStringLiteral(VELMORA_CLI_PATH), folder},
-                                {}, u"C"_s, u"/bin/sh"_s);
+        const Run globbed =
+            run({u"-c"_s, u"exec \"$0\" show \"$1\"/*.lrm"_s, QStringLiteral(VELMORA_CLI_PATH), folder}, {},
+                u"C"_s, u"/bin/sh"_s);
         QCOMPARE(globbed.exitCode, 1);
         for (const Run &result : {shown, globbed}) {
             QStringList forms;
@@ -738,8 +748,8 @@ private Q_SLOTS:
         QVERIFY(WriteAll(folder + u"/inner/nested.lrm"_s, sample));
         const QString target = folder + u'/' + out;
         QVERIFY(WriteAll(target, "old"));
-        const Run result = run({command, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s, target,
-                                u"../secret"_s, u"inner/nested"_s, u"..K"_s});
+        const Run result = run({command, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s,
+                                target, u"../secret"_s, u"inner/nested"_s, u"..K"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(u"no line names a readable form"_s), qPrintable(result.err));
         QCOMPARE(ReadAll(target), QByteArray("old"));
@@ -783,7 +793,8 @@ ls -a > "$2/listing"
         QVERIFY(process.waitForFinished(120000));
         if (!QFile::exists(kept + u"/mounted"_s))
             QSKIP("no mount namespace for a small file system here");
-        const QStringList status = QString::fromUtf8(ReadAll(kept + u"/status"_s)).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList status =
+            QString::fromUtf8(ReadAll(kept + u"/status"_s)).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(status.size(), 5);
         for (const QString &line : status)
             QVERIFY2(line.endsWith(u" 1"_s), qPrintable(line));

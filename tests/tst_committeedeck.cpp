@@ -6,15 +6,15 @@
 #include "deck/CommitteeDeck.h"
 #include "deck/PptxDeck.h"
 #include "formfile/FormDocument.h"
-#include "print/FormListDialog.h"
-#include "text/GbkText.h"
 #include "material/MaterialFile.h"
 #include "ooxml/ZipPackage.h"
+#include "print/FormListDialog.h"
+#include "text/GbkText.h"
 
 #include <QPlainTextEdit>
 #include <QPointF>
-#include <QRectF>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -41,8 +41,8 @@ QString PdfText(const QString &pptx, const QString &home)
     office.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, folder, pptx});
     office.waitForFinished(180000);
     QProcess text;
-    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, folder + u'/' + QFileInfo(pptx).completeBaseName() + u".pdf"_s,
-                                u"-"_s});
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s,
+                                folder + u'/' + QFileInfo(pptx).completeBaseName() + u".pdf"_s, u"-"_s});
     text.waitForFinished(30000);
     return QString::fromUtf8(text.readAllStandardOutput());
 }
@@ -61,7 +61,8 @@ QList<PdfWord> PdfWords(const QString &pdf)
                                          "yMax=\"([-\\d.]+)\">([^<]*)</word>|<page "_s);
     QList<PdfWord> words;
     int page = 0;
-    for (const QRegularExpressionMatch &match : word.globalMatch(Output(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s}))) {
+    for (const QRegularExpressionMatch &match :
+         word.globalMatch(Output(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s}))) {
         if (match.captured(0).startsWith(u"<page"_s)) {
             ++page;
             continue;
@@ -90,7 +91,8 @@ int LinesIn(const QList<PdfWord> &words, int page, const QRectF &area)
     for (const PdfWord &word : words) {
         if (word.page != page || !area.contains(word.box.center()))
             continue;
-        if (std::none_of(tops.cbegin(), tops.cend(), [&](double top) { return qAbs(top - word.box.top()) < 3; }))
+        if (std::none_of(tops.cbegin(), tops.cend(),
+                         [&](double top) { return qAbs(top - word.box.top()) < 3; }))
             tops.append(word.box.top());
     }
     return int(tops.size());
@@ -137,16 +139,21 @@ private Q_SLOTS:
                             "推动全市工业经济平稳增长，得到干部群众的广泛认可。"_s);
         // Opinions solicited of more than a slide can hold even at the smallest size.
         const QString opinions = u"2024年3月12日至3月20日，征求了市纪委监委、市委巡察办、市审计局、市信访局、"
-                                 "市公安局、市卫生健康委等16个单位意见，"_s.repeated(16) + u"均无不良反映，同意提拔任用。"_s;
-        material += {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
-                     u"四、主要不足：有时急躁。"_s, u"五、征求意见情况："_s + opinions, u"考察人：张三　李四"_s};
+                                 "市公安局、市卫生健康委等16个单位意见，"_s.repeated(16) +
+                                 u"均无不良反映，同意提拔任用。"_s;
+        material +=
+            {u"三、民主推荐情况：共１２０人参加会议推荐，得推荐票１１０票，得票率９１.７％。"_s,
+             u"四、主要不足：有时急躁。"_s, u"五、征求意见情况："_s + opinions, u"考察人：张三　李四"_s};
         QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', material));
         // A senior cadre's proposed post of 120 characters keeps the table on its slide.
         {
             FormDocument form;
             const QString file = editor.forms() + u"/李明远.lrm"_s;
             QVERIFY(!form.loadFormFile(file));
-            form.sheet().setText(FieldKey::DutyTo, u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(120));
+            form.sheet().setText(
+                FieldKey::DutyTo,
+                u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），"_s.repeated(4).left(
+                    120));
             QVERIFY(!form.writeFormFile(file));
         }
         // Lines with many digits, each wider than half a Chinese character.
@@ -154,16 +161,21 @@ private Q_SLOTS:
             FormDocument form;
             const QString file = editor.forms() + u"/王秀兰.lrm"_s;
             QVERIFY(!form.loadFormFile(file));
-            form.sheet().setText(FieldKey::Duty, u"2019年10月起任某市第12中学党委书记、校长，2023年5月兼任某市第3中学党总支书记"_s);
-            form.sheet().setText(FieldKey::DutyTo, u"某市教育局党组成员、副局长，2024年6月至2027年6月挂任某县副县长"_s);
-            form.sheet().setText(FieldKey::DutyOff, u"某市第12中学校长，某市第3中学党总支书记（2023年5月兼任）"_s);
+            form.sheet().setText(
+                FieldKey::Duty,
+                u"2019年10月起任某市第12中学党委书记、校长，2023年5月兼任某市第3中学党总支书记"_s);
+            form.sheet().setText(FieldKey::DutyTo,
+                                 u"某市教育局党组成员、副局长，2024年6月至2027年6月挂任某县副县长"_s);
+            form.sheet().setText(FieldKey::DutyOff,
+                                 u"某市第12中学校长，某市第3中学党总支书记（2023年5月兼任）"_s);
             QVERIFY(!form.writeFormFile(file));
         }
         // This person's material is no document at all: the deck is built without it and says so.
         const QString unreadable = editor.forms() + u'/' + MaterialFileName(u"阿依古丽·买买提"_s);
         QVERIFY(WriteAll(unreadable, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(2048, '\0')));
         editor.prompter.onDialog = [&](QDialog &) {
-            editor.window->formListDialog().selectionEdit->setPlainText(u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
+            editor.window->formListDialog().selectionEdit->setPlainText(
+                u"李明远k\n王秀兰\n无此人\n阿依古丽·买买提K"_s);
             return int(QDialog::Accepted);
         };
         editor.window->buildCommitteeDeck();
@@ -171,15 +183,17 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QCOMPARE(editor.prompter.messages.size(), 2);
         QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
-        QCOMPARE(editor.prompter.lastText(),
-                 u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s);
+        QCOMPARE(
+            editor.prompter.lastText(),
+            u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s);
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
         QVERIFY(deck.open(path));
         // A continued post starts under the text after its label: by a hanging indent, not by blanks.
         const QString firstBasic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
-        QVERIFY2(firstBasic.contains(QRegularExpression(u"marL=\"(\\d+)\" indent=\"-\\1\"><a:lnSpc>(.(?!</a:p>))*<a:br"_s)),
+        QVERIFY2(firstBasic.contains(
+                     QRegularExpression(u"marL=\"(\\d+)\" indent=\"-\\1\"><a:lnSpc>(.(?!</a:p>))*<a:br"_s)),
                  qPrintable(firstBasic));
         QVERIFY(!firstBasic.contains(u"<a:t>　　　　　"_s));
         QVERIFY(!firstBasic.contains(u"<a:t>          "_s));
@@ -192,30 +206,36 @@ private Q_SLOTS:
         // Opened as the program leaves the user's desktop: the deck's faces resolve, on 4:3 slides.
         QVERIFY(InstallFontAliases({}, m_home.filePath(u"no-system-file"_s)));
         const QString text = PdfText(path, m_home.filePath(u"office"_s));
-        const QString pdf = QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).completeBaseName() + u".pdf"_s;
+        const QString pdf =
+            QFileInfo(path).absolutePath() + u'/' + QFileInfo(path).completeBaseName() + u".pdf"_s;
         QVERIFY(Output(u"pdfinfo"_s, {pdf}).contains(u"720 x 540 pts"_s));
         const QString fonts = Output(u"pdffonts"_s, {pdf});
         QVERIFY2(!fonts.contains(u"DejaVu"_s), qPrintable(fonts));
-        for (const QString &expected : {u"一、基本情况"_s, u"王秀兰同志基本情况"_s, u"收回"_s, u"110"_s,
-                                        u"一是一、政治素质好。"_s, u"考察人：张三"_s, u"现任职务："_s,
-                                        u"三、考察情况（续）"_s})
+        for (const QString &expected :
+             {u"一、基本情况"_s, u"王秀兰同志基本情况"_s, u"收回"_s, u"110"_s, u"一是一、政治素质好。"_s,
+              u"考察人：张三"_s, u"现任职务："_s, u"三、考察情况（续）"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QVERIFY(text.simplified().remove(u' ').contains(u"均无不良反映，同意提拔任用。"_s));
         // Every word lies on its slide.
         const QList<PdfWord> words = PdfWords(pdf);
         QVERIFY(words.size() > 100);
         const auto where = [](const PdfWord &word) {
-            return u"page %1: %2 at %3,%4-%5,%6"_s.arg(word.page).arg(word.text).arg(word.box.left())
-                .arg(word.box.top()).arg(word.box.right()).arg(word.box.bottom());
+            return u"page %1: %2 at %3,%4-%5,%6"_s.arg(word.page)
+                .arg(word.text)
+                .arg(word.box.left())
+                .arg(word.box.top())
+                .arg(word.box.right())
+                .arg(word.box.bottom());
         };
         for (const PdfWord &word : words)
             QVERIFY2(QRectF(0, 0, 720.5, 540.5).contains(word.box), qPrintable(where(word)));
         // The basic slide's lines stay inside the summary box (210 pt from the left, 495 pt wide) as
         // they were written: the viewer wraps none of them again.
         // Each basic slide, found in the PDF and in the deck by a text of its own.
-        const QList<std::pair<QString, QString>> basicSlides = {{u"王秀兰同志基本情况"_s, u"王秀兰同志基本情况"_s},
-                                                                {u"1975"_s, u"1975年3月生"_s},
-                                                                {u"1990"_s, u"1990年4月生"_s}};
+        const QList<std::pair<QString, QString>> basicSlides = {
+            {u"王秀兰同志基本情况"_s, u"王秀兰同志基本情况"_s},
+            {u"1975"_s, u"1975年3月生"_s},
+            {u"1990"_s, u"1990年4月生"_s}};
         const QRectF summaryBox(205, 68, 505, 460);
         for (const auto &[shown, written] : basicSlides) {
             const QList<int> basic = PagesWith(words, shown);
@@ -237,7 +257,8 @@ private Q_SLOTS:
                 continue;
             QVERIFY2(std::any_of(bands.cbegin(), bands.cend(),
                                  [&](const auto &band) {
-                                     return word.box.top() >= band.first - 2 && word.box.bottom() <= band.second + 2;
+                                     return word.box.top() >= band.first - 2 &&
+                                            word.box.bottom() <= band.second + 2;
                                  }),
                      qPrintable(where(word)));
         }
@@ -302,12 +323,13 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, folder.filePath(u"李明远.lrm"_s)));
         QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"李明远"_s) + u'x'),
-                                  {u"一、政治素质好。"_s, u"二、工作实绩突出。"_s, u"四、征求意见情况："_s + opinions,
-                                   u"考察人：张三"_s}));
+                                  {u"一、政治素质好。"_s, u"二、工作实绩突出。"_s,
+                                   u"四、征求意见情况："_s + opinions, u"考察人：张三"_s}));
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
         Failure failure;
-        QVERIFY(BuildCommitteeDeck(form, {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+        QVERIFY(BuildCommitteeDeck(form,
+                                   {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, nullptr, failure));
         PptxDeck deck;
         QVERIFY(deck.open(path));
@@ -331,13 +353,15 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.lrm"_s)));
-        QVERIFY(WriteMaterialDocx(folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'),
-                                  {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
+        QVERIFY(
+            WriteMaterialDocx(folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'),
+                              {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
         Failure failure;
         QList<UnreadableMaterial> cut;
-        QVERIFY(BuildCommitteeDeck(form, {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+        QVERIFY(BuildCommitteeDeck(form,
+                                   {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, &cut, failure));
         PptxDeck deck;
         QVERIFY(deck.open(path));
@@ -364,13 +388,15 @@ private Q_SLOTS:
         const QString path = folder.filePath(u"deck.pptx"_s);
         QStringList leftOut;
         Failure failure;
-        QVERIFY(BuildCommitteeDeck(form, {{u"某"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today}, path,
-                                   &leftOut, nullptr, failure));
+        QVERIFY(BuildCommitteeDeck(form,
+                                   {{u"某"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
+                                   path, &leftOut, nullptr, failure));
         QVERIFY(leftOut.isEmpty());
         QList<PackagePart> parts;
         QVERIFY(ReadPackage(path, parts).isEmpty());
         for (const PackagePart &part : parts)
-            QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 64 * 1024, part.name.constData());
+            QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 64 * 1024,
+                     part.name.constData());
     }
 
     void noReadableFormWritesNothing_data()
@@ -396,7 +422,8 @@ private Q_SLOTS:
         else
             editor.window->writeCheckReport();
         QCOMPARE(ReadAll(path), QByteArray("old"));
-        QVERIFY(editor.prompter.lastText().startsWith(u"以下人员的任免表无法读取，已略过：\n../forms/王秀兰\n无此人"_s));
+        QVERIFY(editor.prompter.lastText().startsWith(
+            u"以下人员的任免表无法读取，已略过：\n../forms/王秀兰\n无此人"_s));
         QVERIFY(editor.prompter.openedDocuments.isEmpty());
     }
 };

@@ -1,5 +1,5 @@
-#include "text/DateText.h"
 #include "rules/StandardPhrases.h"
+#include "text/DateText.h"
 
 #include <QTest>
 
@@ -95,8 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         for (const char *ok : {"1999", "199902", "19990228", "20000229", "190101", "299812", " 199901 "})
             QTest::newRow(ok) << QString::fromLatin1(ok) << true;
-        for (const char *bad : {"19990229", "199913", "199900", "1900", "1899", "2999", "1999.01",
-                                "19000229", "299901", "", "19", "12345", "1999010", "199901011"})
+        for (const char *bad : {"19990229", "199913", "199900", "1900", "1899", "2999", "1999.01", "19000229",
+                                "299901", "", "19", "12345", "1999010", "199901011"})
             QTest::newRow(bad) << QString::fromLatin1(bad) << false;
     }
     void isValidDateText()

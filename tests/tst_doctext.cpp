@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -487,7 +487,8 @@ private Q_SLOTS:
         QVERIFY(root >= 0);
         file[root + 66] = 1; // a storage, not the root
         QLoggingCategory::setFilterRules(u"velmora.libgsf.warning=true"_s);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^libgsf:msole: Root directory is not marked"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^libgsf:msole: Root directory is not marked"_s));
         ReadDocParagraphs(write(u"root.doc"_s, file));
         QLoggingCategory::setFilterRules({});
     }

@@ -91,18 +91,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pdfShows");
         QTest::newRow("cell") << u"name"_s << u"张三"_s << FormParagraphsWith(2, 1, {u"张三\r"_s})
                               << QStringList{u"张三"_s};
-        QTest::newRow("spaces and emoji") << u"name"_s << u"  李 四 😀 "_s
-                                          << FormParagraphsWith(2, 1, {u"  李 四 😀 \r"_s}) << QStringList();
+        QTest::newRow("spaces and emoji")
+            << u"name"_s << u"  李 四 😀 "_s << FormParagraphsWith(2, 1, {u"  李 四 😀 \r"_s}) << QStringList();
         QTest::newRow("lines") << u"name"_s << u"第一行\r\n第二行\n\r第四行"_s
-                               << FormParagraphsWith(2, 1, {u"第一行\r"_s, u"第二行\r"_s, u"\r"_s, u"第四行\r"_s})
+                               << FormParagraphsWith(2, 1,
+                                                     {u"第一行\r"_s, u"第二行\r"_s, u"\r"_s, u"第四行\r"_s})
                                << QStringList{u"第一行"_s, u"第二行"_s, u"第四行"_s};
-        QTest::newRow("tab and line break") << u"name"_s << u"a\tb\vc"_s
-                                            << FormParagraphsWith(2, 1, {u"a\tb\vc\r"_s}) << QStringList();
-        QTest::newRow("control characters dropped") << u"name"_s << u"x\u0001y"_s
-                                                    << FormParagraphsWith(2, 1, {u"xy\r"_s}) << QStringList();
+        QTest::newRow("tab and line break")
+            << u"name"_s << u"a\tb\vc"_s << FormParagraphsWith(2, 1, {u"a\tb\vc\r"_s}) << QStringList();
+        QTest::newRow("control characters dropped")
+            << u"name"_s << u"x\u0001y"_s << FormParagraphsWith(2, 1, {u"xy\r"_s}) << QStringList();
         QTest::newRow("empty") << u"name"_s << QString() << FormParagraphs() << QStringList();
-        QTest::newRow("over paragraphs") << u"resume"_s << u"new"_s << FormParagraphsWith(6, 2, {u"newtail\r"_s})
-                                         << QStringList{u"newtail"_s};
+        QTest::newRow("over paragraphs")
+            << u"resume"_s << u"new"_s << FormParagraphsWith(6, 2, {u"newtail\r"_s})
+            << QStringList{u"newtail"_s};
         QTest::newRow("over paragraphs, two lines")
             << u"resume"_s << u"1990.09-1994.07 大学\n1994.07-至今 工作"_s
             << FormParagraphsWith(6, 2, {u"1990.09-1994.07 大学\r"_s, u"1994.07-至今 工作tail\r"_s})
@@ -179,13 +181,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("paragraphs");
         const QStringList unchanged = FormParagraphs();
-        QTest::newRow("cell") << Placeholders{{u"A10"_s, u"父亲"_s}} << 1 << FormParagraphsWith(3, 1, {u"父亲\r"_s});
-        QTest::newRow("case ignored") << Placeholders{{u"a10"_s, u"x"_s}} << 1
-                                      << FormParagraphsWith(3, 1, {u"x\r"_s});
-        QTest::newRow("emptied") << Placeholders{{u"A10"_s, QString()}} << 1 << FormParagraphsWith(3, 1, {u"\r"_s});
+        QTest::newRow("cell") << Placeholders{{u"A10"_s, u"父亲"_s}} << 1
+                              << FormParagraphsWith(3, 1, {u"父亲\r"_s});
+        QTest::newRow("case ignored")
+            << Placeholders{{u"a10"_s, u"x"_s}} << 1 << FormParagraphsWith(3, 1, {u"x\r"_s});
+        QTest::newRow("emptied") << Placeholders{{u"A10"_s, QString()}} << 1
+                                 << FormParagraphsWith(3, 1, {u"\r"_s});
         QTest::newRow("not alone in its paragraph") << Placeholders{{u"A1"_s, u"张三"_s}} << 0 << unchanged;
-        QTest::newRow("over four runs") << Placeholders{{u"Relation: A1 and BA1"_s, u"R"_s}} << 1
-                                        << FormParagraphsWith(5, 1, {u"R\r"_s});
+        QTest::newRow("over four runs")
+            << Placeholders{{u"Relation: A1 and BA1"_s, u"R"_s}} << 1 << FormParagraphsWith(5, 1, {u"R\r"_s});
         QTest::newRow("text put holds placeholders")
             << Placeholders{{u"A10"_s, u"Relation: A1 and BA1"_s}, {u"Relation: A1 and BA1"_s, u"x"_s}} << 2
             << FormParagraphsWith(3, 3, {u"Relation: A1 and BA1\r"_s, u"\r"_s, u"x\r"_s});
@@ -238,25 +242,27 @@ private Q_SLOTS:
         const QByteArray stored = ZipEntry(path, media);
         QCOMPARE(QImage::fromData(stored, "PNG"), picture);
         const QString relationships = QString::fromUtf8(ZipEntry(path, "word/_rels/document.xml.rels"));
-        QVERIFY(relationships.contains(XmlPattern(u"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
-                                                  "officeDocument/2006/relationships/image\" Target=\"media/image1.%1\"/>"_s
-                                                      .arg(QString::fromLatin1(extension)))));
+        QVERIFY(relationships.contains(
+            XmlPattern(u"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                       "officeDocument/2006/relationships/image\" Target=\"media/image1.%1\"/>"_s.arg(
+                           QString::fromLatin1(extension)))));
         const QString types = QString::fromUtf8(ZipEntry(path, "[Content_Types].xml"));
         QVERIFY(types.contains(XmlPattern(u"<Default Extension=\"%1\" ContentType=\"%2\"/>"_s.arg(
             QString::fromLatin1(extension), QString::fromLatin1(contentType)))));
         const QString xml = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         for (const QString &prefix : {u"wp"_s, u"a"_s, u"pic"_s, u"r"_s})
             QVERIFY2(xml.contains(u"xmlns:"_s + prefix + u"=\""_s), qPrintable(prefix));
-        QVERIFY(xml.contains(XmlPattern(u"<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
-                                        "<w:bookmarkStart w:id=\"1\" w:name=\"photo\"/><w:r><w:rPr><w:noProof/></w:rPr>"
-                                        "<w:drawing><wp:anchor "_s)));
-        for (const QString &part : {u"<wp:simplePos x=\"0\" y=\"0\"/>"_s,
-                                    u"<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"_s,
-                                    u"<wp:positionV relativeFrom=\"paragraph\">"_s,
-                                    u"<wp:extent cx=\"900000\" cy=\"1260000\"/>"_s, u"<wp:wrapNone/>"_s,
-                                    u"<wp:docPr id=\"1\""_s, u"<a:blip r:embed=\"rId2\"/>"_s,
-                                    u"<a:ext cx=\"900000\" cy=\"1260000\"/>"_s, u"<a:prstGeom prst=\"rect\">"_s,
-                                    u"</wp:anchor></w:drawing></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>"_s})
+        QVERIFY(xml.contains(
+            XmlPattern(u"<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+                       "<w:bookmarkStart w:id=\"1\" w:name=\"photo\"/><w:r><w:rPr><w:noProof/></w:rPr>"
+                       "<w:drawing><wp:anchor "_s)));
+        for (const QString &part :
+             {u"<wp:simplePos x=\"0\" y=\"0\"/>"_s,
+              u"<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"_s,
+              u"<wp:positionV relativeFrom=\"paragraph\">"_s, u"<wp:extent cx=\"900000\" cy=\"1260000\"/>"_s,
+              u"<wp:wrapNone/>"_s, u"<wp:docPr id=\"1\""_s, u"<a:blip r:embed=\"rId2\"/>"_s,
+              u"<a:ext cx=\"900000\" cy=\"1260000\"/>"_s, u"<a:prstGeom prst=\"rect\">"_s,
+              u"</wp:anchor></w:drawing></w:r><w:bookmarkEnd w:id=\"1\"/></w:p>"_s})
             QVERIFY2(xml.contains(XmlPattern(part)), qPrintable(part));
         m_forPdf.append({path, {u"干部任免审批表"_s}, true});
 
@@ -335,7 +341,8 @@ private Q_SLOTS:
     void deepNestingNeedsNoRecursion()
     {
         const int depth = 200000;
-        QByteArray xml = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+        QByteArray xml =
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
         xml += QByteArray("<w:sdt><w:sdtContent>").repeated(depth);
         xml += "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"deep\"/><w:bookmarkEnd w:id=\"0\"/></w:p>";
         xml += QByteArray("</w:sdtContent></w:sdt>").repeated(depth);
@@ -375,9 +382,11 @@ private Q_SLOTS:
         QFETCH(bool, overPage);
         // A 2000-twip cell (89 pt inside the margins) in a row of 600 twips (30 pt).
         QByteArray xml = FormDocumentXml();
-        xml.replace("<w:tr>\n        <w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>姓名",
-                    "<w:tr><w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>\n        <w:tc><w:tcPr>"
-                    "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>" + text.toUtf8());
+        xml.replace(
+            "<w:tr>\n        <w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>姓名",
+            "<w:tr><w:trPr><w:trHeight w:val=\"600\" w:hRule=\"exact\"/></w:trPr>\n        <w:tc><w:tcPr>"
+            "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>" +
+                text.toUtf8());
         ZipEntries entries = FormPackage();
         entries[2].second = xml;
         const QString path = m_dir.filePath(u"fit.docx"_s);
@@ -456,8 +465,9 @@ private Q_SLOTS:
             for (const QString &expected : document.texts)
                 QVERIFY2(shown.contains(expected), qPrintable(expected + u" not in "_s + shown));
             if (document.picture)
-                QVERIFY2(QString::fromLatin1(ReadAll(pdf)).contains(QRegularExpression(u"/Subtype\\s*/Image"_s)),
-                         qPrintable(pdf));
+                QVERIFY2(
+                    QString::fromLatin1(ReadAll(pdf)).contains(QRegularExpression(u"/Subtype\\s*/Image"_s)),
+                    qPrintable(pdf));
         }
     }
 };

@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(Register(Program, home.path()));
         QVERIFY(Text(home.filePath(u"mime/globs2"_s)).contains(u":application/x-velmora-lrm:*.lrm"_s));
         if (HaveTool(u"update-desktop-database"_s))
-            QVERIFY(Text(home.filePath(AppsCache)).contains(u"application/x-velmora-lrm=velmora-local.desktop;"_s));
+            QVERIFY(Text(home.filePath(AppsCache))
+                        .contains(u"application/x-velmora-lrm=velmora-local.desktop;"_s));
     }
 
     void secondRunChangesOnlyWhatDiffers()
@@ -140,7 +141,8 @@ private Q_SLOTS:
         }
 
         QVERIFY(Register(u"/usr/local/bin/velmora"_s, home.path()));
-        QVERIFY(Text(home.filePath(LocalDesktopEntryFile)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
+        QVERIFY(
+            Text(home.filePath(LocalDesktopEntryFile)).contains(u"\nExec=\"/usr/local/bin/velmora\" %f\n"_s));
         QVERIFY(Modified(home.filePath(LocalDesktopEntryFile)) > filesTime);
         QCOMPARE(Modified(home.filePath(MimePackageFile)), filesTime);
         QCOMPARE(Modified(home.filePath(MimeCache)), cachesTime);
@@ -197,12 +199,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QByteArray>("oldEntry");
         QTest::addColumn<QStringList>("userFilesLeft");
-        const QByteArray ours = "[Desktop Entry]\nName=Velmora\nExec=\"/home/li/velmora/build/src/velmora\" %f\n"
-                                "MimeType=application/x-velmora-lrm;\n";
-        const QByteArray theirs = "[Desktop Entry]\nName=Velmora notes\nExec=gedit %f\nMimeType=text/plain;\n";
+        const QByteArray ours =
+            "[Desktop Entry]\nName=Velmora\nExec=\"/home/li/velmora/build/src/velmora\" %f\n"
+            "MimeType=application/x-velmora-lrm;\n";
+        const QByteArray theirs =
+            "[Desktop Entry]\nName=Velmora notes\nExec=gedit %f\nMimeType=text/plain;\n";
         const QStringList registration{MimePackageFile, LocalDesktopEntryFile, ScalableIconFile};
         QTest::newRow("installed") << true << ours << QStringList{};
-        QTest::newRow("installed, user's own file") << true << theirs << QStringList{OldLocalDesktopEntryFile};
+        QTest::newRow("installed, user's own file")
+            << true << theirs << QStringList{OldLocalDesktopEntryFile};
         QTest::newRow("build folder") << false << ours << registration;
         QTest::newRow("build folder, user's own file")
             << false << theirs << (registration + QStringList{OldLocalDesktopEntryFile});

@@ -2,8 +2,8 @@
 
 #include "app/FormFolder.h"
 #include "audit/FormAudit.h"
-#include "text/DateText.h"
 #include "rules/FormChecks.h"
+#include "text/DateText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -262,8 +262,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(QStringList, named);
 
-        const std::unique_ptr<FormDocument> form =
-            LoadSample(u"王秀兰"_s, m_clock);
+        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_clock);
         QVERIFY(form);
         for (const QString &change : changes)
             Apply(form->sheet(), change);
@@ -402,8 +401,7 @@ private Q_SLOTS:
     // entry's words leave the note out.
     void resumeEntriesSkipNotes()
     {
-        const std::unique_ptr<FormDocument> form =
-            LoadSample(u"李明远"_s, m_clock);
+        const std::unique_ptr<FormDocument> form = LoadSample(u"李明远"_s, m_clock);
         QVERIFY(form);
         const QList<ResumeEntry> entries = ResumeEntries(form->sheet().text(FieldKey::Resume));
         QStringList periods;

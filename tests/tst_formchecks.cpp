@@ -91,14 +91,15 @@ private Q_SLOTS:
         const QString ageMsg = u"计算年龄截止日期格式不合法！请检查后再继续任务！"_s;
 
         QTest::newRow("valid form") << name << u"张三"_s << false << 0 << QString();
-        QTest::newRow("blank name") << name << u" \t"_s << false << 1 << u"姓名不能为空！请检查后再继续任务！"_s;
+        QTest::newRow("blank name") << name << u" \t"_s << false << 1
+                                    << u"姓名不能为空！请检查后再继续任务！"_s;
         QTest::newRow("birthday month 13") << birthday << u"197513"_s << false << 2 << birthMsg;
         QTest::newRow("birthday year only") << birthday << u"1975"_s << false << 0 << QString();
         QTest::newRow("party date empty") << party << QString() << false << 0 << QString();
         QTest::newRow("party date dotted") << party << u"1999.01"_s << false << 0 << QString();
         QTest::newRow("party date month 13") << party << u"199913"_s << false << 3 << partyMsg;
-        QTest::newRow("work date empty") << work << QString() << false << 4
-                                         << u"参加工作日期格式不合法！请检查后再继续任务！"_s;
+        QTest::newRow("work date empty")
+            << work << QString() << false << 4 << u"参加工作日期格式不合法！请检查后再继续任务！"_s;
         QTest::newRow("first family row blanks") << fam0 << u"  "_s << false << 5 << famFirstMsg;
         QTest::newRow("fourth family row") << fam3 << u"19991"_s << false << 6 << famMsg;
         QTest::newRow("fill date six digits") << fill << u"202406"_s << false << 7 << fillMsg;

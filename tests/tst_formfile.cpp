@@ -97,7 +97,9 @@ private Q_SLOTS:
         QVERIFY(document.sheet().hasPhoto());
         // A save keeps the file's spelling rather than adding a second photo beside it.
         QVERIFY(!document.writeFormFile(path));
-        QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(path).completeBaseName() + u".*"_s}, QDir::Files).size(), 2);
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QFileInfo(path).completeBaseName() + u".*"_s}, QDir::Files).size(),
+            2);
         QCOMPARE(ReadAll(m_dir.filePath(pic)), ReadAll(Samples + u"/李明远.pic"_s));
     }
 
@@ -311,9 +313,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("pic");
         QTest::addColumn<qint64>("size"); // a sparse file of that size instead, when not 0
-        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx body", 20) << qint64(0);
-        QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0tga", 21) << qint64(0);
-        QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"80\"/>")
+        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08\0\0\0\0\x7F\x02\x1F\x03pcx body", 20)
+                             << qint64(0);
+        QTest::newRow("TGA") << QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x80\x02\x20\x03\x18\0tga", 21)
+                             << qint64(0);
+        QTest::newRow("SVG") << QByteArray(
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"80\"/>")
                              << qint64(0);
         QTest::newRow("damaged GIF") << QByteArray("GIF89a\x80\x02garbage", 15) << qint64(0);
         QTest::newRow("random bytes") << QByteArray("\x13\x9A\xFF\x00\x42 not a picture", 19) << qint64(0);
@@ -325,7 +330,8 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         const QString path = copyOfSample(u"王秀兰"_s, false);
         QFile file(PicPathFor(path));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pic) == pic.size() && (!size || file.resize(size)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pic) == pic.size() &&
+                (!size || file.resize(size)));
         file.close();
         const QByteArray bytes = ReadAll(PicPathFor(path));
         FormDocument form;
@@ -374,8 +380,9 @@ private Q_SLOTS:
     {
         FormDocument form;
         const QString path = copyOfSample(u"王秀兰"_s, false);
-        QVERIFY(WriteAll(PicPathFor(path), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
-                                            "<image href=\"李明远.pic\" width=\"640\" height=\"800\"/></svg>"));
+        QVERIFY(WriteAll(PicPathFor(path),
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
+                         "<image href=\"李明远.pic\" width=\"640\" height=\"800\"/></svg>"));
         QVERIFY(QFile::copy(Samples + u"/李明远.pic"_s, m_dir.filePath(u"李明远.pic"_s)));
         QVERIFY(!form.loadFormFile(path));
         QVERIFY(!form.sheet().hasPhoto());

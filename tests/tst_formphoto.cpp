@@ -2,9 +2,9 @@
 
 #include "app/OldPhotoCopies.h"
 #include "formfile/FormDocument.h"
-#include "photo/GifWriter.h"
 #include "photo/FormPhoto.h"
 #include "photo/GifDecoder.h"
+#include "photo/GifWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -51,7 +51,6 @@ double RowLuma(const QImage &image, int y)
     return sum / image.width();
 }
 
-
 // A GIF of a picture with a colour per row, written by giflib with the rows interlaced or in order
 // and a smaller frame placed inside the screen, as other programs write them.
 QByteArray RowColoursGif(bool interlaced)
@@ -59,10 +58,13 @@ QByteArray RowColoursGif(bool interlaced)
     constexpr int Width = 7, Height = 13, Left = 2, Top = 3, FrameWidth = 4, FrameHeight = 9;
     QByteArray bytes;
     int error = 0;
-    GifFileType *gif = EGifOpen(&bytes, [](GifFileType *file, const GifByteType *data, int size) {
-        static_cast<QByteArray *>(file->UserData)->append(reinterpret_cast<const char *>(data), size);
-        return size;
-    }, &error);
+    GifFileType *gif = EGifOpen(
+        &bytes,
+        [](GifFileType *file, const GifByteType *data, int size) {
+            static_cast<QByteArray *>(file->UserData)->append(reinterpret_cast<const char *>(data), size);
+            return size;
+        },
+        &error);
     GifColorType colours[16];
     for (int i = 0; i < 16; ++i)
         colours[i] = {GifByteType(i * 16), GifByteType(255 - i * 16), GifByteType(i * 8)};
@@ -94,8 +96,9 @@ QByteArray Le16(int value)
 // first descriptor, with data that a size check must never get to.
 QByteArray GifHead(QSize screen, QSize frame)
 {
-    return "GIF89a" + Le16(screen.width()) + Le16(screen.height()) + QByteArray("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) +
-           "," + Le16(0) + Le16(0) + Le16(frame.width()) + Le16(frame.height()) + QByteArray("\0\2\2\x4C\x01\0;", 7);
+    return "GIF89a" + Le16(screen.width()) + Le16(screen.height()) +
+           QByteArray("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) + "," + Le16(0) + Le16(0) + Le16(frame.width()) +
+           Le16(frame.height()) + QByteArray("\0\2\2\x4C\x01\0;", 7);
 }
 
 // A BMP header of that size and nothing after it.
@@ -134,7 +137,8 @@ QByteArray PngHead(QSize size)
         for (int shift = 24; shift >= 0; shift -= 8)
             header += char((side >> shift) & 0xFF);
     header += QByteArray("\x08\x02\0\0\0", 5);
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", {}) + PngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", {}) +
+           PngChunk("IEND", {});
 }
 
 } // namespace
@@ -204,11 +208,13 @@ private Q_SLOTS:
         QTest::newRow("bmp") << Encoded(Gradient({8, 8}), "BMP") << QByteArray("bmp");
         QTest::newRow("tiff") << Encoded(Gradient({8, 8}), "TIFF") << QByteArray("tiff");
         QTest::newRow("webp") << Encoded(Gradient({8, 8}), "WEBP") << QByteArray("webp");
-        QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
-                                           "<image href=\"file:///etc/passwd\" width=\"640\" height=\"800\"/></svg>")
+        QTest::newRow("svg") << QByteArray(
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"800\">"
+                                    "<image href=\"file:///etc/passwd\" width=\"640\" height=\"800\"/></svg>")
                              << QByteArray();
         QTest::newRow("svg with an xml declaration")
-            << QByteArray("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>") << QByteArray();
+            << QByteArray("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>")
+            << QByteArray();
         QTest::newRow("text") << QByteArray("this is not a picture") << QByteArray();
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("bmp signature alone") << QByteArray("BM") << QByteArray();
@@ -227,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(ReadPhotoFile(m_dir.filePath(u"missing.png"_s)).isNull());
         QVERIFY(ReadPhotoFile(m_dir.path()).isNull());
         // A damaged picture keeps its bytes, but there is nothing to show.
-        const FormPhoto damaged = ReadPhotoFile(picture(u"damaged.gif"_s, QByteArray("GIF89a\x80\x02garbage", 15)));
+        const FormPhoto damaged =
+            ReadPhotoFile(picture(u"damaged.gif"_s, QByteArray("GIF89a\x80\x02garbage", 15)));
         QVERIFY(!damaged.isNull());
         QVERIFY(damaged.thumb().isNull() && damaged.medium().isNull() && damaged.large().isNull());
     }
@@ -251,7 +258,8 @@ private Q_SLOTS:
         const QColor inGif = saved.large().pixelColor(320, 400);
         const QColor chosen = form.photo().large().pixelColor(320, 400);
         QVERIFY(qAbs(inGif.red() - chosen.red()) + qAbs(inGif.green() - chosen.green()) +
-                    qAbs(inGif.blue() - chosen.blue()) < 30);
+                    qAbs(inGif.blue() - chosen.blue()) <
+                30);
 
         // A drawing is no photo: the form keeps the one it had.
         QVERIFY(!form.choosePhoto(picture(u"drawing.svg"_s, "<svg xmlns=\"http://www.w3.org/2000/svg\"/>")));
@@ -351,7 +359,9 @@ private Q_SLOTS:
         for (const QPoint at : {QPoint(10, 10), QPoint(320, 400), QPoint(630, 790), QPoint(100, 700)}) {
             const QColor got = large.pixelColor(at);
             const QColor want = expected.pixelColor(at);
-            QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) + qAbs(got.blue() - want.blue()) < 30,
+            QVERIFY2(qAbs(got.red() - want.red()) + qAbs(got.green() - want.green()) +
+                             qAbs(got.blue() - want.blue()) <
+                         30,
                      qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
         }
     }
@@ -379,7 +389,8 @@ private Q_SLOTS:
         const QString base = m_dir.filePath(u"velmora-1000"_s);
         const QString old = base + u"/temp_pic"_s;
         QVERIFY(QDir().mkpath(old));
-        for (const QString &name : {u"AbCdEfGhIjKlMnOp~ph1F2A_140_160.bmp"_s, u"QrStUvWxYzAbCdEf~phBEEF_640_800.bmp"_s})
+        for (const QString &name :
+             {u"AbCdEfGhIjKlMnOp~ph1F2A_140_160.bmp"_s, u"QrStUvWxYzAbCdEf~phBEEF_640_800.bmp"_s})
             QVERIFY(WriteAll(old + u'/' + name, "BM"));
         RemoveOldPhotoCopies({old});
         QVERIFY(!QFileInfo::exists(old));

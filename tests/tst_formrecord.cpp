@@ -1,6 +1,6 @@
 #include "formfile/FormRecord.h"
-#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
+#include "text/GbkText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -47,9 +47,9 @@ QStringList FamilyColumn(const FormSheet &sheet, FieldKey column)
 
 QString RandomText(QRandomGenerator &random)
 {
-    static const QStringList pieces = {u"\""_s, u","_s, u"\",\""_s, u"@"_s, u" "_s, u"\r\n"_s,
-                                       u"\n"_s, u"\t"_s, u"张"_s, u"a"_s, u"1999"_s, u"\u3000"_s,
-                                       u"\u00B7"_s, u"＂"_s, u"\",,"_s, u",\""_s};
+    static const QStringList pieces = {u"\""_s,     u","_s,  u"\",\""_s, u"@"_s,  u" "_s,    u"\r\n"_s,
+                                       u"\n"_s,     u"\t"_s, u"张"_s,    u"a"_s,  u"1999"_s, u"\u3000"_s,
+                                       u"\u00B7"_s, u"＂"_s, u"\",,"_s,  u",\""_s};
     QString text;
     const int count = int(random.bounded(6));
     for (int i = 0; i < count; ++i)
@@ -82,9 +82,10 @@ private Q_SLOTS:
     {
         FormSheet sheet;
         sheet.setUpSheet(FixedClock(QDate(2024, 1, 1)));
-        const QByteArray expected = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"@\",\"@\",\"\",\"\",\"\",\"\",\"\","
-                                    "\"\",\"\",\"\",\"\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\","
-                                    "\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        const QByteArray expected =
+            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"@\",\"@\",\"\",\"\",\"\",\"\",\"\","
+            "\"\",\"\",\"\",\"\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\",\"@@@@@@@\","
+            "\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
         QCOMPARE(FormFileBytes(sheet), expected);
     }
 
@@ -123,8 +124,10 @@ private Q_SLOTS:
         QTest::newRow("separator inside a field") << duty << u"甲\",\"乙"_s << u"甲＂,\"乙"_s;
         QTest::newRow("quote before comma") << duty << u"a\",b"_s << u"a＂,b"_s;
         QTest::newRow("quote alone stays") << duty << u"\"引号\""_s << u"\"引号\""_s;
-        QTest::newRow("quote in the last field") << CellOf(FieldKey::AgeDate) << u"2024\"01"_s << u"2024＂01"_s;
-        QTest::newRow("leading comma quote in the first field") << CellOf(FieldKey::Name) << u",\"x"_s << u"，\"x"_s;
+        QTest::newRow("quote in the last field")
+            << CellOf(FieldKey::AgeDate) << u"2024\"01"_s << u"2024＂01"_s;
+        QTest::newRow("leading comma quote in the first field")
+            << CellOf(FieldKey::Name) << u",\"x"_s << u"，\"x"_s;
         QTest::newRow("first field a lone comma") << CellOf(FieldKey::Name) << u","_s << u"，"_s;
         QTest::newRow("leading comma in another field") << CellOf(FieldKey::Sex) << u",\"x"_s << u",\"x"_s;
         QTest::newRow("at in education") << CellOf(FieldKey::Edu1) << u"大学@学士"_s << u"大学＠学士"_s;
@@ -195,31 +198,33 @@ private Q_SLOTS:
 
         const QStringList noFamily(7);
         const QStringList threeRelations = {u"妻子"_s, u"儿子"_s, u"女儿"_s, {}, {}, {}, {}};
-        QTest::newRow("short record")
-            << RecordOf(FieldsWith({{1, u"张三"_s}, {2, u"男"_s}}, 12)) << FieldKey::Cbdw << QString() << noFamily;
+        QTest::newRow("short record") << RecordOf(FieldsWith({{1, u"张三"_s}, {2, u"男"_s}}, 12))
+                                      << FieldKey::Cbdw << QString() << noFamily;
         QTest::newRow("short record keeps its fields")
             << RecordOf(FieldsWith({{1, u"张三"_s}, {12, u"工程师"_s}}, 12)) << FieldKey::Prof << u"工程师"_s
             << noFamily;
-        QTest::newRow("no trailing at")
-            << RecordOf(FieldsWith({{21, u"妻子@儿子@女儿"_s}, {22, u"甲@乙@丙"_s}, {23, u"1@2@3"_s},
-                                    {24, u"a@b@c"_s}, {25, u"x@y@z"_s}}))
-            << FieldKey::Name << QString() << threeRelations;
+        QTest::newRow("no trailing at") << RecordOf(FieldsWith({{21, u"妻子@儿子@女儿"_s},
+                                                                {22, u"甲@乙@丙"_s},
+                                                                {23, u"1@2@3"_s},
+                                                                {24, u"a@b@c"_s},
+                                                                {25, u"x@y@z"_s}}))
+                                        << FieldKey::Name << QString() << threeRelations;
         QTest::newRow("family fields shorter than relations")
-            << RecordOf(FieldsWith({{21, u"妻子@儿子@女儿@"_s}, {22, u"甲@"_s}})) << FieldKey::Name << QString()
-            << threeRelations;
+            << RecordOf(FieldsWith({{21, u"妻子@儿子@女儿@"_s}, {22, u"甲@"_s}})) << FieldKey::Name
+            << QString() << threeRelations;
         QTest::newRow("lf line ends")
-            << RecordOf(FieldsWith({{18, u"1999.01-2003.05 甲\n2003.05- 乙"_s}}), u"\n")
-            << FieldKey::Resume << u"1999.01-2003.05 甲\r\n2003.05- 乙"_s << noFamily;
+            << RecordOf(FieldsWith({{18, u"1999.01-2003.05 甲\n2003.05- 乙"_s}}), u"\n") << FieldKey::Resume
+            << u"1999.01-2003.05 甲\r\n2003.05- 乙"_s << noFamily;
         QTest::newRow("thirty-three fields")
-            << RecordOf(FieldsWith({{31, u"20240101"_s}, {32, u"x"_s}, {33, u"y"_s}}, 33)) << FieldKey::AgeDate
-            << u"20240101"_s << noFamily;
+            << RecordOf(FieldsWith({{31, u"20240101"_s}, {32, u"x"_s}, {33, u"y"_s}}, 33))
+            << FieldKey::AgeDate << u"20240101"_s << noFamily;
         QTest::newRow("education without at")
             << RecordOf(FieldsWith({{10, u"大学"_s}})) << FieldKey::Edu1 << u"大学"_s << noFamily;
         QTest::newRow("in-service part after the first at")
-            << RecordOf(FieldsWith({{10, u"大学@硕士@博士"_s}})) << FieldKey::Edu2 << u"硕士@博士"_s << noFamily;
-        QTest::newRow("fields 13 to 16 are not kept")
-            << RecordOf(FieldsWith({{13, u"x"_s}, {17, u"专长"_s}})) << FieldKey::Special << u"专长"_s
+            << RecordOf(FieldsWith({{10, u"大学@硕士@博士"_s}})) << FieldKey::Edu2 << u"硕士@博士"_s
             << noFamily;
+        QTest::newRow("fields 13 to 16 are not kept") << RecordOf(FieldsWith({{13, u"x"_s}, {17, u"专长"_s}}))
+                                                      << FieldKey::Special << u"专长"_s << noFamily;
         QTest::newRow("no opening quote loses one character")
             << ToGbk(u"张三\",\"男\"\r\n"_s) << FieldKey::Name << u"三"_s << noFamily;
         QTest::newRow("hash outside education stays")
@@ -277,7 +282,8 @@ private Q_SLOTS:
         QTest::newRow("no quotes") << QByteArray("just some text\r\nover lines") << QString();
         QTest::newRow("one quote") << QByteArray("\"") << QString();
         QTest::newRow("only separators") << QByteArray(30000, ',').replace(",", "\",\"") << QString();
-        QTest::newRow("truncated") << QByteArray("\"张三\",\"男\",\"19").replace("张三", ToGbk(u"张三"_s)) << u"张三"_s;
+        QTest::newRow("truncated") << QByteArray("\"张三\",\"男\",\"19").replace("张三", ToGbk(u"张三"_s))
+                                   << u"张三"_s;
         QTest::newRow("invalid gbk") << QByteArray("\"\x81\xFF\x81\",\"x\"") << u"?\uF8F5?"_s;
         QTest::newRow("lone lead byte before the separator") << QByteArray("\"ab\x81\",\"x\"") << u"ab?"_s;
         QTest::newRow("nul bytes") << QByteArray("\"a\0b\",\"x\"", 9) << QString::fromLatin1("a\0b", 3);
@@ -314,10 +320,18 @@ private Q_SLOTS:
             for (int e = 0; e < edits && !mutant.isEmpty(); ++e) {
                 const qsizetype at = random.bounded(mutant.size());
                 switch (random.bounded(4)) {
-                case 0: mutant[at] = char(random.bounded(256)); break;
-                case 1: mutant.insert(at, inserts[random.bounded(inserts.size())]); break;
-                case 2: mutant.remove(at, random.bounded(1 + mutant.size() - at)); break;
-                default: mutant.truncate(at); break;
+                case 0:
+                    mutant[at] = char(random.bounded(256));
+                    break;
+                case 1:
+                    mutant.insert(at, inserts[random.bounded(inserts.size())]);
+                    break;
+                case 2:
+                    mutant.remove(at, random.bounded(1 + mutant.size() - at));
+                    break;
+                default:
+                    mutant.truncate(at);
+                    break;
                 }
             }
             FormSheet sheet;

@@ -69,9 +69,9 @@ private Q_SLOTS:
     {
         FormSheet sheet;
         QCOMPARE(sheet.currentCell(), InitialCell);
-        QVERIFY(!sheet.setCurrentCell({1, 2}));  // label
-        QVERIFY(!sheet.setCurrentCell({4, 1}));  // title band
-        QVERIFY(!sheet.setCurrentCell({7, 3}));  // photo area
+        QVERIFY(!sheet.setCurrentCell({1, 2})); // label
+        QVERIFY(!sheet.setCurrentCell({4, 1})); // title band
+        QVERIFY(!sheet.setCurrentCell({7, 3})); // photo area
         QCOMPARE(sheet.currentCell(), InitialCell);
         QVERIFY(sheet.setCurrentCell({7, 11}));
         QCOMPARE(sheet.currentCell(), CellOf(FieldKey::Resume));

@@ -40,7 +40,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("round trip") << QByteArray("\xD6\xD0\xA1\xA4\xA8\x44\x80") << u"中\u00B7\u2015\u20AC"_s;
+        QTest::newRow("round trip") << QByteArray("\xD6\xD0\xA1\xA4\xA8\x44\x80")
+                                    << u"中\u00B7\u2015\u20AC"_s;
         QTest::newRow("bad trail byte keeps the quote") << QByteArray("\x81\x22x") << u"?\"x"_s;
         QTest::newRow("lone lead byte at the end") << QByteArray("ab\x81") << u"ab?"_s;
         QTest::newRow("four-byte gb18030 form is not gbk") << QByteArray("\x81\x30\x81\x30") << u"?0?0"_s;

@@ -66,8 +66,8 @@ private Q_SLOTS:
 
     void withoutFullStops()
     {
-        const InvestigationMaterial material =
-            ParseInvestigationMaterial(Paragraphs({u"没有句号的段落"_s, u"考察人：张三　李四"_s, u"  "_s, u"二〇二四年六月"_s}));
+        const InvestigationMaterial material = ParseInvestigationMaterial(
+            Paragraphs({u"没有句号的段落"_s, u"考察人：张三　李四"_s, u"  "_s, u"二〇二四年六月"_s}));
         QCOMPARE(material.summary, u"\r\n"_s);
         QVERIFY(material.recommendation.isEmpty());
         QCOMPARE(material.examiners, u"考察人：张三　李四\r　　　　二〇二四年六月\r"_s);
@@ -96,8 +96,10 @@ private Q_SLOTS:
                                          << u"征求了纪委意见，无不良反映。"_s;
         QTest::newRow("half-width colon and blanks")
             << Paragraphs({u"  （四）征求意见情况: 　征求了纪委意见。"_s}) << u"征求了纪委意见。"_s;
-        QTest::newRow("the later one") << Paragraphs({u"征求意见情况：甲。"_s, u"征求意见情况：乙。"_s}) << u"乙。"_s;
-        QTest::newRow("a heading alone") << Paragraphs({u"四、征求意见情况"_s, u"征求了纪委意见。"_s}) << QString();
+        QTest::newRow("the later one")
+            << Paragraphs({u"征求意见情况：甲。"_s, u"征求意见情况：乙。"_s}) << u"乙。"_s;
+        QTest::newRow("a heading alone")
+            << Paragraphs({u"四、征求意见情况"_s, u"征求了纪委意见。"_s}) << QString();
     }
     void opinionsAfterTheirHeading()
     {

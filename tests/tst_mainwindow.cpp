@@ -4,16 +4,16 @@
 #include "app/FormChooserDialog.h"
 #include "app/MessageTexts.h"
 #include "rules/AgeCutoffDialog.h"
-#include "text/GbkText.h"
 #include "sheet/SheetView.h"
+#include "text/GbkText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QBuffer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -36,7 +36,8 @@ private Q_SLOTS:
         QCOMPARE(editor.action(u"ageCutoffDate"_s)->text(), u"计算年龄截止日期_2024-06-30"_s);
         QCOMPARE(editor.window->findChild<QLabel *>(u"ageCutoffLabel"_s)->text(), u"2024-06-30"_s);
         QCOMPARE(editor.sheet().text(FieldKey::FillDate), u"20240630"_s);
-        for (const QString &box : {u"agesAtCutoffBox"_s, u"proposedPostsBox"_s, u"workNeedsBox"_s, u"alignResumeBox"_s})
+        for (const QString &box :
+             {u"agesAtCutoffBox"_s, u"proposedPostsBox"_s, u"workNeedsBox"_s, u"alignResumeBox"_s})
             QVERIFY(!editor.window->findChild<QCheckBox *>(box)->isChecked());
         QCOMPARE(editor.window->width(), 1115);
 
@@ -67,7 +68,8 @@ private Q_SLOTS:
         }
         // The whole form can be seen, scrolled where the sheet is narrower, and the side panel has
         // the room its options need.
-        QVERIFY(sheet.viewport()->width() + sheet.horizontalScrollBar()->maximum() >= sheet.cellRect({7, 24}).right());
+        QVERIFY(sheet.viewport()->width() + sheet.horizontalScrollBar()->maximum() >=
+                sheet.cellRect({7, 24}).right());
         auto *side = editor.window->findChild<QTabWidget *>();
         QVERIFY(side->width() >= side->minimumSizeHint().width());
     }
@@ -136,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(editor.prompter.lastText().endsWith(path));
 
         // Formatting of other programs is no loss: no warning.
-        QVERIFY(WriteAll(path, QByteArray(ReadAll(path)).replace("\r\n", "\n").replace("text after the record\n", "")));
+        QVERIFY(WriteAll(
+            path, QByteArray(ReadAll(path)).replace("\r\n", "\n").replace("text after the record\n", "")));
         editor.window->openForm();
         QCOMPARE(editor.prompter.messages.size(), 1);
     }
@@ -157,7 +160,8 @@ private Q_SLOTS:
         Editor editor;
         QDir(editor.forms()).mkpath(u"folder.lrm"_s);
         editor.window->rebuildFileMenu();
-        QCOMPARE(editor.menuItems(), QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
+        QCOMPARE(editor.menuItems(),
+                 QStringList({u"阿依古丽·买买提.lrm"_s, u"李明远.lrm"_s, u"王秀兰.lrm"_s}));
         QVERIFY(editor.action(u"batchPrintButton"_s)->isEnabled());
         QVERIFY(editor.action(u"committeeDeck"_s)->isEnabled());
 
@@ -196,7 +200,8 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         Editor editor({u"FORMS/王秀兰.lrm"_s});
         for (int i = 0; i < 40; ++i)
-            QFile::copy(Samples + u"/李明远.lrm"_s, editor.forms() + u"/干部%1.lrm"_s.arg(i, 2, 10, QChar(u'0')));
+            QFile::copy(Samples + u"/李明远.lrm"_s,
+                        editor.forms() + u"/干部%1.lrm"_s.arg(i, 2, 10, QChar(u'0')));
         editor.window->rebuildFileMenu();
         const QList<QAction *> items = editor.menuActions();
         QCOMPARE(items.size(), 1);
@@ -317,7 +322,8 @@ private Q_SLOTS:
         editor.prompter.files = {elsewhere};
         editor.prompter.answers = {QMessageBox::Cancel}; // stays after saving
         QCOMPARE(editor.window->saveForm(), choice == 0 || choice == 2);
-        QVERIFY2(editor.prompter.messages.first().text.contains(path), qPrintable(editor.prompter.messages.first().text));
+        QVERIFY2(editor.prompter.messages.first().text.contains(path),
+                 qPrintable(editor.prompter.messages.first().text));
         const auto healthIn = [](const QString &file) {
             FormDocument form;
             return form.loadFormFile(file) ? QString() : form.sheet().text(FieldKey::Health);
@@ -389,9 +395,9 @@ private Q_SLOTS:
         const QString target = editor.dir.filePath(u"无此文件夹/王秀兰.lrm"_s);
         editor.prompter.files = {target};
         QVERIFY(!editor.window->saveFormAs());
-        QCOMPARE(editor.prompter.lastText(), u"任免表文件无法保存：\n"_s + target + u"\n文件夹“"_s +
-                                                 QDir::toNativeSeparators(editor.dir.filePath(u"无此文件夹"_s)) +
-                                                 u"”不存在。"_s);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"任免表文件无法保存：\n"_s + target + u"\n文件夹“"_s +
+                     QDir::toNativeSeparators(editor.dir.filePath(u"无此文件夹"_s)) + u"”不存在。"_s);
     }
 
     void checksStopTheSave_data()
@@ -399,9 +405,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty name") << int(FieldKey::Name) << QString() << u"姓名不能为空！请检查后再继续任务！"_s;
-        QTest::newRow("bad age date") << int(FieldKey::AgeDate) << u"201001"_s
-                                      << u"计算年龄截止日期格式不合法！请检查后再继续任务！"_s;
+        QTest::newRow("empty name") << int(FieldKey::Name) << QString()
+                                    << u"姓名不能为空！请检查后再继续任务！"_s;
+        QTest::newRow("bad age date")
+            << int(FieldKey::AgeDate) << u"201001"_s << u"计算年龄截止日期格式不合法！请检查后再继续任务！"_s;
     }
     void checksStopTheSave()
     {
@@ -520,7 +527,7 @@ private Q_SLOTS:
             shown.append(ages.date());
             auto *dateField = dialog.findChild<QWidget *>(u"dateEdit"_s);
             if (dialog.focusWidget() != dateField && !dateField->isAncestorOf(dialog.focusWidget()))
-                shown.append(QDate()); // the date field lost the focus
+                shown.append(QDate());                              // the date field lost the focus
             dialog.findChild<QWidget *>(u"okButton"_s)->setFocus(); // as a click on 确定 leaves it
             ages.setDate(picks.takeFirst());
             return int(QDialog::Accepted);
@@ -609,7 +616,8 @@ private Q_SLOTS:
         editor.prompter.files = {picture};
         editor.window->choosePhoto();
         QVERIFY(!editor.sheet().hasPhoto());
-        QCOMPARE(editor.prompter.lastText(), u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + picture);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + picture);
 
         QVERIFY(WriteAll(editor.forms() + u"/王秀兰.pic"_s, bmp));
         editor.prompter.files = {editor.forms() + u"/王秀兰.lrm"_s};

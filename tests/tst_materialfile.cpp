@@ -23,8 +23,8 @@ QByteArray HtmlPage(const QByteArray &charset, bool declared)
 {
     QString page = u"<html><head>"_s;
     if (declared)
-        page += u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + QString::fromLatin1(charset) +
-                u"\">"_s;
+        page += u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
+                QString::fromLatin1(charset) + u"\">"_s;
     page += u"</head><body>"_s;
     for (const QString &text : Texts)
         page += u"<p>"_s + text + u"</p>"_s;
@@ -92,12 +92,14 @@ private Q_SLOTS:
         QTest::newRow("a picture") << u"bytes"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                    << Failure::NotAMaterial;
         QTest::newRow("empty") << u"bytes"_s << QByteArray() << Failure::NotAMaterial;
-        QTest::newRow("a damaged .docx") << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more")
-                                         << Failure::NotAMaterial;
-        QTest::newRow("a flood of empty paragraphs") << u"flood"_s << QByteArray("<w:p/>") << Failure::NotAMaterial;
-        QTest::newRow("a flood of elements") << u"flood"_s << QByteArray("<x/>").repeated(3 << 20)
-                                             << Failure::NotAMaterial;
-        QTest::newRow("an oversized main part") << u"flood"_s << QByteArray(33 << 20, ' ') << Failure::NotAMaterial;
+        QTest::newRow("a damaged .docx")
+            << u"bytes"_s << QByteArray("PK\x03\x04 and nothing more") << Failure::NotAMaterial;
+        QTest::newRow("a flood of empty paragraphs")
+            << u"flood"_s << QByteArray("<w:p/>") << Failure::NotAMaterial;
+        QTest::newRow("a flood of elements")
+            << u"flood"_s << QByteArray("<x/>").repeated(3 << 20) << Failure::NotAMaterial;
+        QTest::newRow("an oversized main part")
+            << u"flood"_s << QByteArray(33 << 20, ' ') << Failure::NotAMaterial;
         QTest::newRow("a folder") << u"folder"_s << QByteArray() << Failure::NotAFile;
         QTest::newRow("a pipe") << u"pipe"_s << QByteArray() << Failure::NotAFile;
     }
@@ -105,15 +107,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
-        const QString folder = m_dir.filePath(u"bad-"_s + QString::fromLatin1(QTest::currentDataTag())) + u'/';
+        const QString folder =
+            m_dir.filePath(u"bad-"_s + QString::fromLatin1(QTest::currentDataTag())) + u'/';
         QVERIFY(QDir().mkpath(folder));
         const QString path = MaterialPath(folder, u"王秀兰"_s);
         if (kind == u"flood") {
-            const QByteArray document =
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
-                "wordprocessingml/2006/main\"><w:body>" +
-                (bytes == "<w:p/>" ? bytes.repeated(MaxParagraphs + 1) : bytes) + "</w:body></w:document>";
-            QVERIFY(WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}}));
+            const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                                        "xmlns:w=\"http://schemas.openxmlformats.org/"
+                                        "wordprocessingml/2006/main\"><w:body>" +
+                                        (bytes == "<w:p/>" ? bytes.repeated(MaxParagraphs + 1) : bytes) +
+                                        "</w:body></w:document>";
+            QVERIFY(WriteZip(path,
+                             {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}}));
         } else if (kind == u"folder") {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == u"pipe") {
@@ -137,8 +142,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("paragraphs");
-        QTest::newRow("runs") << u"<w:p><w:r><w:t>一、</w:t></w:r><w:r><w:t xml:space=\"preserve\">好。 </w:t></w:r></w:p>"_s
-                              << QStringList{u"一、好。 \r"_s};
+        QTest::newRow("runs")
+            << u"<w:p><w:r><w:t>一、</w:t></w:r><w:r><w:t xml:space=\"preserve\">好。 </w:t></w:r></w:p>"_s
+            << QStringList{u"一、好。 \r"_s};
         QTest::newRow("tabs and breaks")
             << u"<w:p><w:r><w:t>甲</w:t><w:tab/><w:t>乙</w:t><w:br/><w:t>丙</w:t><w:cr/>"
                u"<w:br w:type=\"page\"/><w:t>丁</w:t></w:r></w:p>"_s
@@ -161,7 +167,8 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QStringList, paragraphs);
         const QByteArray xml =
-            u"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"_s.toUtf8() +
+            u"<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"_s
+                .toUtf8() +
             body.toUtf8() + "</w:body></w:document>";
         const DocTextResult read = ReadDocumentXmlParagraphs(xml);
         QVERIFY2(read, qPrintable(read.error));
@@ -183,7 +190,8 @@ private Q_SLOTS:
         QTest::newRow("table cells") << u"<table><tr><td>甲</td><td>乙</td></tr></table>"_s
                                      << QStringList{u"甲\r"_s, u"乙\r"_s};
         QTest::newRow("head, scripts, styles and comments")
-            << u"<html><head><title>题</title><xml><o:Author>某</o:Author></xml></head><body><script>x<y</script>"
+            << u"<html><head><title>题</title><xml><o:Author>某</o:Author></xml></head><body><script>x<y</"
+               u"script>"
                u"<style>p{}</style><!-- <p>注</p> --><p>正文</p></body></html>"_s
             << QStringList{u"正文\r"_s};
         QTest::newRow("preformatted") << u"<pre>甲  乙\n丙</pre>"_s << QStringList{u"甲  乙\v丙\r"_s};
@@ -198,7 +206,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, paragraphs);
-        const DocTextResult read = ReadMaterialParagraphs(u"page.doc"_s, u"<html><body>"_s.toUtf8() + page.toUtf8());
+        const DocTextResult read =
+            ReadMaterialParagraphs(u"page.doc"_s, u"<html><body>"_s.toUtf8() + page.toUtf8());
         QVERIFY2(read, qPrintable(read.error));
         QCOMPARE(read.paragraphs, paragraphs);
     }
@@ -212,10 +221,11 @@ private Q_SLOTS:
         const QString pipe = folder + u"style.css"_s;
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const QString url = QUrl::fromLocalFile(pipe).toString();
-        const QString page = u"<html><head><link rel=\"stylesheet\" href=\""_s + url +
-                             u"\"><link rel=\"stylesheet\" href=\"file:///dev/zero\"><style>@import url(\""_s + url +
-                             u"\");</style></head><body><img src=\""_s + url + u"\"><p>"_s + Texts.join(u"</p><p>"_s) +
-                             u"</p></body></html>"_s;
+        const QString page =
+            u"<html><head><link rel=\"stylesheet\" href=\""_s + url +
+            u"\"><link rel=\"stylesheet\" href=\"file:///dev/zero\"><style>@import url(\""_s + url +
+            u"\");</style></head><body><img src=\""_s + url + u"\"><p>"_s + Texts.join(u"</p><p>"_s) +
+            u"</p></body></html>"_s;
         const QString path = MaterialPath(folder, u"李明远"_s);
         QVERIFY(WriteAll(path, page.toUtf8()));
         Failure failure;

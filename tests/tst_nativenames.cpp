@@ -36,7 +36,8 @@ private Q_SLOTS:
         QTest::newRow("ASCII") << QByteArray("Form 1.lrm") << u"Form 1.lrm"_s;
         QTest::newRow("UTF-8") << u"张三.lrm"_s.toUtf8() << u"张三.lrm"_s;
         QTest::newRow("GBK") << ZhangSan + ".lrm" << u"张三.lrm"_s;
-        QTest::newRow("GBK with a middle dot") << Gbk::Encode(u"阿依古丽·买买提.PIC") << u"阿依古丽·买买提.PIC"_s;
+        QTest::newRow("GBK with a middle dot")
+            << Gbk::Encode(u"阿依古丽·买买提.PIC") << u"阿依古丽·买买提.PIC"_s;
         QTest::newRow("neither") << QByteArray("\xd5\x20\xff.lrm") << QString();
         QTest::newRow("a GBK pair cut short") << QByteArray("\xd5\xc5\xc8.lrm") << QString();
     }
@@ -78,7 +79,8 @@ private Q_SLOTS:
                  QStringList({dir.filePath(u"李四.lrm"_s), dir.filePath(u"王五.lrm"_s), form}));
         QVERIFY(HasFormFiles(dir.path()));
         QCOMPARE(FormFileNamed(dir.path(), u"张三"_s), form);
-        QCOMPARE(FindPicFile(form), photo.isEmpty() ? QString() : dir.filePath(u"张三"_s + QString::fromLatin1(photo)));
+        QCOMPARE(FindPicFile(form),
+                 photo.isEmpty() ? QString() : dir.filePath(u"张三"_s + QString::fromLatin1(photo)));
         const FileStamp stamp = FileStamp::of(form);
         QVERIFY(stamp.exists);
         QCOMPARE(stamp.size, record.size());
@@ -129,7 +131,9 @@ private Q_SLOTS:
         QVERIFY(WriteNative(folder + "real.lrm", record));
         QVERIFY(WriteNative(folder + "../outside.lrm", record));
         QCOMPARE(::symlink("real.lrm", (folder + ZhangSan + ".lrm").constData()), 0);
-        QCOMPARE(::symlink((folder + "../outside.lrm").constData(), (folder + Gbk::Encode(u"李四.lrm")).constData()), 0);
+        QCOMPARE(::symlink((folder + "../outside.lrm").constData(),
+                           (folder + Gbk::Encode(u"李四.lrm")).constData()),
+                 0);
         const QString forms = dir.filePath(u"forms"_s);
         QCOMPARE(ListFormFiles(forms), QStringList({forms + u"/张三.lrm"_s, forms + u"/real.lrm"_s}));
         QVERIFY(IsInsideFolder(forms + u"/张三.lrm"_s, forms));

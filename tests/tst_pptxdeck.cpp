@@ -138,7 +138,8 @@ private Q_SLOTS:
         PptxDeck deck;
         QVERIFY(deck.open(path));
         const QSizeF position = deck.cellTextSize(3, 3, 6, 1);
-        QVERIFY2(position.width() > 40 && position.height() > 100, qPrintable(u"%1 x %2"_s.arg(position.width()).arg(position.height())));
+        QVERIFY2(position.width() > 40 && position.height() > 100,
+                 qPrintable(u"%1 x %2"_s.arg(position.width()).arg(position.height())));
         QCOMPARE(deck.cellTextSize(3, 3, 7, 1), position); // the same region
         QVERIFY(deck.cellTextSize(3, 3, 6, 4).height() < position.height());
         QVERIFY(deck.cellTextSize(3, 3, 9, 1).isEmpty());
@@ -199,7 +200,8 @@ private Q_SLOTS:
                      qPrintable(run));
         QVERIFY(xml.contains(u"<a:t>　　</a:t></a:r><a:r>"_s));
         QVERIFY(xml.contains(u"<a:t>　　四、征求意见</a:t>"_s));
-        QVERIFY(xml.contains(u"<a:ea typeface=\"楷体\"/></a:rPr><a:t>市纪委监委等12个单位意见。</a:t></a:r><a:endParaRPr"_s));
+        QVERIFY(xml.contains(
+            u"<a:ea typeface=\"楷体\"/></a:rPr><a:t>市纪委监委等12个单位意见。</a:t></a:r><a:endParaRPr"_s));
         QVERIFY(!xml.contains(u"信访"_s));
         QVERIFY(xml.contains(u"marL=\"1397000\" indent=\"-1397000\""_s));
         QVERIFY(Inconsistencies(path).isEmpty());

@@ -65,10 +65,7 @@ class TestPrintedForm : public QObject
     QTemporaryDir m_dir;
     FixedClock m_clock{Today};
 
-    std::unique_ptr<FormDocument> sample(const QString &name)
-    {
-        return LoadSample(name, m_clock);
-    }
+    std::unique_ptr<FormDocument> sample(const QString &name) { return LoadSample(name, m_clock); }
 
 private Q_SLOTS:
     void boxValues_data()
@@ -81,11 +78,13 @@ private Q_SLOTS:
         const PrintOptions withCutoff{u"2024-06-30"_s, true};
         const PrintOptions withPosts{u"2024-06-30"_s, false, true};
         const CellRef birthday = CellOf(FieldKey::Birthday), agedate = CellOf(FieldKey::AgeDate);
-        const CellRef famBirth = FamilyCell(FieldKey::FamBirth, 2), famName = FamilyCell(FieldKey::FamName, 2);
+        const CellRef famBirth = FamilyCell(FieldKey::FamBirth, 2),
+                      famName = FamilyCell(FieldKey::FamName, 2);
         const CellRef fill = CellOf(FieldKey::FillDate), dutyTo = CellOf(FieldKey::DutyTo);
 
-        QTest::newRow("age as of the form's own date") << Cells{{birthday, u"196005"_s}, {agedate, u"20100101"_s}}
-                                                       << plain << u"Memo6"_s << u"1960.05\r\n( 49 岁)"_s;
+        QTest::newRow("age as of the form's own date")
+            << Cells{{birthday, u"196005"_s}, {agedate, u"20100101"_s}} << plain << u"Memo6"_s
+            << u"1960.05\r\n( 49 岁)"_s;
         QTest::newRow("family age as of the form's own date")
             << Cells{{famBirth, u"198212"_s}, {agedate, u"20100101"_s}} << plain << u"Memo76"_s << u"27"_s;
         QTest::newRow("prn1 takes the cutoff") << Cells{{birthday, u"196005"_s}, {agedate, u"20100101"_s}}
@@ -93,23 +92,24 @@ private Q_SLOTS:
         QTest::newRow("no age date takes the cutoff")
             << Cells{{birthday, u"196005"_s}} << plain << u"Memo6"_s << u"1960.05\r\n( 64 岁)"_s;
         QTest::newRow("blank birth date") << Cells{{birthday, u"  "_s}} << plain << u"Memo6"_s << u"  "_s;
-        QTest::newRow("born in the reference month") << Cells{{famBirth, u"202406"_s}} << plain << u"Memo76"_s
-                                                     << QString();
-        QTest::newRow("proposed post without prn2") << Cells{{dutyTo, u"副县长"_s}} << plain << u"Memo35"_s << QString();
-        QTest::newRow("proposed post with prn2") << Cells{{dutyTo, u" 副县长 "_s}} << withPosts << u"Memo35"_s
-                                                 << u"副县长"_s;
-        QTest::newRow("empty fill-in date is today") << Cells{{fill, QString()}} << plain << u"Memo107"_s
-                                                     << u"2024 年 6 月 30 日"_s;
-        QTest::newRow("six-digit fill-in date") << Cells{{fill, u"201905"_s}} << plain << u"Memo107"_s
-                                                << u"2019 年 5 月 1 日"_s;
-        QTest::newRow("two-character family name") << Cells{{famName, u"张三"_s}} << plain << u"Memo69"_s
-                                                   << u"张  三"_s;
-        QTest::newRow("three-character family name") << Cells{{famName, u"张三丰"_s}} << plain << u"Memo69"_s
-                                                     << u"张三丰"_s;
-        QTest::newRow("party date dotted") << Cells{{CellOf(FieldKey::PartyTime), u"199806"_s}} << plain
-                                           << u"Memo14"_s << u"1998.06"_s;
-        QTest::newRow("rewards right-trimmed") << Cells{{CellOf(FieldKey::Jcqk), u"  无 \r\n"_s}} << plain
-                                               << u"Memo43"_s << u"  无"_s;
+        QTest::newRow("born in the reference month")
+            << Cells{{famBirth, u"202406"_s}} << plain << u"Memo76"_s << QString();
+        QTest::newRow("proposed post without prn2")
+            << Cells{{dutyTo, u"副县长"_s}} << plain << u"Memo35"_s << QString();
+        QTest::newRow("proposed post with prn2")
+            << Cells{{dutyTo, u" 副县长 "_s}} << withPosts << u"Memo35"_s << u"副县长"_s;
+        QTest::newRow("empty fill-in date is today")
+            << Cells{{fill, QString()}} << plain << u"Memo107"_s << u"2024 年 6 月 30 日"_s;
+        QTest::newRow("six-digit fill-in date")
+            << Cells{{fill, u"201905"_s}} << plain << u"Memo107"_s << u"2019 年 5 月 1 日"_s;
+        QTest::newRow("two-character family name")
+            << Cells{{famName, u"张三"_s}} << plain << u"Memo69"_s << u"张  三"_s;
+        QTest::newRow("three-character family name")
+            << Cells{{famName, u"张三丰"_s}} << plain << u"Memo69"_s << u"张三丰"_s;
+        QTest::newRow("party date dotted")
+            << Cells{{CellOf(FieldKey::PartyTime), u"199806"_s}} << plain << u"Memo14"_s << u"1998.06"_s;
+        QTest::newRow("rewards right-trimmed")
+            << Cells{{CellOf(FieldKey::Jcqk), u"  无 \r\n"_s}} << plain << u"Memo43"_s << u"  无"_s;
         QTest::newRow("resume as stored") << Cells{{CellOf(FieldKey::Resume), u" a\r\nb\r\n"_s}} << plain
                                           << u"Memo39"_s << u" a\r\nb\r\n"_s;
     }
@@ -159,8 +159,10 @@ private Q_SLOTS:
             const QString reference = ReferenceDir + u"/page"_s + QString::number(page + 1) + u".png"_s;
             if (qEnvironmentVariableIsSet("VELMORA_UPDATE_REFERENCES"))
                 rendered.save(reference);
-            const double share = DifferingShare(rendered, QImage(reference).convertToFormat(QImage::Format_RGB32));
-            QVERIFY2(share < 0.003, qPrintable(u"page %1 differs in %2 of its pixels"_s.arg(page + 1).arg(share)));
+            const double share =
+                DifferingShare(rendered, QImage(reference).convertToFormat(QImage::Format_RGB32));
+            QVERIFY2(share < 0.003,
+                     qPrintable(u"page %1 differs in %2 of its pixels"_s.arg(page + 1).arg(share)));
         }
     }
 
@@ -172,7 +174,9 @@ private Q_SLOTS:
         for (int page = 0; page < PrintTemplate::PageCount; ++page) {
             const QImage image = RenderFormPage(printed, page, 254);
             const QRectF table = PrintTemplate::TableRect(page).translated(PrintTemplate::Origin);
-            const auto dark = [&](double xMm, double yMm) { return qGray(image.pixel(qRound(xMm * 10), qRound(yMm * 10))) < 80; };
+            const auto dark = [&](double xMm, double yMm) {
+                return qGray(image.pixel(qRound(xMm * 10), qRound(yMm * 10))) < 80;
+            };
             const double midX = table.center().x() + 3, midY = table.center().y() + 3;
             QVERIFY(dark(table.left(), midY) && dark(table.right(), midY));
             QVERIFY(dark(midX, table.top()) && dark(midX, table.bottom()));
@@ -187,10 +191,13 @@ private Q_SLOTS:
         auto form = sample(u"李明远"_s);
         const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
         const QRectF label = PrintTemplate::BoxNamed(u"Memo55")->rect.translated(PrintTemplate::Origin);
-        const double top = label.center().y() - 3.5, bottom = label.center().y() + 3.5; // the two middle lines
+        const double top = label.center().y() - 3.5,
+                     bottom = label.center().y() + 3.5; // the two middle lines
         const double middle = label.center().x();
-        QVERIFY(DarkestGrey(page, QRectF(QPointF(label.left() + 0.6, top), QPointF(middle - 0.2, bottom))) < 80);
-        QVERIFY(DarkestGrey(page, QRectF(QPointF(middle + 0.2, top), QPointF(label.right() - 0.6, bottom))) > 200);
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(label.left() + 0.6, top), QPointF(middle - 0.2, bottom))) <
+                80);
+        QVERIFY(DarkestGrey(page, QRectF(QPointF(middle + 0.2, top), QPointF(label.right() - 0.6, bottom))) >
+                200);
     }
 
     // The spread-out submitting unit runs from one margin to the other, clear of both borders.
@@ -199,7 +206,8 @@ private Q_SLOTS:
         auto form = sample(u"李明远"_s);
         const QImage page = RenderFormPage(BuildPrintedForm(*form, {u"2024-06-30"_s}, Today), 1, 254);
         const QRectF unit = PrintTemplate::BoxNamed(u"Memo57")->rect.translated(PrintTemplate::Origin);
-        const double top = unit.top() + 2, bottom = unit.top() + 17; // the text's rows, above the fill-in date
+        const double top = unit.top() + 2,
+                     bottom = unit.top() + 17; // the text's rows, above the fill-in date
         const auto darkest = [&](double from, double to) {
             return DarkestGrey(page, QRectF(QPointF(from, top), QPointF(to, bottom)));
         };
@@ -217,7 +225,8 @@ private Q_SLOTS:
         const PrintedForm two = BuildPrintedForm(*first, {u"2024-06-30"_s}, Today);
         const QString pdf = m_dir.filePath(u"forms.pdf"_s);
         Failure failure;
-        QVERIFY2(WriteFormsPdf({one, two}, pdf, u"干部任免表批量打印"_s, failure), qPrintable(failure.detail));
+        QVERIFY2(WriteFormsPdf({one, two}, pdf, u"干部任免表批量打印"_s, failure),
+                 qPrintable(failure.detail));
 
         const QString info = Run(u"pdfinfo"_s, {pdf});
         QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(info));
@@ -260,7 +269,8 @@ private Q_SLOTS:
         Failure failure;
         QVERIFY(WriteFormsPdf({BuildPrintedForm(form, {u"2024-06-30"_s}, Today)}, pdf, u"王秀兰"_s, failure));
         // "page num type width height ..." under two heading lines, one line for the one image.
-        const QStringList images = Run(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        const QStringList images =
+            Run(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QCOMPARE(images.size(), 1);
         const QStringList columns = images.first().split(u' ', Qt::SkipEmptyParts);
         QCOMPARE(QSize(columns.value(3).toInt(), columns.value(4).toInt()), embedded);
@@ -281,9 +291,10 @@ private Q_SLOTS:
         QVERIFY(form);
         QStringList resume;
         for (int entry = 1; entry < entries; ++entry)
-            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长，乌鲁木齐市某县挂职董事长（教授级高级工程师）"_s
-                              .arg(1900 + entry)
-                              .arg(1901 + entry));
+            resume.append(
+                u"%1.03-%2.09  某市某局某科科员、副科长、科长，乌鲁木齐市某县挂职董事长（教授级高级工程师）"_s
+                    .arg(1900 + entry)
+                    .arg(1901 + entry));
         resume.append(u"2024.03-          某市工业和信息化局党组成员、副局长"_s);
         form->sheet().setText(FieldKey::Resume, resume.join(u"\r\n"_s));
         const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s}, Today);
@@ -293,13 +304,15 @@ private Q_SLOTS:
         Failure failure;
         QVERIFY(WriteFormsPdf({printed}, pdf, u"阿依古丽·买买提"_s, failure));
         QVERIFY(Run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+%1\\n"_s.arg(pages))));
-        const QString last = Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(pages), pdf, u"-"_s});
+        const QString last =
+            Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-f"_s, QString::number(pages), pdf, u"-"_s});
         const QString firstAndLast =
             Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, u"-l"_s, u"1"_s, pdf, u"-"_s}) + last;
         QVERIFY2(firstAndLast.contains(u"党组成员、副局长"_s), qPrintable(last));
         // No entry is lost between the pages.
-        QCOMPARE(Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).remove(u'\n').count(u"挂职董事长"_s),
-                 entries - 1);
+        QCOMPARE(
+            Run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}).remove(u'\n').count(u"挂职董事长"_s),
+            entries - 1);
         if (pages > 2) {
             QVERIFY(last.contains(u"干部任免审批表（续）"_s));
             QVERIFY(QString(last).remove(u'\n').contains(u"阿依古丽·买买提"_s));

@@ -26,11 +26,10 @@ private Q_SLOTS:
                               u"1986.09-1988.07 在党校学习）\r"
                               u"1990.03- 某局\r\n"
                               u"副局长"_s;
-        const QString expected = u"1980.9-1984.7"_s + Spaces(4) + u"某大学学习\r\n"_s +
-                                 u"1984.07-1990.03"_s + Spaces(2) + u"某厂技术员(其间：\r\n"_s +
-                                 Spaces(17) + u"1986.09-1988.07在党校学习)\r\n"_s +
-                                 u"1990.03-"_s + Spaces(9) + u"某局\r\n"_s +
-                                 Spaces(17) + u"副局长\r\n"_s;
+        const QString expected = u"1980.9-1984.7"_s + Spaces(4) + u"某大学学习\r\n"_s + u"1984.07-1990.03"_s +
+                                 Spaces(2) + u"某厂技术员(其间：\r\n"_s + Spaces(17) +
+                                 u"1986.09-1988.07在党校学习)\r\n"_s + u"1990.03-"_s + Spaces(9) +
+                                 u"某局\r\n"_s + Spaces(17) + u"副局长\r\n"_s;
         QCOMPARE(AlignResume(input), expected);
         QCOMPARE(AlignResume(expected), expected);
     }
@@ -41,7 +40,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("blank lines only") << u" \r\n\u3000\u3000\r\n\t\r\n"_s << QString();
-        QTest::newRow("year followed by 年") << u"2003年起任职"_s << u"2003"_s + Spaces(13) + u"年起任职\r\n"_s;
+        QTest::newRow("year followed by 年")
+            << u"2003年起任职"_s << u"2003"_s + Spaces(13) + u"年起任职\r\n"_s;
         QTest::newRow("long date column stays whole")
             << u"1999.01-2003.05-2004 某职"_s << u"1999.01-2003.05-2004  某职\r\n"_s;
         QTest::newRow("remark line") << u"（借调）"_s << Spaces(16) + u"(借调)\r\n"_s;
@@ -55,10 +55,9 @@ private Q_SLOTS:
             << u"2001/01 甲"_s << u"2001"_s + Spaces(13) + u"/01甲\r\n"_s;
         // Mended: a run of hyphens becomes one, so that a second alignment changes nothing.
         QTest::newRow("triple and quadruple hyphens")
-            << u"1990---1991 甲\r\n1992----1993 乙"_s << u"1990-1991"_s + Spaces(8) + u"甲\r\n"_s +
-                                                      u"1992-1993"_s + Spaces(8) + u"乙\r\n"_s;
-        QTest::newRow("hyphens apart")
-            << u"2019.11-    -某县"_s << u"2019.11-"_s + Spaces(9) + u"某县\r\n"_s;
+            << u"1990---1991 甲\r\n1992----1993 乙"_s
+            << u"1990-1991"_s + Spaces(8) + u"甲\r\n"_s + u"1992-1993"_s + Spaces(8) + u"乙\r\n"_s;
+        QTest::newRow("hyphens apart") << u"2019.11-    -某县"_s << u"2019.11-"_s + Spaces(9) + u"某县\r\n"_s;
     }
     void alignsEdgeCases()
     {
@@ -75,7 +74,8 @@ private Q_SLOTS:
         QTest::newRow("full-width hyphens apart") << u"2019.11－ －2020 某县"_s;
         QTest::newRow("look-alikes joined by stripping") << u"2O l 某县"_s;
         QTest::newRow("look-alike beside a letter after stripping") << u"A 2O19 某县"_s;
-        QTest::newRow("remark over lines") << u"2001.01-2005.01 甲（其间：\r\n2002.01- -2003.01 学习）\r\n乙"_s;
+        QTest::newRow("remark over lines")
+            << u"2001.01-2005.01 甲（其间：\r\n2002.01- -2003.01 学习）\r\n乙"_s;
         QTest::newRow("blank lines and tabs") << u"\t2001.01\t-2002\r\n\r\n \u3000(注)"_s;
     }
     void alignmentIsStable()

@@ -37,8 +37,7 @@ private Q_SLOTS:
     // A line break, quotes and a comma in the posts: the CSV quotes exactly those fields.
     void csvToTheByte()
     {
-        const std::unique_ptr<FormDocument> form =
-            LoadSample(u"王秀兰"_s, m_clock);
+        const std::unique_ptr<FormDocument> form = LoadSample(u"王秀兰"_s, m_clock);
         QVERIFY(form);
         form->sheet().setText(FieldKey::Duty, u"局长\r\n兼党组书记"_s);
         form->sheet().setText(FieldKey::DutyTo, u"拟任\"某职\"副职"_s);
@@ -53,7 +52,8 @@ private Q_SLOTS:
         const QByteArray expected =
             "\xEF\xBB\xBF"
             "序号,姓名,性别,民族,出生年月,年龄,籍贯,出生地,入党时间,参加工作时间,健康状况,全日制教育,"
-            "全日制毕业院校系及专业,在职教育,在职毕业院校系及专业,专业技术职务,现任职务,拟任职务,拟免职务,文件\r\n"
+            "全日制毕业院校系及专业,在职教育,在职毕业院校系及专业,专业技术职务,现任职务,拟任职务,拟免职务,"
+            "文件\r\n"
             "1,王秀兰,女,回族,1982.10,41,宁夏银川,宁夏吴忠,2005.06,2004.07,健康,大学,宁夏大学汉语言文学专业,,"
             ",,"
             "\"局长\r\n兼党组书记\",\"拟任\"\"某职\"\"副职\",\"甲,乙\",名册\r\n";
@@ -89,7 +89,8 @@ private Q_SLOTS:
         ListTable roster = BuildRoster(ListFormFiles(Samples), QDate(2024, 6, 30), Today, &leftOut);
         // A senior cadre's post of 120 characters wraps in a row as high as its lines.
         const qsizetype duty = RosterHeadings().indexOf(u"现任职务"_s);
-        roster.rows.last()[duty] = u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼）"_s.repeated(4).left(120);
+        roster.rows.last()[duty] =
+            u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼）"_s.repeated(4).left(120);
         const QString xlsx = m_dir.filePath(u"roster.xlsx"_s);
         Failure failure;
         QVERIFY2(WriteListFile(roster, xlsx, failure), qPrintable(failure.detail));
@@ -100,10 +101,12 @@ private Q_SLOTS:
         QVERIFY2(scale.match(setup).captured(1).toInt() >= 73, qPrintable(setup));
         QVERIFY(setup.contains(u"pageOrder=\"overThenDown\""_s));
         QVERIFY(!setup.contains(u"fitToWidth"_s));
-        QVERIFY(setup.contains(QRegularExpression(u"<row r=\"5\"[^>]* ht=\"(43.5|58)\" customHeight=\"1\""_s)));
+        QVERIFY(
+            setup.contains(QRegularExpression(u"<row r=\"5\"[^>]* ht=\"(43.5|58)\" customHeight=\"1\""_s)));
         const QString styles = Unzipped(xlsx, u"xl/styles.xml"_s);
         QVERIFY(styles.contains(u"<name val=\"宋体\"/>"_s));
-        QCOMPARE(styles.count(u"<name val=\"宋体\"/>"_s), styles.count(u"<name val="_s) - 1); // Calibri: the default only
+        QCOMPARE(styles.count(u"<name val=\"宋体\"/>"_s),
+                 styles.count(u"<name val="_s) - 1); // Calibri: the default only
 
         const QString sheet = Unzipped(xlsx, u"xl/worksheets/sheet1.xml"_s);
         QVERIFY(sheet.contains(u"ySplit=\"2\""_s) && sheet.contains(u"state=\"frozen\""_s));

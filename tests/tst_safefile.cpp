@@ -4,8 +4,8 @@
 #include "app/TemporaryFiles.h"
 #include "deck/CommitteeDeck.h"
 #include "listing/ListTable.h"
-#include "print/FormPainter.h"
 #include "listing/SheetExport.h"
+#include "print/FormPainter.h"
 #include "word/WordDocuments.h"
 
 #include <QCoreApplication>
@@ -170,15 +170,16 @@ private Q_SLOTS:
         const QString target = folder + u"/李明远.lrm"_s;
         QVERIFY(WriteAll(target, OldBytes));
         const QStringList gone = {u"李明远.lrm.tmp-"_s + dead + u"-0abc123"_s};
-        QStringList kept = {u"李明远.lrm"_s, u"李明远.lrm.tmp-"_s + running + u"-0abc123"_s, u"李明远.lrm.tmp-k3j2"_s,
-                            u"notes.tmp-1"_s};
+        QStringList kept = {u"李明远.lrm"_s, u"李明远.lrm.tmp-"_s + running + u"-0abc123"_s,
+                            u"李明远.lrm.tmp-k3j2"_s, u"notes.tmp-1"_s};
         const QString otherForm = u"王秀兰.lrm.tmp-"_s + dead + u"-zzzzzzz"_s;
         const QString earlier = u"李明远.lrm.tmp-9x8y"_s; // an earlier version's, two hours old
         for (const QString &name : gone + kept + QStringList{otherForm, earlier})
             QVERIFY(name == u"李明远.lrm"_s || WriteAll(folder + u'/' + name, "part"));
         QFile old(folder + u'/' + earlier);
         QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        QVERIFY(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
         old.close();
         if (wholeFolder) {
             RemoveLeftoversIn(folder);
@@ -195,7 +196,7 @@ private Q_SLOTS:
     void longNamesAreWritten_data()
     {
         QTest::addColumn<int>("characters");
-        QTest::newRow("244 bytes") << 80;  // 80 characters of 3 bytes and ".lrm"
+        QTest::newRow("244 bytes") << 80; // 80 characters of 3 bytes and ".lrm"
         QTest::newRow("253 bytes") << 83;
     }
     void longNamesAreWritten()
@@ -254,29 +255,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<std::function<bool(const QString &)>>("write");
         FormDocument *form = m_form.get();
-        QTest::newRow("record") << u"form.lrm"_s << std::function<bool(const QString &)>([form](const QString &path) {
-            return !form->writeFormFile(path);
-        });
-        QTest::newRow("pdf") << u"forms.pdf"_s << std::function<bool(const QString &)>([form](const QString &path) {
-            const PrintedForm printed = BuildPrintedForm(*form, {u"2024-06-30"_s, false, false}, Today);
-            Failure failure;
-            return WriteFormsPdf({printed}, path, u"test"_s, failure);
-        });
-        QTest::newRow("word document") << u"approval.docx"_s
-                                       << std::function<bool(const QString &)>([form](const QString &path) {
-                                              const DocumentFill fill = ApprovalFill(form->sheet(), Today, Today);
-                                              Failure failure;
-                                              return GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill,
-                                                                          path, form->photo().medium(), failure);
-                                          });
-        QTest::newRow("deck") << u"deck.pptx"_s << std::function<bool(const QString &)>([this](const QString &path) {
-            FormDocument deckForm;
-            deckForm.sheet().setUpSheet(m_clock);
-            const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
-            const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
-            Failure failure;
-            return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr, failure);
-        });
+        QTest::newRow("record") << u"form.lrm"_s
+                                << std::function<bool(const QString &)>(
+                                       [form](const QString &path) { return !form->writeFormFile(path); });
+        QTest::newRow("pdf") << u"forms.pdf"_s
+                             << std::function<bool(const QString &)>([form](const QString &path) {
+                                    const PrintedForm printed =
+                                        BuildPrintedForm(*form, {u"2024-06-30"_s, false, false}, Today);
+                                    Failure failure;
+                                    return WriteFormsPdf({printed}, path, u"test"_s, failure);
+                                });
+        QTest::newRow("word document")
+            << u"approval.docx"_s << std::function<bool(const QString &)>([form](const QString &path) {
+                   const DocumentFill fill = ApprovalFill(form->sheet(), Today, Today);
+                   Failure failure;
+                   return GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill, path,
+                                               form->photo().medium(), failure);
+               });
+        QTest::newRow("deck") << u"deck.pptx"_s
+                              << std::function<bool(const QString &)>([this](const QString &path) {
+                                     FormDocument deckForm;
+                                     deckForm.sheet().setUpSheet(m_clock);
+                                     const QString samples = QStringLiteral(VELMORA_SAMPLES_DIR "/");
+                                     const DeckRequest request{{u"李明远"_s}, samples, samples, Today, Today};
+                                     Failure failure;
+                                     return BuildCommitteeDeck(deckForm, request, path, nullptr, nullptr,
+                                                               failure);
+                                 });
         QTest::newRow("workbook") << u"sheet.xlsx"_s
                                   << std::function<bool(const QString &)>([form](const QString &path) {
                                          Failure failure;

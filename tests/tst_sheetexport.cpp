@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
-#include "sheet/FormSheet.h"
 #include "listing/SheetExport.h"
+#include "sheet/FormSheet.h"
 
 #include <QFileInfo>
 #include <QProcess>

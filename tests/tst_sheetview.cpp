@@ -6,12 +6,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 

@@ -2,8 +2,8 @@
 #include "EditorFixture.h"
 
 #include "app/FailureText.h"
-#include "word/DocxDocument.h"
 #include "material/MaterialFile.h"
+#include "word/DocxDocument.h"
 #include "word/WordDocuments.h"
 
 #include <QProcess>
@@ -50,8 +50,9 @@ private Q_SLOTS:
         editor.prompter.answers = {QMessageBox::Yes};
         editor.window->writeSubmissionReport();
         const QString report = editor.forms() + u"/李明远_干部任免呈报表.docx"_s;
-        QCOMPARE(editor.prompter.lastText(), u"干部任免呈报表已创建：李明远_干部任免呈报表.docx\n所在文件夹："_s +
-                                                 QDir::toNativeSeparators(editor.forms()) + u"\n\n是否打开所在文件夹？"_s);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"干部任免呈报表已创建：李明远_干部任免呈报表.docx\n所在文件夹："_s +
+                     QDir::toNativeSeparators(editor.forms()) + u"\n\n是否打开所在文件夹？"_s);
         QCOMPARE(editor.prompter.messages.last().caption, u"提示"_s);
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path, editor.forms(), report}));
         QVERIFY(DocumentText(report).contains(u"任某市发展和改革委员会副主任，免某市工业和信息化局副局长"_s));
@@ -63,11 +64,13 @@ private Q_SLOTS:
         Editor editor({u"FORMS/李明远.lrm"_s});
         QStringList resume;
         for (int entry = 0; entry < 200; ++entry)
-            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长"_s.arg(1800 + entry).arg(1801 + entry));
+            resume.append(
+                u"%1.03-%2.09  某市某局某科科员、副科长、科长"_s.arg(1800 + entry).arg(1801 + entry));
         editor.sheet().setText(FieldKey::Resume, resume.join(u"\r\n"_s));
         editor.window->writeApprovalDocument();
         QCOMPARE(editor.prompter.messages.size(), 2);
-        QCOMPARE(editor.prompter.lastText(), u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
+        QCOMPARE(editor.prompter.lastText(),
+                 u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
         QCOMPARE(editor.prompter.messages.last().caption, u"创建干部任免审批表"_s);
         QCOMPARE(editor.prompter.openedDocuments.size(), 1);
     }
@@ -90,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.close();
         editor.window->writeApprovalDocument();
-        QCOMPARE(editor.prompter.lastText(), path + u" 无法创建！文件正在被另一应用程序使用中。"_s + QString(8, u' '));
+        QCOMPARE(editor.prompter.lastText(),
+                 path + u" 无法创建！文件正在被另一应用程序使用中。"_s + QString(8, u' '));
         QCOMPARE(editor.prompter.messages.last().icon, Prompter::Icon::Error);
         QCOMPARE(ReadAll(path), QByteArray("old"));
     }
@@ -115,7 +119,8 @@ private Q_SLOTS:
     {
         Editor editor({u"FORMS/李明远.lrm"_s});
         // Only a .docx of the material's name exists: it is read instead of the .doc.
-        QVERIFY(WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', MaterialTexts));
+        QVERIFY(
+            WriteMaterialDocx(editor.forms() + u'/' + MaterialFileName(u"李明远"_s) + u'x', MaterialTexts));
         editor.window->writeQualificationReview();
         const QString text = DocumentText(editor.forms() + u"/李明远_干部任前资格审查表.docx"_s);
         // The cell is labelled: the heading leaves with its enumerator.
@@ -162,8 +167,9 @@ private Q_SLOTS:
         broken.close();
         Failure failure;
         ReadInvestigationMaterial(broken.fileName(), failure);
-        QCOMPARE(FailureText(failure), u"无法读取坏同志的考察材料：\n"_s + broken.fileName() +
-                                           u"\n该文件不是可读取的Word文档、网页或文本文件，或已损坏、加密。"_s);
+        QCOMPARE(FailureText(failure),
+                 u"无法读取坏同志的考察材料：\n"_s + broken.fileName() +
+                     u"\n该文件不是可读取的Word文档、网页或文本文件，或已损坏、加密。"_s);
     }
 };
 

@@ -2,12 +2,12 @@
 
 #include "app/FontAliases.h"
 #include "formfile/FormDocument.h"
-#include "rules/Ages.h"
-#include "text/DateText.h"
+#include "material/MaterialFile.h"
 #include "ooxml/CellTextFit.h"
 #include "ooxml/OfficeFiles.h"
+#include "rules/Ages.h"
+#include "text/DateText.h"
 #include "word/DocxDocument.h"
-#include "material/MaterialFile.h"
 #include "word/WordDocuments.h"
 
 #include <QDir>
@@ -72,18 +72,20 @@ const QString StrainedPost =
     u"某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业服务中心主任（兼），"
     "市数字经济发展领导小组办公室常务副主任（兼），市产业园区建设推进工作组组长，市营商环境"
     "建设专班副组长"_s.left(120);
-const QString LastEntry = u"2024.03-          某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业"_s;
+const QString LastEntry =
+    u"2024.03-          某市工业和信息化局党组成员、副局长，市国防动员办公室副主任（兼），市中小企业"_s;
 
 void Strain(FormSheet &sheet)
 {
     using enum FieldKey;
     QStringList resume;
     for (int line = 0; line < 29; ++line)
-        resume.append(u"%1.%2-%3.%4  某市工业和信息化局装备工业科科员、副科长，市经济委员会综合科副科长（主持全面工作）"_s
-                          .arg(1971 + line)
-                          .arg(line % 2 ? u"09"_s : u"03"_s)
-                          .arg(1972 + line)
-                          .arg(line % 2 ? u"03"_s : u"09"_s));
+        resume.append(
+            u"%1.%2-%3.%4  某市工业和信息化局装备工业科科员、副科长，市经济委员会综合科副科长（主持全面工作）"_s
+                .arg(1971 + line)
+                .arg(line % 2 ? u"09"_s : u"03"_s)
+                .arg(1972 + line)
+                .arg(line % 2 ? u"03"_s : u"09"_s));
     resume.append(LastEntry);
     sheet.setText(Resume, resume.join(u"\r\n"_s));
     for (FieldKey field : {Duty, DutyTo, DutyOff})
@@ -97,7 +99,8 @@ void Strain(FormSheet &sheet)
         sheet.setText(FamilyCell(FamName, member), u"赵国强"_s);
         sheet.setText(FamilyCell(FamBirth, member), u"194811"_s);
         sheet.setText(FamilyCell(FamPolit, member), u"中共党员"_s);
-        sheet.setText(FamilyCell(FamWork, member), u"某省某市某县某乡镇人民政府党政综合办公室退休干部（原副主任）"_s);
+        sheet.setText(FamilyCell(FamWork, member),
+                      u"某省某市某县某乡镇人民政府党政综合办公室退休干部（原副主任）"_s);
     }
 }
 
@@ -116,10 +119,7 @@ class TestWordDocuments : public QObject
     QTemporaryDir m_dir;
     FixedClock m_clock{Today};
 
-    std::unique_ptr<FormDocument> load(const QString &name)
-    {
-        return LoadSample(name, m_clock);
-    }
+    std::unique_ptr<FormDocument> load(const QString &name) { return LoadSample(name, m_clock); }
 
 private Q_SLOTS:
     void approvalFill()
@@ -137,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(Value(fill, u"name"_s), u"张三"_s);
         QCOMPARE(Value(fill, u"birthday"_s), u"1965.03\r\n( 43 岁)"_s);
         QCOMPARE(Value(fill, u"birthplace"_s), u" 某地 "_s); // not a digit text: passed on as it is
-        QCOMPARE(Value(fill, u"cbdw"_s), u"中共某市委组织部\r\r"_s + QString(45, u' ') + u"2024 年 6 月 30 日"_s);
+        QCOMPARE(Value(fill, u"cbdw"_s),
+                 u"中共某市委组织部\r\r"_s + QString(45, u' ') + u"2024 年 6 月 30 日"_s);
         QCOMPARE(Placeholder(fill, u"A1"_s), u"妻子"_s);
         QCOMPARE(Placeholder(fill, u"B1"_s), u"李  四"_s);
         QCOMPARE(Placeholder(fill, u"C1"_s), u"40"_s);
@@ -159,8 +160,8 @@ private Q_SLOTS:
         const QString typed = u"某公司C3分公司经理，某厂B2车间 "_s + codes.join(u' ');
         FormSheet sheet;
         using enum FieldKey;
-        for (FieldKey field : {Name, Nation, Native, Health, Edu1, Edu11, Edu2, Edu22, Duty, DutyTo, DutyOff, Resume,
-                               Jcqk, Ndkh, Rmly, Cbdw})
+        for (FieldKey field : {Name, Nation, Native, Health, Edu1, Edu11, Edu2, Edu22, Duty, DutyTo, DutyOff,
+                               Resume, Jcqk, Ndkh, Rmly, Cbdw})
             sheet.setText(field, typed);
         for (int member = 0; member < 7; ++member)
             for (FieldKey field : {FamRel, FamName, FamPolit, FamWork})
@@ -168,7 +169,8 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"typed.docx"_s);
         const WordDocumentKind kind = WordDocumentKind::Approval;
         Failure failure;
-        QVERIFY(GenerateWordDocument(SpecOf(kind), ApprovalFill(sheet, Today, Today), path, QImage(), failure));
+        QVERIFY(
+            GenerateWordDocument(SpecOf(kind), ApprovalFill(sheet, Today, Today), path, QImage(), failure));
         DocxDocument document;
         QVERIFY(document.open(path));
         QStringList paragraphs = document.paragraphs();
@@ -196,15 +198,18 @@ private Q_SLOTS:
         sheet.setText(FieldKey::Name, u"李明远"_s);
         QStringList resume;
         for (int entry = 0; entry < entries; ++entry)
-            resume.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长，某县挂职副县长（兼）"_s.arg(1900 + entry).arg(1901 + entry));
+            resume.append(
+                u"%1.03-%2.09  某市某局某科科员、副科长、科长，某县挂职副县长（兼）"_s.arg(1900 + entry)
+                    .arg(1901 + entry));
         sheet.setText(FieldKey::Resume, resume.join(u"\r\n"_s));
         const WordDocumentSpec &spec = SpecOf(WordDocumentKind::Approval);
         bool added = !pagesAdded;
         Failure failure;
-        QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), m_dir.filePath(u"long.docx"_s), QImage(),
-                                     failure, &added));
+        QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), m_dir.filePath(u"long.docx"_s),
+                                     QImage(), failure, &added));
         QCOMPARE(added, pagesAdded);
-        QCOMPARE(PagesAddedMessage(sheet, spec), u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
+        QCOMPARE(PagesAddedMessage(sheet, spec),
+                 u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
     }
 
     void proposedPost_data()
@@ -252,11 +257,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("recommendation");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("as the material reader gives it") << u"三民主推荐情况:共发出推荐票50张"_s << u"共发出推荐票50张"_s;
-        QTest::newRow("Chinese enumerator") << u"三、民主推荐情况：共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("as the material reader gives it")
+            << u"三民主推荐情况:共发出推荐票50张"_s << u"共发出推荐票50张"_s;
+        QTest::newRow("Chinese enumerator")
+            << u"三、民主推荐情况：共发出推荐票50张"_s << u"共发出推荐票50张"_s;
         QTest::newRow("digit enumerator") << u"2. 民主推荐情况: 得票率91%"_s << u"得票率91%"_s;
         QTest::newRow("bracketed enumerator") << u"（三）民主推荐情况：同意"_s << u"同意"_s;
-        QTest::newRow("no heading") << u"共发出推荐票50张，民主推荐情况良好"_s << u"共发出推荐票50张，民主推荐情况良好"_s;
+        QTest::newRow("no heading") << u"共发出推荐票50张，民主推荐情况良好"_s
+                                    << u"共发出推荐票50张，民主推荐情况良好"_s;
     }
     void recommendationHeading()
     {
@@ -315,8 +323,10 @@ private Q_SLOTS:
 
     void documentPathAndMaterialPath()
     {
-        QCOMPARE(DocumentPathFor(u"/a/张三.lrm"_s, SpecOf(WordDocumentKind::Approval)), u"/a/张三_干部任免审批表.docx"_s);
-        QCOMPARE(DocumentPathFor(u"/a/张三.lrm"_s, SpecOf(WordDocumentKind::Review)), u"/a/张三_干部任前资格审查表.docx"_s);
+        QCOMPARE(DocumentPathFor(u"/a/张三.lrm"_s, SpecOf(WordDocumentKind::Approval)),
+                 u"/a/张三_干部任免审批表.docx"_s);
+        QCOMPARE(DocumentPathFor(u"/a/张三.lrm"_s, SpecOf(WordDocumentKind::Review)),
+                 u"/a/张三_干部任前资格审查表.docx"_s);
         QCOMPARE(MaterialPath(u"/forms/"_s, u" 张三 "_s), u"/forms/张三同志考察材料.doc"_s);
         QCOMPARE(MaterialPath(u"/forms/"_s, u"../etc/x"_s), QString());
         QCOMPARE(MaterialPath(u"/forms/"_s, u"a/b"_s), QString());
@@ -379,15 +389,19 @@ private Q_SLOTS:
                 static const QRegularExpression placeholder(u"\\b[A-E][1-7]\\b"_s);
                 QVERIFY2(!text.contains(placeholder), qPrintable(path));
                 // The health is the form's, never the template's.
-                QVERIFY2(paragraphs.contains(TrimText(sheet.text(FieldKey::Health)) + u'\r'), qPrintable(path));
+                QVERIFY2(paragraphs.contains(TrimText(sheet.text(FieldKey::Health)) + u'\r'),
+                         qPrintable(path));
                 if (sheet.text(FieldKey::Health) != u"健康"_s)
                     QVERIFY2(!paragraphs.contains(u"健康\r"_s), qPrintable(path));
                 for (const QString &entry : ZipEntryNames(path))
                     QVERIFY2(!entry.endsWith(u'/'), qPrintable(path + u": "_s + entry));
                 // Word opens them in its current mode, and no row splits over two pages.
-                QVERIFY(Run(u"unzip"_s, {u"-p"_s, path, u"word/settings.xml"_s})
-                            .contains(u"w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\""_s));
-                QVERIFY(!Run(u"unzip"_s, {u"-p"_s, path, u"word/document.xml"_s}).contains(QRegularExpression(u"<w:trPr>(?!<w:cantSplit/>)"_s)));
+                QVERIFY(
+                    Run(u"unzip"_s, {u"-p"_s, path, u"word/settings.xml"_s})
+                        .contains(
+                            u"w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\""_s));
+                QVERIFY(!Run(u"unzip"_s, {u"-p"_s, path, u"word/document.xml"_s})
+                             .contains(QRegularExpression(u"<w:trPr>(?!<w:cantSplit/>)"_s)));
                 made.append(path);
                 names.append(TrimText(sheet.text(FieldKey::Name)));
             }
@@ -430,7 +444,8 @@ private Q_SLOTS:
             }
             static const QRegularExpression word(
                 u"<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\""_s);
-            for (const QRegularExpressionMatch &box : word.globalMatch(Run(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s})))
+            for (const QRegularExpressionMatch &box :
+                 word.globalMatch(Run(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s})))
                 QVERIFY2(box.captured(1).toDouble() >= 0 && box.captured(2).toDouble() >= 0 &&
                              box.captured(3).toDouble() <= 595.5 && box.captured(4).toDouble() <= 842.2,
                          qPrintable(pdf + u": "_s + box.captured(0)));
@@ -438,8 +453,8 @@ private Q_SLOTS:
             for (const QString &split : {u"副局\n长"_s, u"副\n主任"_s, u"副主\n任"_s})
                 QVERIFY2(!pdfText.contains(split), qPrintable(pdf + u'\n' + pdfText));
             // Captions break between words, never inside one.
-            for (const QString &caption : {u"入党时间"_s, u"出生年月"_s, u"毕业院校"_s, u"健康状况"_s, u"身体状况"_s,
-                                           u"党政干部政治理论考试"_s, u"工作单位及职务"_s})
+            for (const QString &caption : {u"入党时间"_s, u"出生年月"_s, u"毕业院校"_s, u"健康状况"_s,
+                                           u"身体状况"_s, u"党政干部政治理论考试"_s, u"工作单位及职务"_s})
                 QVERIFY2(!pdfText.contains(caption.left(caption.size() - 1) + u'\n' + caption.right(1)) &&
                              !pdfText.contains(caption.left(caption.size() - 2) + u'\n' + caption.right(2)),
                          qPrintable(pdf + u": "_s + caption));

@@ -2,11 +2,11 @@
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
 #include "app/FontAliases.h"
-#include "window/MainWindow.h"
-#include "app/ProgramIcons.h"
 #include "app/OldPhotoCopies.h"
-#include "window/WidgetPrompter.h"
+#include "app/ProgramIcons.h"
 #include "app/SettingsStore.h"
+#include "window/MainWindow.h"
+#include "window/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
     SettingsStore settings;
     WidgetPrompter prompter;
     SystemClock clock;
-    MainWindow window({settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
+    MainWindow window(
+        {settings, prompter, clock, QApplication::applicationDirPath(), app.arguments().mid(1)});
     QApplication::setWindowIcon(WindowIcon());
     window.show();
     return app.exec();

@@ -12,8 +12,8 @@
 #include "deck/CheckReport.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
-#include "text/DateText.h"
 #include "rules/ResumeAlignment.h"
+#include "text/DateText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -149,13 +149,27 @@ QString JsonString(QStringView text)
     QString out = u"\""_s;
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'"': out += u"\\\""; break;
-        case u'\\': out += u"\\\\"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\t': out += u"\\t"; break;
-        case u'\b': out += u"\\b"; break;
-        case u'\f': out += u"\\f"; break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case u'\b':
+            out += u"\\b";
+            break;
+        case u'\f':
+            out += u"\\f";
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
@@ -208,7 +222,8 @@ CommandOptions ParseOptions(const CommandSpec &command, const QStringList &argum
 CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command)
 {
     options.files.removeIf([](const QString &line) { return TrimText(line).isEmpty(); });
-    if (options.problem.isEmpty() && (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
+    if (options.problem.isEmpty() &&
+        (options.out.isEmpty() || options.folder.isEmpty() || options.files.isEmpty()))
         options.problem = CliTool::tr("%1 takes --folder DIR, --out FILE and one or more names").arg(command);
     return options;
 }
@@ -309,13 +324,13 @@ private:
     {
         const QString row = finding.row > 0 ? QString::number(finding.row) : u"null"_s;
         const QString member = finding.member.isEmpty() ? u"null"_s : JsonString(finding.member);
-        m_out << (m_errors + m_hints == 1 ? u"[\n"_s : u",\n"_s) << u"  {\"file\": "_s << JsonString(audit.file)
-              << u", \"field\": "_s << JsonString(QString(Field(finding.field).key)) << u", \"row\": "_s << row
-              << u", \"rule\": "_s << JsonString(finding.rule) << u", \"level\": "_s
-              << JsonString(LevelName(finding.level)) << u", \"message\": "_s << JsonString(finding.message)
-              << u", \"fieldText\": "_s << JsonString(FieldText(finding)) << u", \"member\": "_s << member
-              << u", \"ruleText\": "_s << JsonString(RuleText(finding.rule)) << u", \"levelText\": "_s
-              << JsonString(LevelText(finding.level)) << u'}';
+        m_out << (m_errors + m_hints == 1 ? u"[\n"_s : u",\n"_s) << u"  {\"file\": "_s
+              << JsonString(audit.file) << u", \"field\": "_s << JsonString(QString(Field(finding.field).key))
+              << u", \"row\": "_s << row << u", \"rule\": "_s << JsonString(finding.rule)
+              << u", \"level\": "_s << JsonString(LevelName(finding.level)) << u", \"message\": "_s
+              << JsonString(finding.message) << u", \"fieldText\": "_s << JsonString(FieldText(finding))
+              << u", \"member\": "_s << member << u", \"ruleText\": "_s << JsonString(RuleText(finding.rule))
+              << u", \"levelText\": "_s << JsonString(LevelText(finding.level)) << u'}';
     }
 
     QTextStream &m_out;
@@ -326,7 +341,8 @@ private:
     qsizetype m_hints = 0;
 };
 
-CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock) : m_out(out), m_err(err), m_clock(clock)
+CliTool::CliTool(QTextStream &out, QTextStream &err, const Clock &clock)
+    : m_out(out), m_err(err), m_clock(clock)
 {
 }
 
@@ -364,8 +380,8 @@ int CliTool::run(const QStringList &arguments)
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
 
-    const QStringList files = command->name == u"show" || command->name == u"align" ? FormFilesOf(parsed.files)
-                                                                                    : parsed.files;
+    const QStringList files =
+        command->name == u"show" || command->name == u"align" ? FormFilesOf(parsed.files) : parsed.files;
     if (command->name == u"show")
         return parsed.files.isEmpty() ? usage(tr("show takes one or more folders or form files"))
                                       : show(files);
@@ -492,7 +508,8 @@ int CliTool::checkReport(const CommandOptions &options)
 
     QStringList leftOut;
     const QByteArray report =
-        BuildContentCheckReport(parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff), today, &leftOut).text;
+        BuildContentCheckReport(parsed.folder, parsed.files, DateFromIsoText(parsed.cutoff), today, &leftOut)
+            .text;
     if (report.isEmpty()) {
         m_err << u"velmora-cli: "_s
               << tr("no line names a readable form; nothing written: %1").arg(leftOut.join(u", "_s)) << u'\n';

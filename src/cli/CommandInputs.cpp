@@ -51,6 +51,7 @@ bool OutputRefused(QTextStream &err, const QString &output, const QStringList &i
 {
     const QString reason = RefusedOutput(output, inputs);
     if (!reason.isEmpty())
-        err << u"velmora-cli: "_s << QCoreApplication::translate("CliTool", "%1; nothing written").arg(reason) << u'\n';
+        err << u"velmora-cli: "_s << QCoreApplication::translate("CliTool", "%1; nothing written").arg(reason)
+            << u'\n';
     return !reason.isEmpty();
 }

@@ -13,9 +13,9 @@
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
 #include "rules/Ages.h"
-#include "text/DateText.h"
 #include "rules/FormChecks.h"
 #include "rules/ResumeAlignment.h"
+#include "text/DateText.h"
 #include "word/WordDocuments.h"
 
 #include <QFileInfo>
@@ -139,8 +139,9 @@ int CliTool::doc(const CommandOptions &parsed)
         return FileError;
     }
     const WordDocumentSpec &spec = SpecOf(kind);
-    const QString path =
-        parsed.out.isEmpty() ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec) : parsed.out;
+    const QString path = parsed.out.isEmpty()
+                             ? DocumentPathFor(QFileInfo(files.first()).absoluteFilePath(), spec)
+                             : parsed.out;
     const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
     const QString material = MaterialPath(WithTrailingSeparator(storage), form.sheet().text(FieldKey::Name));
     const QStringList materials = material.isEmpty() ? QStringList() : QStringList{material, material + u'x'};
@@ -176,7 +177,8 @@ int CliTool::deck(const CommandOptions &options)
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
     if (OutputRefused(m_err, parsed.out,
-                      FormInputs(SelectedForms(parsed.folder, parsed.files)) + MaterialInputs(parsed.folder, parsed.files)))
+                      FormInputs(SelectedForms(parsed.folder, parsed.files)) +
+                          MaterialInputs(parsed.folder, parsed.files)))
         return UsageError;
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(parsed.out) << u'\n';

@@ -78,11 +78,10 @@ void ReadEncoder(CodePage936 &cp)
         cp.encoded[c] = '?';
 }
 
-template <typename Table>
-QByteArray Definition(const char *type, const char *name, const Table &table)
+template <typename Table> QByteArray Definition(const char *type, const char *name, const Table &table)
 {
-    QByteArray out = QByteArray("const ") + type + ' ' + name + '[' + QByteArray::number(qsizetype(table.size())) +
-                     "] = {\n";
+    QByteArray out = QByteArray("const ") + type + ' ' + name + '[' +
+                     QByteArray::number(qsizetype(table.size())) + "] = {\n";
     for (size_t i = 0; i < table.size(); ++i) {
         out += "0x" + QByteArray::number(table[i], 16) + ',';
         out += i % 16 == 15 ? '\n' : ' ';

@@ -66,10 +66,11 @@ QByteArray Source(const QList<Picture> &pictures)
     }
     source += "const IconPicture Pictures[] = {\n";
     for (qsizetype i = 0; i < pictures.size(); ++i) {
-        source += "    {\"" + pictures[i].name.toUtf8() + "\", " + QByteArray::number(pictures[i].size) + ", Pixels" +
-                  QByteArray::number(i) + "},\n";
+        source += "    {\"" + pictures[i].name.toUtf8() + "\", " + QByteArray::number(pictures[i].size) +
+                  ", Pixels" + QByteArray::number(i) + "},\n";
     }
-    source += "};\n\n} // namespace\n\nstd::span<const IconPicture> IconPictures()\n{\n    return Pictures;\n}\n";
+    source +=
+        "};\n\n} // namespace\n\nstd::span<const IconPicture> IconPictures()\n{\n    return Pictures;\n}\n";
     return source;
 }
 

@@ -33,15 +33,18 @@ QString Entry(const QString &name, const QString &chineseName, const QString &ex
 {
     return uR"([Desktop Entry]
 Type=Application
-Name=)"_s + name + uR"(
-Name[zh_CN]=)"_s + chineseName + uR"(
+Name=)"_s + name +
+           uR"(
+Name[zh_CN]=)"_s +
+           chineseName + uR"(
 GenericName=Appointment Form Editor
 GenericName[zh_CN]=干部任免表编辑器
 Comment=Edit cadre appointment and removal approval forms
 Comment[zh_CN]=编辑干部任免审批表
 Keywords=appointment;removal;approval;cadre;form;lrm;
 Keywords[zh_CN]=干部;任免;任免表;审批表;任免审批表;
-Exec=)"_s + exec + uR"(
+Exec=)"_s + exec +
+           uR"(
 Icon=velmora
 MimeType=application/x-velmora-lrm;
 Terminal=false
@@ -60,7 +63,10 @@ QString LocalDesktopEntry(const QString &executablePath)
 {
     // The key file's string escaping: a name cannot hold a line break.
     QString folder = QFileInfo(executablePath).absolutePath();
-    folder.replace(u'\\', u"\\\\"_s).replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s).replace(u'\t', u"\\t"_s);
+    folder.replace(u'\\', u"\\\\"_s)
+        .replace(u'\n', u"\\n"_s)
+        .replace(u'\r', u"\\r"_s)
+        .replace(u'\t', u"\\t"_s);
     return Entry(u"Velmora (%1)"_s.arg(folder), u"Velmora 干部任免表编辑器（%1）"_s.arg(folder),
                  DesktopExecLine(executablePath));
 }
@@ -114,7 +120,8 @@ StoreOutcome Worse(StoreOutcome a, StoreOutcome b)
 {
     if (a == StoreOutcome::Failed || b == StoreOutcome::Failed)
         return StoreOutcome::Failed;
-    return a == StoreOutcome::Written || b == StoreOutcome::Written ? StoreOutcome::Written : StoreOutcome::Unchanged;
+    return a == StoreOutcome::Written || b == StoreOutcome::Written ? StoreOutcome::Written
+                                                                    : StoreOutcome::Unchanged;
 }
 
 // A desktop entry that opens our type, as earlier versions wrote for the user; a file of that name the
@@ -170,7 +177,8 @@ QStringList SystemDataFolders()
     return QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).mid(1);
 }
 
-bool RegisterFileType(const QString &executablePath, const QString &dataHome, const QStringList &systemFolders)
+bool RegisterFileType(const QString &executablePath, const QString &dataHome,
+                      const QStringList &systemFolders)
 {
     const bool installed = std::ranges::any_of(systemFolders, [](const QString &folder) {
         const QDir data(folder);
@@ -212,8 +220,9 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome, co
     // no program runs at its starts.
     const bool mimeRefreshed = (installed && mime != StoreOutcome::Written) ||
                                Refresh(u"update-mime-database"_s, mimeFolder, u"mime.cache"_s, package, mime);
-    const bool appsRefreshed = (installed && app != StoreOutcome::Written) ||
-                               Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
-    return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed && mimeRefreshed &&
-           appsRefreshed;
+    const bool appsRefreshed =
+        (installed && app != StoreOutcome::Written) ||
+        Refresh(u"update-desktop-database"_s, appsFolder, u"mimeinfo.cache"_s, entry, app);
+    return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed &&
+           mimeRefreshed && appsRefreshed;
 }

@@ -55,8 +55,8 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
             const NativeFileInfo info(folder + decoded);
             return info.isFile() && (!info.isSymLink() || ResolvesInside(folder + decoded, canonicalFolder));
         };
-        const bool regular =
-            entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && linkedInside());
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && linkedInside());
         if (regular)
             names.append(decoded);
         if (names.size() == wanted)
@@ -70,8 +70,8 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
     QStringList names;
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({u"*.lrm"_s}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {u"*.lrm"_s}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
         if (entry.isFile() && (!entry.isSymLink() || ResolvesInside(entry.filePath(), canonicalFolder)))
             names.append(entry.fileName());
@@ -131,7 +131,8 @@ QStringList ListFormFiles(const QString &folder)
     keyed.reserve(names.size());
     for (QString &name : names)
         keyed.emplace_back(collator.sortKey(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] = std::move(keyed[size_t(i)].second);
     for (QString &name : names)

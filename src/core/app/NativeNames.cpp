@@ -105,14 +105,16 @@ QStringList FileNamesIn(const QString &folder, QByteArrayView suffix)
         return names;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() <= suffix.size() || qstrnicmp(name.last(suffix.size()).data(), suffix.data(), suffix.size()) != 0)
+        if (name.size() <= suffix.size() ||
+            qstrnicmp(name.last(suffix.size()).data(), suffix.data(), suffix.size()) != 0)
             continue;
         if (const QString listed = ListedFileName(native, name); !listed.isEmpty())
             names.append(listed);
     }
     ::closedir(dir);
 #else
-    names = QDir(folder).entryList({u'*' + QString::fromLatin1(suffix)}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    names = QDir(folder).entryList({u'*' + QString::fromLatin1(suffix)},
+                                   QDir::AllEntries | QDir::Hidden | QDir::System);
 #endif
     return names;
 }
@@ -202,7 +204,8 @@ NativeFileInfo::NativeFileInfo(const QString &path, const QString &companion)
     m_exists = true;
     m_mode = status.st_mode;
     m_size = status.st_size;
-    m_modified = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+    m_modified = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 +
+                                                status.st_mtim.tv_nsec / 1000000);
     m_identity = quint64(status.st_ino);
 }
 
@@ -294,7 +297,8 @@ QString NativeFileInfo::canonicalFilePath() const
 
 #else
 
-NativeFileInfo::NativeFileInfo(const QString &path, const QString &) : m_native(QFile::encodeName(path)), m_info(path)
+NativeFileInfo::NativeFileInfo(const QString &path, const QString &)
+    : m_native(QFile::encodeName(path)), m_info(path)
 {
 }
 

@@ -29,7 +29,8 @@ QString RefusedOutput(const QString &output, const QStringList &inputs)
 {
     const QString target = QFileInfo(output).canonicalFilePath();
     if (IsFormOrPhotoName(output) || IsFormOrPhotoName(target))
-        return u"the output names a form or photo file (.lrm, .pic), which only a form is written to: "_s + output;
+        return u"the output names a form or photo file (.lrm, .pic), which only a form is written to: "_s +
+               output;
     if (target.isEmpty())
         return {}; // nothing there yet, so no input either
     for (const QString &input : inputs) {

@@ -179,7 +179,8 @@ Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync, 
             QFile::setPermissions(temporary, old.permissions());
         // The temporary file has a UTF-8 name; the file it replaces keeps its own bytes.
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), old.nativePath().toStdString(), error);
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), old.nativePath().toStdString(),
+                                error);
         if (!error)
             return {};
         reason = QString::fromLocal8Bit(error.message());

@@ -27,7 +27,8 @@ public:
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
     // Syncs the temporary file to disk and puts it in place of the old file; false (errorString()
-    // says why, without the path) when any write failed or the file cannot be put in place. Closes the device.
+    // says why, without the path) when any write failed or the file cannot be put in place. Closes the
+    // device.
     bool commit();
     // Drops the temporary file; the old file stays as it was.
     void discard();
@@ -53,7 +54,8 @@ private:
 // with the old file's permissions, under the old file's own bytes (`companion` names a new file as for
 // NativePathBeside): synced to disk first unless `sync` is false (a batch synced as a whole). No
 // failure, or why not; the temporary file is then removed and the old file stays.
-Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true, const QString &companion = {});
+Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true,
+                      const QString &companion = {});
 // Writes `bytes` to a temporary file beside `path`, not yet synced nor in place; `temporary` names
 // it. No failure, or why not (nothing is left behind then).
 Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);

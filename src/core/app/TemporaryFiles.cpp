@@ -84,7 +84,8 @@ QList<QByteArray> MarkedNames(const QString &folder)
     }
     ::closedir(dir);
 #else
-    for (const QString &name : QDir(folder).entryList({u"*.tmp-*"_s}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &name :
+         QDir(folder).entryList({u"*.tmp-*"_s}, QDir::Files | QDir::Hidden | QDir::System))
         names.append(QFile::encodeName(name));
 #endif
     return names;
@@ -116,8 +117,9 @@ void RemoveLeftovers(const QString &folder, const QByteArray &stem)
 QString TemporaryPathFor(const QString &path, quint32 random)
 {
     const QFileInfo info(path);
-    const QString suffix = u".tmp-"_s + QString::number(QCoreApplication::applicationPid()).rightJustified(PidWidth, u'0') +
-                           u'-' + QString::number(random, 36).rightJustified(RandomWidth, u'0');
+    const QString suffix =
+        u".tmp-"_s + QString::number(QCoreApplication::applicationPid()).rightJustified(PidWidth, u'0') +
+        u'-' + QString::number(random, 36).rightJustified(RandomWidth, u'0');
     return info.dir().filePath(QFile::decodeName(Stem(info.fileName())) + suffix);
 }
 

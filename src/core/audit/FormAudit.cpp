@@ -1,9 +1,9 @@
 #include "audit/FormAudit.h"
 
 #include "formfile/FormDocument.h"
-#include "text/DateText.h"
 #include "sheet/FormSheet.h"
 #include "sheet/SheetLayout.h"
+#include "text/DateText.h"
 
 #include <algorithm>
 

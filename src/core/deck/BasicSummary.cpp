@@ -64,7 +64,8 @@ QString SchoolAndEducation(const FormSheet &sheet)
     const QStringList fullTime = SplitDelimited(e1, u' ');
     const bool fullTimeDegree = fullTime.size() == 2 && IsDegreeWord(fullTime[1]);
     if (e2.isEmpty()) {
-        const QString education = fullTimeDegree ? fullTime[0] + u"学历，"_s + fullTime[1] + u'。' : e1 + u"学历。"_s;
+        const QString education =
+            fullTimeDegree ? fullTime[0] + u"学历，"_s + fullTime[1] + u'。' : e1 + u"学历。"_s;
         return s1 + u"毕业，"_s + education;
     }
     const QStringList inService = SplitDelimited(e2, u' ');
@@ -83,10 +84,11 @@ QString SummarySentence(const FormSheet &sheet, QDate cutoff, QDate today)
     const QString birthday = SummaryField(sheet, Birthday);
     const QString party = TrimText(SummaryField(sheet, PartyTime));
     return TrimText(SummaryField(sheet, Name)) + u'，' + TrimText(SummaryField(sheet, Sex)) + u'，' +
-           ChineseYearMonth(StripBlanks(birthday)) + u"生("_s + AgeText(birthday, cutoff, today) + u"岁)，"_s +
-           TrimText(SummaryField(sheet, Native)) + u"人，"_s +
+           ChineseYearMonth(StripBlanks(birthday)) + u"生("_s + AgeText(birthday, cutoff, today) +
+           u"岁)，"_s + TrimText(SummaryField(sheet, Native)) + u"人，"_s +
            (IsDigitText(party) ? ChineseYearMonth(party) + u"入党，"_s : party + u'，') +
-           ChineseYearMonth(TrimText(SummaryField(sheet, WorkTime))) + u"参加工作，"_s + SchoolAndEducation(sheet);
+           ChineseYearMonth(TrimText(SummaryField(sheet, WorkTime))) + u"参加工作，"_s +
+           SchoolAndEducation(sheet);
 }
 
 QString OpinionText(const FormSheet &sheet)

@@ -4,13 +4,14 @@
 #include "deck/BasicSummary.h"
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
-#include "text/GbkText.h"
 #include "sheet/FormSheet.h"
+#include "text/GbkText.h"
 
 using namespace Qt::StringLiterals;
 
 ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringList &lines, QDate cutoff,
-                                           QDate today, QStringList *leftOut, const std::function<bool()> &next)
+                                           QDate today, QStringList *leftOut,
+                                           const std::function<bool()> &next)
 {
     const QString separator(49, u'-');
     // Encoded person by person: a whole archive's report never stands in memory twice.

@@ -264,9 +264,10 @@ void FillBasicSlide(PptxDeck &deck, int slide, const FormDocument &form, const S
         const QString title = name + u"同志基本情况"_s;
         deck.setText(slide, TitleShape, title);
         deck.setWidth(slide, TitleShape, 180);
-        const double oneLine = (deck.width(slide, TitleShape) - BoxSideInsetsPt) * 0.97 / TextWidthEm(title, false);
-        deck.setFont(slide, TitleShape, SummaryFont, std::clamp(std::floor(oneLine * 2) / 2, 1.0, TitlePt), true,
-                     White);
+        const double oneLine =
+            (deck.width(slide, TitleShape) - BoxSideInsetsPt) * 0.97 / TextWidthEm(title, false);
+        deck.setFont(slide, TitleShape, SummaryFont, std::clamp(std::floor(oneLine * 2) / 2, 1.0, TitlePt),
+                     true, White);
         deck.setAlignment(slide, TitleShape, Qt::AlignHCenter);
         deck.setLeft(slide, TitleShape, 15);
     }
@@ -282,8 +283,8 @@ void FillRecommendationSlide(PptxDeck &deck, int slide, const RecommendationFigu
         int column;
         const QString &text;
     } cells[] = {
-        {6, 1, figures.position}, {6, 2, figures.name},         {6, 3, figures.ballots},
-        {6, 4, figures.votes},    {6, 5, figures.talks},        {6, 6, figures.recommenders},
+        {6, 1, figures.position},  {6, 2, figures.name},           {6, 3, figures.ballots},
+        {6, 4, figures.votes},     {6, 5, figures.talks},          {6, 6, figures.recommenders},
         {7, 4, figures.voteShare}, {7, 6, figures.recommendShare},
     };
     for (const auto &cell : cells) {
@@ -304,8 +305,9 @@ void FillRecommendationSlide(PptxDeck &deck, int slide, const RecommendationFigu
 // opinions solicited (unless they went on among the findings) and the examiners, so that the findings
 // never run under them. `numbered` is the first paragraph that opens with its numbering ("一是"): on a
 // slide that goes on with a paragraph begun before, the second.
-void FillInvestigationSlide(PptxDeck &deck, int slide, const QStringList &findings, double sizePt, bool continued,
-                            int numbered, const InvestigationMaterial *last, double opinionsPt)
+void FillInvestigationSlide(PptxDeck &deck, int slide, const QStringList &findings, double sizePt,
+                            bool continued, int numbered, const InvestigationMaterial *last,
+                            double opinionsPt)
 {
     deck.setText(slide, FindingsShape, findings.join(u"\r\n"_s));
     deck.setFontSize(slide, FindingsShape, sizePt);
@@ -364,7 +366,8 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
     const QFontMetricsF metrics(MeasureFont(FindingsFont, false));
     // The template's heading on the opinions, then the material's words or else the template's own.
     QString opinions = deck.text(slide, OpinionsShape);
-    if (const qsizetype heading = opinions.indexOf(OpinionsMarker); heading >= 0 && !material.opinions.isEmpty())
+    if (const qsizetype heading = opinions.indexOf(OpinionsMarker);
+        heading >= 0 && !material.opinions.isEmpty())
         opinions = opinions.left(heading + OpinionsMarker.size()) + material.opinions;
     const double opinionsPt = ShowablePart(deck, slide, OpinionsShape, {opinions}) == QStringList{opinions}
                                   ? FittingBoxSize(deck, slide, OpinionsShape, Measured(metrics, {opinions}),
@@ -382,9 +385,10 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
             return true;
         const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
         const QList<MeasuredParagraph> measured = Measured(metrics, showable);
-        const double size = showable == paragraphs ? FittingBoxSize(deck, slide, FindingsShape, measured, FindingsPt,
-                                                                    SmallestFindingsPt, FindingsSpacing)
-                                                   : 0;
+        const double size = showable == paragraphs
+                                ? FittingBoxSize(deck, slide, FindingsShape, measured, FindingsPt,
+                                                 SmallestFindingsPt, FindingsSpacing)
+                                : 0;
         if (size > 0) {
             FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &material, opinionsPt);
             return true;
@@ -408,7 +412,8 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
         if (onSlide.isEmpty()) // a box too small for a line shows what it can
             onSlide = showable.mid(0, 1);
         if (count == MaxInvestigationSlides) {
-            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material, 0);
+            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material,
+                                   0);
             return false;
         }
         FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, nullptr, 0);
@@ -451,9 +456,9 @@ QString CommitteeDeckFileName(QDate today)
     return u"常委会汇报PPT_"_s + today.toString(u"yyyyMMdd") + u".pptx"_s;
 }
 
-bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path, QStringList *leftOut,
-                        QList<UnreadableMaterial> *unreadableMaterials, Failure &failure,
-                        const std::function<bool()> &next)
+bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path,
+                        QStringList *leftOut, QList<UnreadableMaterial> *unreadableMaterials,
+                        Failure &failure, const std::function<bool()> &next)
 {
     const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
         failure = {Failure::WriteDeck, cause, path, detail};
@@ -468,15 +473,18 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
     for (const QString &line : request.lines) {
         const SelectionLine chosen = ParseSelectionLine(line);
         InvestigationMaterial material;
-        const QString materialPath = chosen.hasMaterial ? MaterialPath(request.storageFolder, chosen.name) : QString();
+        const QString materialPath =
+            chosen.hasMaterial ? MaterialPath(request.storageFolder, chosen.name) : QString();
         if (chosen.hasMaterial) {
             Failure unread;
             // A name that makes no file name has no material either; the reader takes the .docx of the
             // same name when only that exists.
             if (materialPath.isEmpty() ||
                 (!QFileInfo::exists(materialPath) && !QFileInfo::exists(materialPath + u'x')))
-                unread = {Failure::ReadMaterial, Failure::Missing,
-                          materialPath.isEmpty() ? MaterialFileName(chosen.name) : materialPath, {}};
+                unread = {Failure::ReadMaterial,
+                          Failure::Missing,
+                          materialPath.isEmpty() ? MaterialFileName(chosen.name) : materialPath,
+                          {}};
             else
                 material = ReadInvestigationMaterial(materialPath, unread);
             // One unreadable material costs only that person's material slides' contents.
@@ -490,7 +498,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
         } else {
             ++people;
             FillBasicSlide(deck, deck.copySlideToEnd(BasicSlide), form,
-                           BasicSummaryParagraphs(form.sheet(), request.cutoff, request.today), chosen.hasMaterial);
+                           BasicSummaryParagraphs(form.sheet(), request.cutoff, request.today),
+                           chosen.hasMaterial);
             if (chosen.hasMaterial) {
                 FillRecommendationSlide(deck, deck.copySlideToEnd(RecommendationSlide),
                                         RecommendationValues(material.recommendation, chosen.name,
@@ -498,9 +507,10 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 // What a material holds beyond the slides' bound is named, never dropped unseen.
                 if (!AddInvestigationSlides(deck, material) && unreadableMaterials)
                     unreadableMaterials->append(
-                        {chosen.name, {Failure::ReadMaterial, Failure::TooLarge,
-                                       QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x',
-                                       u"more than %1 investigation slides"_s.arg(MaxInvestigationSlides)}});
+                        {chosen.name,
+                         {Failure::ReadMaterial, Failure::TooLarge,
+                          QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x',
+                          u"more than %1 investigation slides"_s.arg(MaxInvestigationSlides)}});
             }
         }
         if (next && !next())

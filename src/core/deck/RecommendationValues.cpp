@@ -45,7 +45,8 @@ QString LeadingNumber(QStringView text)
     return text.first(end).toString();
 }
 
-RecommendationFigures RecommendationValues(const QString &b, const QString &name, const QString &proposedAppointment)
+RecommendationFigures RecommendationValues(const QString &b, const QString &name,
+                                           const QString &proposedAppointment)
 {
     RecommendationFigures figures;
     figures.position = proposedAppointment;

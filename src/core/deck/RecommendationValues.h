@@ -12,14 +12,14 @@ QString LeadingNumber(QStringView text);
 // people, recommendation share.
 struct RecommendationFigures
 {
-    QString position;        // (6, 1)
-    QString name;            // (6, 2)
-    QString ballots;         // (6, 3)
-    QString votes;           // (6, 4)
-    QString voteShare;       // (7, 4)
-    QString talks;           // (6, 5)
-    QString recommenders;    // (6, 6)
-    QString recommendShare;  // (7, 6)
+    QString position;       // (6, 1)
+    QString name;           // (6, 2)
+    QString ballots;        // (6, 3)
+    QString votes;          // (6, 4)
+    QString voteShare;      // (7, 4)
+    QString talks;          // (6, 5)
+    QString recommenders;   // (6, 6)
+    QString recommendShare; // (7, 6)
 };
 
 RecommendationFigures RecommendationValues(const QString &recommendation, const QString &name,

@@ -20,7 +20,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-
 #ifdef Q_OS_UNIX
 // Plain system calls: a form file is read on every click in the file menu, and QFile's extra
 // checks cost more than the read itself. Opened without blocking, so a pipe under a form's name
@@ -228,7 +227,8 @@ Failure FormDocument::writeFormFile(const QString &path) const
         return WriteFailure(Failure::WriteForm, picPath, photo.errorString());
     // A photo left from another form would come back with this one.
     const bool withPhoto = m_chosenPhotoPicBytes || !m_loadedPicFile.isEmpty();
-    for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty(); stale = FindPicFile(path)) {
+    for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty();
+         stale = FindPicFile(path)) {
         if (const QString reason = RemoveFile(stale); !reason.isEmpty())
             return WriteFailure(Failure::WriteForm, stale, reason);
     }

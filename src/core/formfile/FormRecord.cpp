@@ -1,8 +1,8 @@
 #include "formfile/FormRecord.h"
 
+#include "sheet/FormSheet.h"
 #include "text/DateText.h"
 #include "text/GbkText.h"
-#include "sheet/FormSheet.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ int UnitOf(char c)
 }
 
 // Whether every line break in the text is already a CR LF pair.
-template <typename View>
-bool HasOnlyCrLf(View text)
+template <typename View> bool HasOnlyCrLf(View text)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -45,8 +44,7 @@ bool HasOnlyCrLf(View text)
 }
 
 // The text with every line break (CR LF, CR or LF) as CR LF.
-template <typename Text, typename View>
-Text WithCrLf(View text, const Text &crLf)
+template <typename Text, typename View> Text WithCrLf(View text, const Text &crLf)
 {
     Text result;
     result.reserve(text.size() + text.size() / 8 + 2);

@@ -190,7 +190,8 @@ private:
 Failure WorkbookSink::finish()
 {
     if (!m_cells.rewind())
-        return WriteFailure(Failure::WriteFile, m_path, u"Cannot keep the rows: %1"_s.arg(m_cells.errorString()));
+        return WriteFailure(Failure::WriteFile, m_path,
+                            u"Cannot keep the rows: %1"_s.arg(m_cells.errorString()));
     // Row by row, so that libxlsxwriter holds no more than one row of cells either.
     Failure failure;
     WriteOneSheetWorkbook(
@@ -286,8 +287,8 @@ lxw_error WorkbookSink::fill(lxw_workbook *workbook, lxw_worksheet *sheet)
     // As wide as the page allows, but never smaller than a readable body: a wider list goes on over
     // further page widths.
     const double fitting = tableWidthPt > 0 ? 100 * PrintableWidthPt / tableWidthPt : 100;
-    worksheet_set_print_scale(sheet,
-                              uint16_t(std::ceil(std::clamp(fitting, 100 * SmallestPrintedPt / BodyPt, 100.0))));
+    worksheet_set_print_scale(
+        sheet, uint16_t(std::ceil(std::clamp(fitting, 100 * SmallestPrintedPt / BodyPt, 100.0))));
     worksheet_print_across(sheet);
     worksheet_set_margins(sheet, 0.4, 0.4, 0.6, 0.6);
     worksheet_set_footer(sheet, "&C&P / &N");

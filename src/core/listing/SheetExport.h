@@ -5,5 +5,6 @@
 
 #include <QString>
 
-// Writes the sheet as it shows (labels, texts, merged areas, borders, column widths and row heights) to an .xlsx workbook.
+// Writes the sheet as it shows (labels, texts, merged areas, borders, column widths and row heights) to an
+// .xlsx workbook.
 bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, Failure &failure);

@@ -57,8 +57,8 @@ void InitGsf()
     // files log under no domain at all (a child stream that cannot be read), a domain the program
     // itself never logs to.
     [[maybe_unused]] static const bool ready = [] {
-        constexpr auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                               G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+        constexpr auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                               G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         for (const char *domain : {static_cast<const char *>(nullptr), "libgsf", "libgsf:msole"})
             g_log_set_handler(domain, levels, ForwardLibraryMessage, nullptr);
         gsf_init();

@@ -11,20 +11,20 @@ namespace {
 bool IsBlock(QStringView name)
 {
     static const QSet<QString> Blocks = {
-        u"address"_s, u"article"_s, u"aside"_s,  u"blockquote"_s, u"body"_s,   u"caption"_s, u"center"_s,
-        u"dd"_s,      u"div"_s,     u"dl"_s,     u"dt"_s,         u"figcaption"_s, u"figure"_s, u"footer"_s,
-        u"form"_s,    u"h1"_s,      u"h2"_s,     u"h3"_s,         u"h4"_s,     u"h5"_s,      u"h6"_s,
-        u"header"_s,  u"hr"_s,      u"html"_s,   u"li"_s,         u"main"_s,   u"nav"_s,     u"ol"_s,
-        u"p"_s,       u"pre"_s,     u"section"_s, u"table"_s,     u"tbody"_s,  u"td"_s,      u"tfoot"_s,
-        u"th"_s,      u"thead"_s,   u"tr"_s,     u"ul"_s};
+        u"address"_s, u"article"_s, u"aside"_s,   u"blockquote"_s, u"body"_s,       u"caption"_s, u"center"_s,
+        u"dd"_s,      u"div"_s,     u"dl"_s,      u"dt"_s,         u"figcaption"_s, u"figure"_s,  u"footer"_s,
+        u"form"_s,    u"h1"_s,      u"h2"_s,      u"h3"_s,         u"h4"_s,         u"h5"_s,      u"h6"_s,
+        u"header"_s,  u"hr"_s,      u"html"_s,    u"li"_s,         u"main"_s,       u"nav"_s,     u"ol"_s,
+        u"p"_s,       u"pre"_s,     u"section"_s, u"table"_s,      u"tbody"_s,      u"td"_s,      u"tfoot"_s,
+        u"th"_s,      u"thead"_s,   u"tr"_s,      u"ul"_s};
     return Blocks.contains(name.toString());
 }
 
 // Elements whose content is no text of the page: it runs to their end tag unparsed.
 bool IsHidden(QStringView name)
 {
-    return name == u"script" || name == u"style" || name == u"title" || name == u"xml" || name == u"template" ||
-           name == u"noscript";
+    return name == u"script" || name == u"style" || name == u"title" || name == u"xml" ||
+           name == u"template" || name == u"noscript";
 }
 
 bool IsBlank(QChar c)
@@ -42,14 +42,14 @@ bool IsNameChar(QChar c)
 char32_t NamedCharacter(QStringView name)
 {
     static const QHash<QString, char32_t> Named = {
-        {u"amp"_s, U'&'},       {u"lt"_s, U'<'},        {u"gt"_s, U'>'},        {u"quot"_s, U'"'},
-        {u"apos"_s, U'\''},     {u"nbsp"_s, U'\u00A0'}, {u"ensp"_s, U'\u2002'}, {u"emsp"_s, U'\u2003'},
+        {u"amp"_s, U'&'},         {u"lt"_s, U'<'},          {u"gt"_s, U'>'},         {u"quot"_s, U'"'},
+        {u"apos"_s, U'\''},       {u"nbsp"_s, U'\u00A0'},   {u"ensp"_s, U'\u2002'},  {u"emsp"_s, U'\u2003'},
         {u"thinsp"_s, U'\u2009'}, {u"middot"_s, U'\u00B7'}, {u"mdash"_s, U'\u2014'}, {u"ndash"_s, U'\u2013'},
-        {u"lsquo"_s, U'\u2018'}, {u"rsquo"_s, U'\u2019'}, {u"ldquo"_s, U'\u201C'}, {u"rdquo"_s, U'\u201D'},
-        {u"hellip"_s, U'\u2026'}, {u"bull"_s, U'\u2022'}, {u"times"_s, U'\u00D7'}, {u"divide"_s, U'\u00F7'},
-        {u"deg"_s, U'\u00B0'},  {u"plusmn"_s, U'\u00B1'}, {u"copy"_s, U'\u00A9'}, {u"reg"_s, U'\u00AE'},
-        {u"laquo"_s, U'\u00AB'}, {u"raquo"_s, U'\u00BB'}, {u"yen"_s, U'\u00A5'}, {u"sect"_s, U'\u00A7'},
-        {u"permil"_s, U'\u2030'}, {u"prime"_s, U'\u2032'}, {u"Prime"_s, U'\u2033'}};
+        {u"lsquo"_s, U'\u2018'},  {u"rsquo"_s, U'\u2019'},  {u"ldquo"_s, U'\u201C'}, {u"rdquo"_s, U'\u201D'},
+        {u"hellip"_s, U'\u2026'}, {u"bull"_s, U'\u2022'},   {u"times"_s, U'\u00D7'}, {u"divide"_s, U'\u00F7'},
+        {u"deg"_s, U'\u00B0'},    {u"plusmn"_s, U'\u00B1'}, {u"copy"_s, U'\u00A9'},  {u"reg"_s, U'\u00AE'},
+        {u"laquo"_s, U'\u00AB'},  {u"raquo"_s, U'\u00BB'},  {u"yen"_s, U'\u00A5'},   {u"sect"_s, U'\u00A7'},
+        {u"permil"_s, U'\u2030'}, {u"prime"_s, U'\u2032'},  {u"Prime"_s, U'\u2033'}};
     return Named.value(name.toString(), 0);
 }
 
@@ -179,7 +179,8 @@ DocTextResult ReadHtmlParagraphs(QStringView html)
         qsizetype nameEnd = at + (closing ? 2 : 1);
         while (nameEnd < html.size() && IsNameChar(html[nameEnd]))
             ++nameEnd;
-        const QString name = html.sliced(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1)).toString().toLower();
+        const QString name =
+            html.sliced(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1)).toString().toLower();
         at = TagEnd(html, nameEnd);
         if (name == u"head") {
             inHead = !closing;

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList Headings = {u"民主推荐情况"_s, u"征求意见情况"_s, u"主要不足"_s, u"不良反映"_s, u"考察人"_s};
+const QStringList Headings = {u"民主推荐情况"_s, u"征求意见情况"_s, u"主要不足"_s, u"不良反映"_s,
+                              u"考察人"_s};
 const QString FourBlanks = u"    "_s;
 const QString FourFullWidthSpaces = u"\u3000\u3000\u3000\u3000"_s;
 const QString OpinionsHeading = u"征求意见情况"_s;

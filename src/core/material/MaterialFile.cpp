@@ -139,7 +139,8 @@ InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &fa
         return fail(Failure::TooLarge);
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
-        return fail(source.error() == QFileDevice::PermissionsError ? Failure::NoPermission : Failure::Unreadable,
+        return fail(source.error() == QFileDevice::PermissionsError ? Failure::NoPermission
+                                                                    : Failure::Unreadable,
                     source.errorString());
     const QByteArray bytes = source.read(MaxMaterialSize + 1);
     if (source.error() != QFileDevice::NoError)

@@ -111,7 +111,8 @@ std::unique_ptr<zip_t, ZipDiscard> OpenZip(const QByteArray &bytes, QString &rea
 {
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &openError);
+    zip_source_t *source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &openError);
     // No ZIP_CHECKCONS: some writers leave harmless header differences that Word accepts; the
     // checksums of the entries are verified while reading anyway.
     zip_t *opened = source ? zip_open_from_source(source, ZIP_RDONLY, &openError) : nullptr;
@@ -188,7 +189,8 @@ QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
     return {};
 }
 
-QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize, std::optional<QByteArray> &part)
+QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
+                        std::optional<QByteArray> &part)
 {
     part.reset();
     QString reason;

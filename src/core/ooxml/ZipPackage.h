@@ -29,7 +29,8 @@ QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts);
 // Reads only the entry of that name from a zip held in memory into `part`, refusing it unread when
 // it is larger than `maxSize`; `part` stays empty when there is no such entry. Answers why the
 // package or the entry is refused, or nothing.
-QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize, std::optional<QByteArray> &part);
+QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
+                        std::optional<QByteArray> &part);
 // Writes the parts as a zip to `path`, replacing the file only once fully written; answers why
 // that failed, or nothing.
 QString WritePackage(const QString &path, const QList<PackagePart> &parts);

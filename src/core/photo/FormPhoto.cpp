@@ -23,7 +23,7 @@ QByteArray RasterFormatOf(QByteArrayView bytes)
 
 QStringList PhotoFileSuffixes()
 {
-    return {QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+    return {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
             QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp")};
 }
 

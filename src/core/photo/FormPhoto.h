@@ -22,7 +22,8 @@ inline constexpr int MaxPhotoSide = 8000;
 // Whether a picture of that size can be a photo.
 inline bool FitsPhoto(QSize size)
 {
-    return size.width() > 0 && size.height() > 0 && size.width() <= MaxPhotoSide && size.height() <= MaxPhotoSide;
+    return size.width() > 0 && size.height() > 0 && size.width() <= MaxPhotoSide &&
+           size.height() <= MaxPhotoSide;
 }
 
 // The format of picture bytes told by their signature, among the raster formats a photo may come in

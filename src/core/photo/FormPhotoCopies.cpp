@@ -10,7 +10,7 @@ struct FormPhoto::Copies
 {
     bool decoded = false;
     bool tooLarge = false; // refused unread for its size
-    QImage picture; // decoded no larger than the large copy needs
+    QImage picture;        // decoded no larger than the large copy needs
     QImage thumb;
     QImage medium;
     QImage large;

@@ -43,7 +43,8 @@ bool SkipToFirstPicture(GifFileType *gif, int &transparent)
         if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
             return false;
         GraphicsControlBlock control{};
-        if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+        if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+            DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
             transparent = control.TransparentColor;
         while (block) {
             if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)

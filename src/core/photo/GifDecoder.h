@@ -7,7 +7,7 @@
 // What came of decoding GIF bytes.
 struct GifPicture
 {
-    QImage picture;       // the first frame as opaque RGB, transparent pixels white; null when not decoded
+    QImage picture;        // the first frame as opaque RGB, transparent pixels white; null when not decoded
     bool tooLarge = false; // the picture, or its first frame, is larger than any photo: nothing was decoded
 };
 

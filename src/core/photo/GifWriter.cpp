@@ -20,8 +20,7 @@ struct LiqDeleter
     void operator()(liq_image *p) const { liq_image_destroy(p); }
     void operator()(liq_result *p) const { liq_result_destroy(p); }
 };
-template <typename T>
-using LiqPtr = std::unique_ptr<T, LiqDeleter>;
+template <typename T> using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 int AppendToBuffer(GifFileType *gif, const GifByteType *bytes, int length)
 {

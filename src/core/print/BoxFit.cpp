@@ -56,7 +56,8 @@ qsizetype LinesThatFit(const QStringList &lines, const Box &box)
     qsizetype failing = lines.size() + 1;
     while (failing - fitting > 1) {
         const qsizetype middle = (fitting + failing) / 2;
-        (FitsBox(QStringList(lines.mid(0, middle)).join(u'\n') + u"\n　"_s, box) ? fitting : failing) = middle;
+        (FitsBox(QStringList(lines.mid(0, middle)).join(u'\n') + u"\n　"_s, box) ? fitting : failing) =
+            middle;
     }
     return fitting;
 }

@@ -74,7 +74,7 @@ private:
     void keepWordsWhole(QTextLine &line) const;
     void spreadLines();
 
-    QString m_text; // the part that can show, hard breaks as line separators
+    QString m_text;           // the part that can show, hard breaks as line separators
     QList<bool> m_lineStarts; // where in it a line may begin (see LineStarts)
     TextStyle m_style;
     QSizeF m_size;

@@ -257,7 +257,8 @@ bool FormPdfWriter::finish()
     return true;
 }
 
-bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, Failure &failure)
+bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title,
+                   Failure &failure)
 {
     FormPdfWriter writer(path, title);
     bool written = writer.isOpen();

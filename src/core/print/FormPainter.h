@@ -17,8 +17,8 @@ class QPagedPaintDevice;
 // The value boxes whose text does not fit even at the smallest size, and is cut.
 QList<const PrintTemplate::Box *> CutBoxes(const PrintedForm &form);
 
-// Paints one page (0, 1, then the continuation pages) of a printed form. The painter's device is one A4 page whose top-left
-// corner is the painter's origin; sizes follow the device's resolution.
+// Paints one page (0, 1, then the continuation pages) of a printed form. The painter's device is one A4 page
+// whose top-left corner is the painter's origin; sizes follow the device's resolution.
 void PaintFormPage(QPainter &painter, const PrintedForm &form, int page);
 
 // Paints every page of the forms on a paged device (a printer or a PDF writer), two per form, in
@@ -56,4 +56,5 @@ private:
 };
 
 // Writes the forms as one PDF; false, with why in `failure`, when it cannot be written.
-bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title, Failure &failure);
+bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title,
+                   Failure &failure);

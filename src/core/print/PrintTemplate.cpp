@@ -32,8 +32,8 @@ public:
     }
 
 private:
-    Box &add(int page, const char *name, double x, double y, double w, double h, BoxKind kind, const QString &text,
-             FieldKey field, int member, Show show, bool wraps)
+    Box &add(int page, const char *name, double x, double y, double w, double h, BoxKind kind,
+             const QString &text, FieldKey field, int member, Show show, bool wraps)
     {
         boxes.push_back({QString::fromLatin1(name), page, QRectF(x, y, w, h), kind, text, field, member, show,
                          FormFace::Song, 16, false, Qt::AlignCenter, wraps, false,
@@ -173,7 +173,8 @@ std::vector<Box> Build()
         const auto name = [k](int first) { return QByteArray("Memo" + QByteArray::number(first + k)); };
         b.value(1, name(60).constData(), 32.81, y, 16.40, FamilyRowHeight, FamRel, Show::AsStored, k);
         b.value(1, name(67).constData(), 49.21, y, 19.05, FamilyRowHeight, FamName, Show::SpacedName, k);
-        NoWrap(Tnr(b.value(1, name(74).constData(), 68.26, y, 11.64, FamilyRowHeight, FamBirth, Show::Age, k)));
+        NoWrap(
+            Tnr(b.value(1, name(74).constData(), 68.26, y, 11.64, FamilyRowHeight, FamBirth, Show::Age, k)));
         b.value(1, name(81).constData(), 79.90, y, 20.11, FamilyRowHeight, FamPolit, Show::AsStored, k);
         Left(b.value(1, name(88).constData(), 100.01, y, 71.70, FamilyRowHeight, FamWork, Show::AsStored, k));
     }
@@ -190,7 +191,8 @@ std::vector<Box> Build()
     b.label(1, "Memo55", 20.64, 213.78, 12.17, 35.98, u"审意\n批  \n机  \n关见"_s);
     b.label(1, "Memo58", 32.81, 213.78, 62.44, 35.98, approval).alignment = Qt::AlignRight | Qt::AlignVCenter;
     b.label(1, "Memo56", 95.25, 213.78, 12.17, 35.98, u"行任\n政免\n机意\n关见"_s);
-    b.label(1, "Memo59", 107.42, 213.78, 64.29, 35.98, approval).alignment = Qt::AlignRight | Qt::AlignVCenter;
+    b.label(1, "Memo59", 107.42, 213.78, 64.29, 35.98, approval).alignment =
+        Qt::AlignRight | Qt::AlignVCenter;
     Box &filler = b.label(1, "Memo102", 20.64, 250.30, 25.40, 4.76, u"填表人："_s);
     filler.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     filler.framed = false;

@@ -38,20 +38,20 @@ enum class Show {
 
 struct Box
 {
-    QString name;    // "Memo2"
-    int page;        // 0 or 1
-    QRectF rect;     // millimetres from the origin
+    QString name; // "Memo2"
+    int page;     // 0 or 1
+    QRectF rect;  // millimetres from the origin
     BoxKind kind;
-    QString text;    // a label's fixed text, lines joined by "\n"
-    FieldKey field;  // the source of a value box
-    int member;      // the family member (0 to 6) of a family box, else -1
+    QString text;   // a label's fixed text, lines joined by "\n"
+    FieldKey field; // the source of a value box
+    int member;     // the family member (0 to 6) of a family box, else -1
     Show show;
     FormFace face;
     double pixelSize;
     bool bold;
     Qt::Alignment alignment;
     bool wraps;
-    bool distributed; // each line's characters spread evenly over the width
+    bool distributed;  // each line's characters spread evenly over the width
     QMarginsF margins; // inner text margins in millimetres
     bool framed;
     bool hangs = false; // a continued line starts under the entry's text (the resume)

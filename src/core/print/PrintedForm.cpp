@@ -56,14 +56,17 @@ void ContinueResume(PrintedForm &form)
                               [&](const BoxValue &entry) { return entry.box == firstBox.name; });
     if (value == form.values.end() || value->text.isEmpty() || FitsBox(value->text, firstBox))
         return;
-    const PrintTemplate::Box &continued = *std::find_if(PrintTemplate::ContinuationBoxes().begin(), PrintTemplate::ContinuationBoxes().end(), [](const PrintTemplate::Box &box) {
-        return box.name == QLatin1StringView(PrintTemplate::ContinuedResume);
-    });
+    const PrintTemplate::Box &continued =
+        *std::find_if(PrintTemplate::ContinuationBoxes().begin(), PrintTemplate::ContinuationBoxes().end(),
+                      [](const PrintTemplate::Box &box) {
+                          return box.name == QLatin1StringView(PrintTemplate::ContinuedResume);
+                      });
     // Only the lines that could show on page 1 and the continuation pages at the smallest size are
     // planned: a huge resume costs no more than full pages, and what is beyond them is cut.
     const qsizetype mostLines =
         qsizetype((firstBox.rect.height() + continued.rect.height() * MostContinuationPages) /
-                  (SmallestPointSize * MillimetresPerInch / 72)) + 1;
+                  (SmallestPointSize * MillimetresPerInch / 72)) +
+        1;
     QStringList lines;
     const QString &text = value->text;
     for (qsizetype from = 0; from <= text.size() && lines.size() < mostLines;) {
@@ -105,19 +108,39 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
     for (const PrintTemplate::Box &box : PrintTemplate::Boxes()) {
         if (box.kind != PrintTemplate::BoxKind::Value)
             continue;
-        const QString cell = box.member < 0 ? sheet.text(box.field) : sheet.text(FamilyCell(box.field, box.member));
+        const QString cell =
+            box.member < 0 ? sheet.text(box.field) : sheet.text(FamilyCell(box.field, box.member));
         QString text;
         switch (box.show) {
-        case Show::Trimmed: text = TrimText(cell); break;
-        case Show::RightTrimmed: text = RightTrimText(cell); break;
-        case Show::AsStored: text = cell; break;
-        case Show::Dotted: text = DottedYearMonth(cell); break;
-        case Show::BirthWithAge: text = BirthWithAge(cell, reference, today); break;
-        case Show::ProposedPost: text = options.printProposedPosts ? TrimText(cell) : QString(); break;
-        case Show::SpacedName: text = SpacedName(cell); break;
-        case Show::Age: text = AgeText(cell, reference, today); break;
-        case Show::FillDate: text = FillDateText(fillDate); break;
-        case Show::None: break;
+        case Show::Trimmed:
+            text = TrimText(cell);
+            break;
+        case Show::RightTrimmed:
+            text = RightTrimText(cell);
+            break;
+        case Show::AsStored:
+            text = cell;
+            break;
+        case Show::Dotted:
+            text = DottedYearMonth(cell);
+            break;
+        case Show::BirthWithAge:
+            text = BirthWithAge(cell, reference, today);
+            break;
+        case Show::ProposedPost:
+            text = options.printProposedPosts ? TrimText(cell) : QString();
+            break;
+        case Show::SpacedName:
+            text = SpacedName(cell);
+            break;
+        case Show::Age:
+            text = AgeText(cell, reference, today);
+            break;
+        case Show::FillDate:
+            text = FillDateText(fillDate);
+            break;
+        case Show::None:
+            break;
         }
         form.values.append({box.name, text});
     }

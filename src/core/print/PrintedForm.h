@@ -11,8 +11,8 @@ class FormDocument;
 // The options that decide what the printed form shows.
 struct PrintOptions
 {
-    QString ageCutoffDate;          // yyyy-mm-dd, the program-wide age date
-    bool useCutoff = false;         // prn1: the age-cutoff date wins over the form's own age date
+    QString ageCutoffDate;           // yyyy-mm-dd, the program-wide age date
+    bool useCutoff = false;          // prn1: the age-cutoff date wins over the form's own age date
     bool printProposedPosts = false; // prn2: print the proposed appointment and removal
 };
 
@@ -28,7 +28,7 @@ struct BoxValue
 // One person's printed form, ready to paint: the text of every value box and the photo.
 struct PrintedForm
 {
-    QString documentName; // the name cell, as typed
+    QString documentName;   // the name cell, as typed
     QList<BoxValue> values; // every value box, in template order
     // The photo (opaque, 32 bits) at its own size or, if larger, the photo box's at 300 dpi, to be
     // stretched to fill the box; null when the form has no photo.

@@ -1,8 +1,8 @@
 #include "roster/CadreRoster.h"
 
 #include "formfile/FormDocument.h"
-#include "text/DateText.h"
 #include "sheet/FormSheet.h"
+#include "text/DateText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,11 +88,13 @@ QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, Q
 
 ListTable RosterHead(QDate cutoff)
 {
-    return {u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
+    return {
+        u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
 }
 
 void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
-                      const std::function<void(const QStringList &row)> &take, const std::function<bool()> &next)
+                      const std::function<void(const QStringList &row)> &take,
+                      const std::function<bool()> &next)
 {
     FormSheet sheet;
     int number = 0;
@@ -111,6 +113,7 @@ ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStri
 {
     ListTable table = RosterHead(cutoff);
     table.rows.reserve(files.size());
-    ForEachRosterRow(files, cutoff, today, leftOut, [&table](const QStringList &row) { table.rows.append(row); }, next);
+    ForEachRosterRow(
+        files, cutoff, today, leftOut, [&table](const QStringList &row) { table.rows.append(row); }, next);
     return table;
 }

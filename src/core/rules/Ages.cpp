@@ -1,7 +1,7 @@
 #include "rules/Ages.h"
 
-#include "text/DateText.h"
 #include "sheet/FormSheet.h"
+#include "text/DateText.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "rules/FormChecks.h"
 
-#include "text/DateText.h"
 #include "sheet/FormSheet.h"
+#include "text/DateText.h"
 
 namespace {
 

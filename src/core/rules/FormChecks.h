@@ -10,10 +10,10 @@ class FormSheet;
 struct FormCheckResult
 {
     bool passed = true;
-    int step = 0;          // 1 to 8: the check that failed
-    CellRef cell;          // the cell to select
+    int step = 0;               // 1 to 8: the check that failed
+    CellRef cell;               // the cell to select
     bool showLowerPart = false; // move the current row to row 20 first, bringing the lower part into view
-    QString message;       // shown in a box captioned "提示" with a warning icon
+    QString message;            // shown in a box captioned "提示" with a warning icon
 
     explicit operator bool() const { return passed; }
 };

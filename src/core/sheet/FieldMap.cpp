@@ -117,8 +117,8 @@ QStringList DropDownItems(FieldKey id)
         return {u"丈夫"_s, u"妻子"_s, u"儿子"_s, u"女儿"_s, u"父亲"_s, u"母亲"_s, u"长子"_s, u"次子"_s,
                 u"三子"_s, u"四子"_s, u"长女"_s, u"次女"_s, u"三女"_s, u"四女"_s, u"岳父"_s, u"岳母"_s};
     case FamPolit:
-        return {u"中共党员"_s, u"中共预备党员"_s, u"共青团员"_s, u"民革"_s, u"民盟"_s, u"民建"_s,
-                u"民进"_s, u"九三学社"_s, u"农公"_s, u"致公"_s, u"无党派"_s, u"群众"_s};
+        return {u"中共党员"_s, u"中共预备党员"_s, u"共青团员"_s, u"民革"_s, u"民盟"_s,   u"民建"_s,
+                u"民进"_s,     u"九三学社"_s,     u"农公"_s,     u"致公"_s, u"无党派"_s, u"群众"_s};
     default:
         return {};
     }

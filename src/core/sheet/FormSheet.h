@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "photo/FormPhoto.h"
 #include "sheet/CellRef.h"
 #include "sheet/FieldMap.h"
-#include "photo/FormPhoto.h"
 #include "sheet/SheetLayout.h"
 
 #include <QDate>
@@ -66,7 +66,8 @@ public:
 
     // One-time preparation: cell kinds, drop-down lists, today's fill-in date, text-only paste.
     void setUpSheet(const Clock &clock);
-    // Empties every field but the fill-in date, the fields without a cell and the photo; `name` becomes the current cell.
+    // Empties every field but the fill-in date, the fields without a cell and the photo; `name` becomes the
+    // current cell.
     void clearFields();
 
 Q_SIGNALS:

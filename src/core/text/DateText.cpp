@@ -21,7 +21,8 @@ int DigitsValue(QStringView digits)
 // The calendar date named by eight digits, or an invalid date.
 QDate EightDigitsToDate(QStringView digits)
 {
-    return QDate(DigitsValue(digits.first(4)), DigitsValue(digits.sliced(4, 2)), DigitsValue(digits.sliced(6, 2)));
+    return QDate(DigitsValue(digits.first(4)), DigitsValue(digits.sliced(4, 2)),
+                 DigitsValue(digits.sliced(6, 2)));
 }
 
 } // namespace
@@ -90,8 +91,8 @@ QString DottedYearMonth(QStringView text)
 QString ChineseYearMonth(QStringView text)
 {
     // Six digits exactly: IsDigitText would pass a blank at either end ("19990 ").
-    const bool sixDigits =
-        text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool sixDigits = text.size() == 6 && std::all_of(text.begin(), text.end(),
+                                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!sixDigits)
         return text.toString();
     return text.first(4).toString() + u"年"_s + QString::number(DigitsValue(text.sliced(4, 2))) + u"月"_s;

@@ -7,10 +7,10 @@
 // for building them.
 namespace Gbk::Tables {
 
-inline constexpr char16_t Invalid = 0xFFFF;     // the pair is not GBK: "?" for the lead byte, then the trail byte
+inline constexpr char16_t Invalid = 0xFFFF; // the pair is not GBK: "?" for the lead byte, then the trail byte
 inline constexpr char16_t InvalidPair = 0xFFFE; // the pair is not GBK: one "?" for both bytes
 inline constexpr int FirstLead = 0x81;
-inline constexpr int LeadCount = 0xFF - FirstLead;   // 0x81 to 0xFE
+inline constexpr int LeadCount = 0xFF - FirstLead; // 0x81 to 0xFE
 inline constexpr int FirstTrail = 0x40;
 inline constexpr int TrailCount = 0xFF - FirstTrail; // 0x40 to 0xFE
 

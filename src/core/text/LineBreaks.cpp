@@ -31,7 +31,8 @@ QList<bool> WordBoundaries(const QString &text)
         boundary.fill(true);
         return boundary;
     }
-    const icu::UnicodeString unicode(false, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+    const icu::UnicodeString unicode(false, reinterpret_cast<const char16_t *>(text.utf16()),
+                                     int32_t(text.size()));
     words->setText(unicode);
     for (int32_t at = words->first(); at != icu::BreakIterator::DONE; at = words->next())
         boundary[at] = true;

@@ -30,20 +30,40 @@ const XmlNamespace PictureNamespaces[] = {
 
 // Word reads properties only in the schema's order: the paragraph properties from the tab stops on,
 // and the run properties from the size on.
-const char *const ParagraphPropertiesFromTabs[] = {
-    "w:tabs", "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap", "w:overflowPunct", "w:topLinePunct",
-    "w:autoSpaceDE", "w:autoSpaceDN", "w:bidi", "w:adjustRightInd", "w:snapToGrid", "w:spacing", "w:ind",
-    "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc", "w:textDirection",
-    "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr",
-    "w:pPrChange"};
+const char *const ParagraphPropertiesFromTabs[] = {"w:tabs",
+                                                   "w:suppressAutoHyphens",
+                                                   "w:kinsoku",
+                                                   "w:wordWrap",
+                                                   "w:overflowPunct",
+                                                   "w:topLinePunct",
+                                                   "w:autoSpaceDE",
+                                                   "w:autoSpaceDN",
+                                                   "w:bidi",
+                                                   "w:adjustRightInd",
+                                                   "w:snapToGrid",
+                                                   "w:spacing",
+                                                   "w:ind",
+                                                   "w:contextualSpacing",
+                                                   "w:mirrorIndents",
+                                                   "w:suppressOverlap",
+                                                   "w:jc",
+                                                   "w:textDirection",
+                                                   "w:textAlignment",
+                                                   "w:textboxTightWrap",
+                                                   "w:outlineLvl",
+                                                   "w:divId",
+                                                   "w:cnfStyle",
+                                                   "w:rPr",
+                                                   "w:sectPr",
+                                                   "w:pPrChange"};
 const char *const RunPropertiesFromSize[] = {
     "w:sz",         "w:szCs",      "w:highlight", "w:u",  "w:effect", "w:bdr",  "w:shd",
     "w:fitText",    "w:vertAlign", "w:rtl",       "w:cs", "w:em",     "w:lang", "w:eastAsianLayout",
     "w:specVanish", "w:oMath",     "w:rPrChange"};
 
 // Parts of a container that a removed range must leave, and other bookmarks' ends.
-const char *const KeptInRange[] = {"w:pPr", "w:tcPr", "w:trPr", "w:tblPr", "w:tblGrid", "w:tblPrEx",
-                                   "w:sdtPr", "w:sdtEndPr", "w:bookmarkStart", "w:bookmarkEnd"};
+const char *const KeptInRange[] = {"w:pPr",     "w:tcPr",  "w:trPr",     "w:tblPr",         "w:tblGrid",
+                                   "w:tblPrEx", "w:sdtPr", "w:sdtEndPr", "w:bookmarkStart", "w:bookmarkEnd"};
 
 // Revision marks of a paragraph mark that have no meaning on a run.
 const char *const ParagraphMarkOnly[] = {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"};
@@ -110,8 +130,8 @@ pugi::xml_node FindBookmarkStart(pugi::xml_node body, QStringView name)
     if (name.isEmpty())
         return {};
     for (pugi::xml_node node = body.first_child(); node; node = NextInOrder(node, body))
-        if (Is(node, "w:bookmarkStart")
-            && QString::fromUtf8(node.attribute("w:name").value()).compare(name, Qt::CaseInsensitive) == 0)
+        if (Is(node, "w:bookmarkStart") &&
+            QString::fromUtf8(node.attribute("w:name").value()).compare(name, Qt::CaseInsensitive) == 0)
             return node;
     return {};
 }
@@ -149,10 +169,12 @@ pugi::xml_node BookmarkEnd(pugi::xml_node body, pugi::xml_node start)
 
 // Copies the run properties that new text at the bookmark takes: those of the text it encloses, else
 // of the run beside it, else of the paragraph mark.
-void CopyRunProperties(pugi::xml_node body, pugi::xml_node start, pugi::xml_node end, pugi::xml_document &into)
+void CopyRunProperties(pugi::xml_node body, pugi::xml_node start, pugi::xml_node end,
+                       pugi::xml_document &into)
 {
     pugi::xml_node run;
-    for (pugi::xml_node node = NextAfter(start, body); node && node != end && !run; node = NextInOrder(node, body))
+    for (pugi::xml_node node = NextAfter(start, body); node && node != end && !run;
+         node = NextInOrder(node, body))
         if (Is(node, "w:r"))
             run = node;
     if (!run)
@@ -289,7 +311,8 @@ QByteArray PictureRun(unsigned id, const QByteArray &relationship, QSizeF sizeMm
     const QString height = QString::number(qRound64(sizeMm.height() * EmuPerMm));
     const QString xml =
         u"<w:r><w:rPr><w:noProof/></w:rPr><w:drawing>"
-        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"%1\""
+        "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+        "relativeHeight=\"%1\""
         " behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
         "<wp:simplePos x=\"0\" y=\"0\"/>"
         "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
@@ -434,8 +457,9 @@ CellText ReadCell(pugi::xml_node cell)
     return found;
 }
 
-// Sets the entries of a cell (or of any container of paragraphs) to start their text, and its further lines, `indentTwips` in: the
-// period stands in the hanging first line, and the tab after it reaches the text's column.
+// Sets the entries of a cell (or of any container of paragraphs) to start their text, and its further lines,
+// `indentTwips` in: the period stands in the hanging first line, and the tab after it reaches the text's
+// column.
 void SetEntryIndent(pugi::xml_node cell, int indentTwips)
 {
     const QByteArray indent = QByteArray::number(indentTwips);
@@ -607,13 +631,15 @@ int DocxDocument::fillPlaceholders(const QList<std::pair<QString, QString>> &pla
 
 int DocxDocument::hangEntries(QStringView bookmark)
 {
-    const pugi::xml_node start = m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
+    const pugi::xml_node start =
+        m_package ? FindBookmarkStart(m_package->body(), bookmark) : pugi::xml_node();
     if (!start || !Ancestor(start, "w:p"))
         return 0;
     const pugi::xml_node end = BookmarkEnd(m_package->body(), start);
     const pugi::xml_node last = Ancestor(end, "w:p");
     int count = 0;
-    for (pugi::xml_node paragraph = Ancestor(start, "w:p"); paragraph; paragraph = paragraph.next_sibling("w:p")) {
+    for (pugi::xml_node paragraph = Ancestor(start, "w:p"); paragraph;
+         paragraph = paragraph.next_sibling("w:p")) {
         const pugi::xml_node properties = FirstChildOrNew(paragraph, "w:pPr");
         const pugi::xml_node ind = ChildInOrder(properties, "w:ind", ParagraphPropertiesFromTabs);
         SetAttribute(ind, "w:left", "0");
@@ -694,8 +720,8 @@ RowFit ReadRow(pugi::xml_node row)
         CellFit cellFit;
         cellFit.cell = cell;
         cellFit.text = ReadCell(cell);
-        cellFit.widthPt = (Twips(cell.child("w:tcPr").child("w:tcW"), 0) - margin("w:left", DefaultCellMargin) -
-                           margin("w:right", DefaultCellMargin)) /
+        cellFit.widthPt = (Twips(cell.child("w:tcPr").child("w:tcW"), 0) -
+                           margin("w:left", DefaultCellMargin) - margin("w:right", DefaultCellMargin)) /
                           20.0;
         cellFit.marginsPt = (margin("w:top", 0) + margin("w:bottom", 0)) / 20.0;
         if (cellFit.widthPt <= 0 || cellFit.text.lines.join(QString()).trimmed().isEmpty())
@@ -750,7 +776,8 @@ QList<double> LayOutPages(pugi::xml_node body, double pagePt, QList<RowFit> &row
         } else if (Is(block, "w:tbl")) {
             for (pugi::xml_node row : block.children("w:tr")) {
                 RowFit *fit = fixed.value(row.internal_object());
-                place(fit ? fit->heightPt : row.child("w:trPr").child("w:trHeight").attribute("w:val").as_int() / 20.0);
+                place(fit ? fit->heightPt
+                          : row.child("w:trPr").child("w:trHeight").attribute("w:val").as_int() / 20.0);
                 if (fit)
                     fit->page = int(room.size()) - 1;
             }
@@ -764,7 +791,8 @@ double UsablePagePt(pugi::xml_node body)
     const pugi::xml_node section = body.child("w:sectPr");
     const double height = section.child("w:pgSz").attribute("w:h").as_int(16838);
     const pugi::xml_node margins = section.child("w:pgMar");
-    return (height - margins.attribute("w:top").as_int(1440) - margins.attribute("w:bottom").as_int(1440)) / 20.0;
+    return (height - margins.attribute("w:top").as_int(1440) - margins.attribute("w:bottom").as_int(1440)) /
+           20.0;
 }
 
 // The page's estimate of paragraph heights is rough: this much of its room is never handed out.

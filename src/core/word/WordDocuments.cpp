@@ -5,8 +5,8 @@
 #include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
-#include "text/DateText.h"
 #include "sheet/FormSheet.h"
+#include "text/DateText.h"
 #include "word/DocxDocument.h"
 
 #include <QDir>
@@ -42,8 +42,8 @@ const WordDocumentSpec &SpecOf(WordDocumentKind kind)
          u"创建干部任免审批表"_s, u"干部任免审批表"_s},
         {WordDocumentKind::Submission, u"CBB"_s, u"_干部任免呈报表.docx"_s, u"干部任免呈报表文档(*.docx)"_s,
          u"创建干部任免呈报表"_s, u"干部任免呈报表"_s},
-        {WordDocumentKind::Review, u"BEF"_s, u"_干部任前资格审查表.docx"_s, u"干部任前资格审查表文档(*.docx)"_s,
-         u"创建干部任前资格审查表"_s, u"干部任前资格审查表"_s},
+        {WordDocumentKind::Review, u"BEF"_s, u"_干部任前资格审查表.docx"_s,
+         u"干部任前资格审查表文档(*.docx)"_s, u"创建干部任前资格审查表"_s, u"干部任前资格审查表"_s},
     };
     return specs[int(kind)];
 }
@@ -73,7 +73,8 @@ DocumentFill ApprovalFill(const FormSheet &sheet, QDate reference, QDate today)
         const QString n = QString::number(row + 1);
         fill.placeholders.append({u'A' + n, sheet.text(FamilyCell(FamRel, row))});
         fill.placeholders.append({u'B' + n, SpacedName(sheet.text(FamilyCell(FamName, row)))});
-        fill.placeholders.append({u'C' + n, AgeText(sheet.text(FamilyCell(FamBirth, row)), reference, today)});
+        fill.placeholders.append(
+            {u'C' + n, AgeText(sheet.text(FamilyCell(FamBirth, row)), reference, today)});
         fill.placeholders.append({u'D' + n, sheet.text(FamilyCell(FamPolit, row))});
         fill.placeholders.append({u'E' + n, sheet.text(FamilyCell(FamWork, row))});
     }
@@ -180,7 +181,8 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
 
 QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec)
 {
-    return u"%1同志的%2超过两页：简历太长，最小字号也放不下。"_s.arg(Trimmed(sheet, FieldKey::Name), spec.title);
+    return u"%1同志的%2超过两页：简历太长，最小字号也放不下。"_s.arg(Trimmed(sheet, FieldKey::Name),
+                                                                     spec.title);
 }
 
 QString ResumeEntries(const QString &resume)
@@ -196,7 +198,8 @@ QString ResumeEntries(const QString &resume)
         while (text < line.size() && line.at(text).isSpace())
             ++text;
         // A year that begins a sentence ("2001年…") is no period.
-        const bool entry = text > period || line.left(period).contains(u'-') || line.left(period).contains(u'.');
+        const bool entry =
+            text > period || line.left(period).contains(u'-') || line.left(period).contains(u'.');
         if (entry && text > 0 && text < line.size())
             line = line.left(period) + u'\t' + line.mid(text);
     }

@@ -70,8 +70,8 @@ QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec);
 QString ResumeEntries(const QString &resume);
 
 // Fills the template in memory and writes it to `path` at once; the photo goes in when the fill asks
-// for it and it is not null. False, with why in `failure`, when the document cannot be made; the file at `path`
-// is then left as it was. `pagesAdded` tells whether the resume was too long for the pages of the
+// for it and it is not null. False, with why in `failure`, when the document cannot be made; the file at
+// `path` is then left as it was. `pagesAdded` tells whether the resume was too long for the pages of the
 // template even at the smallest size, so that the document has more pages than the form.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
                           const QImage &photo, Failure &failure, bool *pagesAdded = nullptr);

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The UI face, best first: the one the dependency script installs, then what a desktop may have.
-const QStringList UiFontFamilies = {u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s, u"Droid Sans Fallback"_s};
+const QStringList UiFontFamilies = {u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s,
+                                    u"Droid Sans Fallback"_s};
 
 } // namespace
 

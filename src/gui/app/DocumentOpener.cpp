@@ -5,7 +5,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-DocumentOpener::DocumentOpener(QString launcher, QObject *parent) : QObject(parent), m_launcher(std::move(launcher))
+DocumentOpener::DocumentOpener(QString launcher, QObject *parent)
+    : QObject(parent), m_launcher(std::move(launcher))
 {
 }
 
@@ -23,11 +24,12 @@ void DocumentOpener::open(const QString &path)
     auto *process = new QProcess;
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || exitCode != 0)
-            Q_EMIT notOpened(path);
-        process->deleteLater();
-    });
+    connect(process, &QProcess::finished, this,
+            [this, process, path](int exitCode, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || exitCode != 0)
+                    Q_EMIT notOpened(path);
+                process->deleteLater();
+            });
     connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             Q_EMIT notOpened(path);

@@ -1,6 +1,7 @@
 #include "app/FilteredNameModel.h"
 
-FilteredNameModel::FilteredNameModel(PinyinKeys &keys, QObject *parent) : QAbstractListModel(parent), m_keys(keys)
+FilteredNameModel::FilteredNameModel(PinyinKeys &keys, QObject *parent)
+    : QAbstractListModel(parent), m_keys(keys)
 {
 }
 

@@ -30,8 +30,8 @@ QString BaseName(const QString &path)
 } // namespace
 
 FormChooserDialog::FormChooserDialog(PinyinKeys &keys, QWidget *parent)
-    : QDialog(parent), m_filter(new QLineEdit(this)), m_list(new QListView(this)),
-      m_count(new QLabel(this)), m_model(new FilteredNameModel(keys, this))
+    : QDialog(parent), m_filter(new QLineEdit(this)), m_list(new QListView(this)), m_count(new QLabel(this)),
+      m_model(new FilteredNameModel(keys, this))
 {
     setWindowTitle(u"选择任免表"_s);
     // Never taller than the screen, also when it is scaled up.
@@ -53,8 +53,10 @@ FormChooserDialog::FormChooserDialog(PinyinKeys &keys, QWidget *parent)
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true); // 100,000 rows are not measured one by one
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { chooseRow(index.row()); });
-    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex &index) { chooseRow(index.row()); });
+    connect(m_list, &QListView::activated, this,
+            [this](const QModelIndex &index) { chooseRow(index.row()); });
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex &index) { chooseRow(index.row()); });
 
     auto *open = new QPushButton(u"打开"_s, this);
     auto *cancel = new QPushButton(u"取消"_s, this);

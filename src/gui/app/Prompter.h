@@ -21,7 +21,8 @@ public:
 
     // A modal message box; answers the button chosen.
     virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption,
-                                                const QString &text, QMessageBox::StandardButtons buttons) = 0;
+                                                const QString &text,
+                                                QMessageBox::StandardButtons buttons) = 0;
     // A question whose answers are the program's own (`answers`, in the order of their buttons);
     // answers the index of the one chosen, -1 when the box is closed without one.
     virtual int choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
@@ -42,7 +43,7 @@ public:
                          const QString &folder) = 0;
     // Prints the forms, asking with the print dialog first when `askFirst`.
     virtual PrintOutcome print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-                       bool askFirst) = 0;
+                               bool askFirst) = 0;
     // Opens a finished document with the desktop's application for it; when none opens it, says where
     // the document is.
     virtual void openDocument(const QString &path) = 0;

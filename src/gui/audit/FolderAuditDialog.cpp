@@ -96,7 +96,8 @@ std::optional<FindingLocation> AuditFormFolder(const QStringList &formFiles, QDa
     }
     QStringList leftOut;
     FormProgress progress(parent, u"正在审核任免表……"_s, formFiles.size());
-    QList<FormAudit> audits = AuditFormFiles(formFiles, cutoff, &leftOut, [&progress] { return progress.step(); });
+    QList<FormAudit> audits =
+        AuditFormFiles(formFiles, cutoff, &leftOut, [&progress] { return progress.step(); });
     if (progress.cancelled())
         return {};
     ReportLeftOutForms(leftOut, prompter, parent);

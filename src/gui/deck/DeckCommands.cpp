@@ -6,15 +6,14 @@
 #include "app/FormFolder.h"
 #include "app/FormProgress.h"
 #include "app/MessageTexts.h"
-#include "app/SafeFile.h"
 #include "app/Prompter.h"
+#include "app/SafeFile.h"
 #include "deck/BasicSummary.h"
 #include "deck/CheckReport.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "rules/Ages.h"
 #include "text/DateText.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +25,9 @@ void DeckCommands::writeCheckReport()
     FormProgress progress(m_editor.dialogParent(), u"正在核对……"_s, chosen->names.size());
     const QDate today = m_editor.clock().today();
     QStringList leftOut;
-    const ContentCheckReport checked =
-        BuildContentCheckReport(chosen->folder, chosen->names, AgeCutoffAsDate(m_editor.ageCutoffDate(), today),
-                                today, &leftOut, [&progress] { return progress.step(); });
+    const ContentCheckReport checked = BuildContentCheckReport(
+        chosen->folder, chosen->names, AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today, &leftOut,
+        [&progress] { return progress.step(); });
     const QByteArray &report = checked.text;
     // As if each form had been loaded in turn: the editor is left with the last one read.
     if (!checked.lastForm.isEmpty()) {
@@ -67,8 +66,8 @@ void DeckCommands::buildCommitteeDeck()
     QStringList leftOut;
     QList<UnreadableMaterial> unreadableMaterials;
     Failure failure;
-    const bool made = BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials, failure,
-                                         [&progress] { return progress.step(); });
+    const bool made = BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials,
+                                         failure, [&progress] { return progress.step(); });
     m_editor.showLoadedForm();
     if (progress.cancelled())
         return;

@@ -20,7 +20,8 @@ QString SaveListTable(const ListTable &table, const QString &fileName, Prompter 
     if (!ConfirmReplace(prompter, parent, {path}))
         return {};
     if (Failure failure; !WriteListFile(table, path, failure)) {
-        prompter.message(parent, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
+        prompter.message(parent, Prompter::Icon::Warning, WarningCaption, FailureText(failure),
+                         QMessageBox::Ok);
         return {};
     }
     prompter.openDocument(path);

@@ -2,8 +2,8 @@
 
 #include "app/FilteredNameModel.h"
 #include "app/Prompter.h"
-#include "text/DateText.h"
 #include "sheet/SheetView.h"
+#include "text/DateText.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -80,10 +80,10 @@ constexpr int CheckRoom = 40; // the check box and the item's margins beside the
 
 FormListDialog::FormListDialog(PinyinKeys &keys, QWidget *parent)
     : QDialog(parent), filterEdit(new QLineEdit(this)), formList(new QListView(this)),
-      selectionEdit(new QPlainTextEdit(this)),
-      okButton(new QPushButton(u"确定"_s, this)), cancelButton(new QPushButton(u"取消"_s, this)),
-      selectAllButton(new QPushButton(u"全选"_s, this)), selectNoneButton(new QPushButton(u"全不选"_s, this)),
-      hintText(new QPlainTextEdit(this)), m_names(new FormNameChecks(keys, this))
+      selectionEdit(new QPlainTextEdit(this)), okButton(new QPushButton(u"确定"_s, this)),
+      cancelButton(new QPushButton(u"取消"_s, this)), selectAllButton(new QPushButton(u"全选"_s, this)),
+      selectNoneButton(new QPushButton(u"全不选"_s, this)), hintText(new QPlainTextEdit(this)),
+      m_names(new FormNameChecks(keys, this))
 {
     setWindowTitle(u"选择需要打印的任免表"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -157,7 +157,8 @@ void FormListDialog::setNames(const QStringList &names)
     keyed.reserve(size_t(names.size()));
     for (const QString &name : names)
         keyed.emplace_back(collator.sortKey(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     QStringList sorted;
     sorted.reserve(names.size());
     for (auto &entry : keyed)
@@ -270,8 +271,9 @@ bool FormListDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter, const QStringList &formFiles,
-                                           const QString &caption, bool showHint)
+std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter,
+                                           const QStringList &formFiles, const QString &caption,
+                                           bool showHint)
 {
     if (formFiles.isEmpty())
         return {};

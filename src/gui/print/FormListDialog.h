@@ -36,9 +36,9 @@ public:
     QLineEdit *filterEdit; // shows only the names that match by name, pinyin or initials
     QListView *formList;   // its check marks are a visual aid: the selection decides
     QPlainTextEdit *selectionEdit;
-    QPushButton *okButton; // 确定
-    QPushButton *cancelButton; // 取消
-    QPushButton *selectAllButton; // 全选
+    QPushButton *okButton;         // 确定
+    QPushButton *cancelButton;     // 取消
+    QPushButton *selectAllButton;  // 全选
     QPushButton *selectNoneButton; // 全不选
 
     void clearSelection();
@@ -58,5 +58,6 @@ private:
 
 // Lets the user choose forms from `formFiles` (full paths) in the dialog; nothing when the list is
 // empty, the selection ends up empty or the dialog is cancelled.
-std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter, const QStringList &formFiles,
-                                           const QString &caption, bool showHint);
+std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter,
+                                           const QStringList &formFiles, const QString &caption,
+                                           bool showHint);

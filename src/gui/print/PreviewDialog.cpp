@@ -17,8 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName, const QString &folder,
-                             Prompter &prompter, QWidget *parent)
+PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName,
+                             const QString &folder, Prompter &prompter, QWidget *parent)
     : QDialog(parent), m_forms(forms), m_documentName(documentName), m_folder(folder), m_prompter(prompter),
       m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
@@ -144,7 +144,8 @@ void PreviewDialog::exportImages()
         for (int page = 0; page < PageCountOf(form); ++page, ++number) {
             const QString &file = files[number];
             SafeFile image(file);
-            if (!image.open() || !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||
+            if (!image.open() ||
+                !RenderFormPage(form, page, 150).save(&image, suffix.toLatin1().constData()) ||
                 !image.commit()) {
                 m_prompter.message(this, Prompter::Icon::Warning, u"警告"_s,
                                    FailureText(WriteFailure(Failure::WriteFile, file, image.errorString())),

@@ -22,7 +22,8 @@ void PrintCommands::previewForm()
     const PrintedForm printed = BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today());
     const QString current = TrimText(form.currentFormFile());
     const QString folder = current.isEmpty() ? m_editor.storageFolder() : QFileInfo(current).absolutePath();
-    m_editor.prompter().preview(m_editor.dialogParent(), {printed}, form.sheet().text(FieldKey::Name), folder);
+    m_editor.prompter().preview(m_editor.dialogParent(), {printed}, form.sheet().text(FieldKey::Name),
+                                folder);
 }
 
 void PrintCommands::printCurrentForm()
@@ -32,13 +33,14 @@ void PrintCommands::printCurrentForm()
     FormDocument &form = m_editor.form();
     const PrintedForm printed = BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today());
     Prompter &prompter = m_editor.prompter();
-    const PrintOutcome outcome =
-        prompter.print(m_editor.dialogParent(), {printed}, form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
+    const PrintOutcome outcome = prompter.print(m_editor.dialogParent(), {printed},
+                                                form.sheet().text(FieldKey::Name), !m_printWithoutDialog);
     if (outcome == PrintOutcome::Printed)
         m_editor.showStatus(u"任免表已送往打印机。"_s);
     const QString failure = PrintFailureText(outcome);
     if (!failure.isEmpty())
-        prompter.message(m_editor.dialogParent(), Prompter::Icon::Warning, WarningCaption, failure, QMessageBox::Ok);
+        prompter.message(m_editor.dialogParent(), Prompter::Icon::Warning, WarningCaption, failure,
+                         QMessageBox::Ok);
 }
 
 void PrintCommands::batchPrint()

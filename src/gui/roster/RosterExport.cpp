@@ -28,7 +28,8 @@ void ExportRoster(FormListDialog &dialog, Prompter &prompter, QWidget *parent, c
         files.append(FormFileNamed(chosen->folder, name));
     QStringList leftOut;
     FormProgress progress(parent, u"正在读取任免表……"_s, files.size());
-    const ListTable roster = BuildRoster(files, cutoff, today, &leftOut, [&progress] { return progress.step(); });
+    const ListTable roster =
+        BuildRoster(files, cutoff, today, &leftOut, [&progress] { return progress.step(); });
     if (progress.cancelled())
         return;
     if (!roster.rows.isEmpty())

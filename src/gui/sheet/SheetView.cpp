@@ -206,7 +206,8 @@ void DrawLabel(QPainter &painter, const QRect &rect, const QString &text)
         if (excess > 0 && line.size() > 1)
             lineFont.setLetterSpacing(QFont::AbsoluteSpacing, -double(excess) / double(line.size() - 1));
         painter.setFont(lineFont);
-        painter.drawText(QRect(rect.left() - rect.width(), y, rect.width() * 3, lineHeight), Qt::AlignCenter, line);
+        painter.drawText(QRect(rect.left() - rect.width(), y, rect.width() * 3, lineHeight), Qt::AlignCenter,
+                         line);
         y += lineHeight;
     }
     painter.setFont(font);
@@ -311,8 +312,8 @@ void SheetView::moveFamilyRow(int direction)
     const int last = FamilyFirstRow + FamilyRowCount - 1;
     if (row < first || row > last || other < first || other > last)
         return;
-    for (FieldKey column : {FieldKey::FamRel, FieldKey::FamName, FieldKey::FamBirth, FieldKey::FamPolit,
-                            FieldKey::FamWork}) {
+    for (FieldKey column :
+         {FieldKey::FamRel, FieldKey::FamName, FieldKey::FamBirth, FieldKey::FamPolit, FieldKey::FamWork}) {
         const CellRef here{CellOf(column).col, row};
         const CellRef there{CellOf(column).col, other};
         const QString text = m_sheet.text(here);
@@ -349,7 +350,8 @@ void SheetView::openEditor()
     if (m_editor && m_editor != editor)
         m_editor->hide();
     const auto frameArea = [this](CellRef framed) {
-        return cellRect(framed).adjusted(-CurrentFrameWidth, -CurrentFrameWidth, CurrentFrameWidth, CurrentFrameWidth);
+        return cellRect(framed).adjusted(-CurrentFrameWidth, -CurrentFrameWidth, CurrentFrameWidth,
+                                         CurrentFrameWidth);
     };
     if (IsInSheet(m_editing))
         viewport()->update(frameArea(m_editing));
@@ -471,7 +473,7 @@ void SheetView::paintEvent(QPaintEvent *event)
                 target.moveCenter(rect.center());
                 painter.drawImage(target, photo);
             }
-            const QString text = look.role == Role::Label ? look.text.toString()
+            const QString text = look.role == Role::Label   ? look.text.toString()
                                  : look.role == Role::Input ? m_sheet.text(cell)
                                                             : QString();
             const QRect textRect = rect.adjusted(TextInset, TextInset, -TextInset, -TextInset);
@@ -495,7 +497,8 @@ void SheetView::paintEvent(QPaintEvent *event)
     painter.setBrush(CutTextMark);
     for (const QRect &rect : std::as_const(cutCells)) {
         const QPointF corner = QRectF(rect).topRight() + QPointF(0, 1);
-        painter.drawPolygon(QPolygonF({corner - QPointF(CutTextMarkSize, 0), corner, corner + QPointF(0, CutTextMarkSize)}));
+        painter.drawPolygon(
+            QPolygonF({corner - QPointF(CutTextMarkSize, 0), corner, corner + QPointF(0, CutTextMarkSize)}));
     }
     painter.restore();
     if (IsInSheet(m_editing)) {
@@ -623,8 +626,8 @@ void SheetView::moveVertically(int direction)
 {
     const CellRef from = m_sheet.currentCell();
     const MergedArea area = ExtentOf(from);
-    for (int row = direction < 0 ? area.firstRow - 1 : area.lastRow + 1; row >= FirstFormRow && row < RowCount;
-         row += direction) {
+    for (int row = direction < 0 ? area.firstRow - 1 : area.lastRow + 1;
+         row >= FirstFormRow && row < RowCount; row += direction) {
         const CellRef cell = AnchorOf({from.col, row});
         if (cell != from && !IsLocked(cell)) {
             m_sheet.setCurrentCell(cell);

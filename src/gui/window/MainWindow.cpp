@@ -4,26 +4,26 @@
 #include "app/FailureText.h"
 #include "app/FormChooserDialog.h"
 #include "app/FormFolder.h"
-#include "app/NativeNames.h"
-#include "app/TemporaryFiles.h"
 #include "app/MessageTexts.h"
+#include "app/NativeNames.h"
 #include "app/ProgramIcons.h"
 #include "app/Prompter.h"
 #include "app/SettingsStore.h"
+#include "app/TemporaryFiles.h"
 #include "audit/AuditPanel.h"
 #include "audit/FolderAuditDialog.h"
 #include "formfile/FormRecord.h"
+#include "listing/SheetExport.h"
 #include "print/FormListDialog.h"
 #include "roster/RosterExport.h"
 #include "rules/AgeCutoffDialog.h"
 #include "rules/Ages.h"
-#include "text/DateText.h"
 #include "rules/FormChecks.h"
-#include "text/GbkText.h"
 #include "rules/ResumeAlignment.h"
 #include "rules/StandardPhrases.h"
-#include "listing/SheetExport.h"
 #include "sheet/SheetView.h"
+#include "text/DateText.h"
+#include "text/GbkText.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -32,8 +32,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -120,8 +120,8 @@ QString PictureFilter()
 
 MainWindow::MainWindow(const EditorEnvironment &environment, QWidget *parent)
     : QMainWindow(parent), m_settings(environment.settings), m_prompter(environment.prompter),
-      m_clock(environment.clock), m_programFolder(environment.programFolder), m_arguments(environment.arguments),
-      m_sheetView(new SheetView(m_form.sheet(), this))
+      m_clock(environment.clock), m_programFolder(environment.programFolder),
+      m_arguments(environment.arguments), m_sheetView(new SheetView(m_form.sheet(), this))
 {
     setWindowTitle(u"Velmora"_s);
 
@@ -162,7 +162,7 @@ void MainWindow::placeOnScreen()
     // the room its options need.
     constexpr int DesignWidth = 1115;
     constexpr int OuterHeight = 761;
-    constexpr int FrameAllowance = 8;      // the frame's real size is known only once it is shown
+    constexpr int FrameAllowance = 8; // the frame's real size is known only once it is shown
     constexpr int TitleBarAllowance = 38;
     constexpr int DesignMargin = 81;
     constexpr int DesignSheetWidth = 776;
@@ -182,7 +182,7 @@ void MainWindow::placeOnScreen()
 }
 
 QAction *MainWindow::addCommand(QWidget *menu, const QString &name, const QString &caption,
-                              const std::function<void()> &command)
+                                const std::function<void()> &command)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
@@ -202,24 +202,32 @@ void MainWindow::buildMenus()
     addCommand(file, u"new"_s, u"新建任免表"_s, [this] { newForm(); })->setShortcut(QKeySequence::New);
     addCommand(file, u"open"_s, u"任免表调入"_s, [this] { openForm(); })->setShortcut(QKeySequence::Open);
     file->addSeparator();
-    addCommand(file, u"fillAssessment"_s, u"年度考核情况（近两年称职）"_s, [this] { fillAssessmentSentence(); });
+    addCommand(file, u"fillAssessment"_s, u"年度考核情况（近两年称职）"_s,
+               [this] { fillAssessmentSentence(); });
     addCommand(file, u"fillReason"_s, u"任免理由（工作需要）"_s, [this] { fillReasonSentence(); });
     file->addSeparator();
     addCommand(file, u"alignResume"_s, u"简历内容对齐"_s, [this] { alignResume(); });
-    addCommand(file, u"checkReport"_s, u"PPT基本内容部分检对"_s, [this] { writeCheckReport(); })->setVisible(false);
-    m_deckItem = addCommand(file, u"committeeDeck"_s, u"基本情况概括（For PPT）"_s, [this] { buildCommitteeDeck(); });
+    addCommand(file, u"checkReport"_s, u"PPT基本内容部分检对"_s, [this] {
+        writeCheckReport();
+    })->setVisible(false);
+    m_deckItem =
+        addCommand(file, u"committeeDeck"_s, u"基本情况概括（For PPT）"_s, [this] { buildCommitteeDeck(); });
     file->addSeparator();
-    m_ageCutoffItem = addCommand(file, u"ageCutoffDate"_s, u"年龄计算截止日期"_s, [this] { chooseAgeCutoffDate(); });
+    m_ageCutoffItem =
+        addCommand(file, u"ageCutoffDate"_s, u"年龄计算截止日期"_s, [this] { chooseAgeCutoffDate(); });
     addCommand(file, u"photoItem"_s, u"照片选取"_s, {})->setVisible(false);
     file->addSeparator()->setVisible(false);
     addCommand(file, u"save"_s, u"保存任免表"_s, [this] { saveForm(); })->setShortcut(QKeySequence::Save);
     addCommand(file, u"saveAs"_s, u"任免表另存为"_s, [this] { saveFormAs(); });
-    addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] { exportWorkbook(); })->setVisible(false);
+    addCommand(file, u"export"_s, u"当前页面保存为Excel文档"_s, [this] {
+        exportWorkbook();
+    })->setVisible(false);
     file->addSeparator();
     addCommand(file, u"approvalDocument"_s, u"任免表Word版(DOC文档)"_s, [this] { writeApprovalDocument(); });
     file->addSeparator();
-    addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] { printCurrentForm(); })
-        ->setShortcut(QKeySequence::Print);
+    addCommand(file, u"printForm"_s, u"打印当前任免表"_s, [this] {
+        printCurrentForm();
+    })->setShortcut(QKeySequence::Print);
     addCommand(file, u"batchPrint"_s, u"批量打印任免表"_s, [this] { batchPrint(); });
     file->addSeparator();
     // The roster and the audit take the forms and the date they need; the form on screen stays as it is.
@@ -271,14 +279,16 @@ void MainWindow::buildToolBar()
     bar->addSeparator();
     button(u"photoButton"_s, u"选取照片"_s, u"photo"_s, [this] { choosePhoto(); });
     bar->addSeparator();
-    button(u"submissionReportButton"_s, u"任免呈报表"_s, u"submission-report"_s, [this] { writeSubmissionReport(); });
+    button(u"submissionReportButton"_s, u"任免呈报表"_s, u"submission-report"_s,
+           [this] { writeSubmissionReport(); });
     button(u"qualificationReviewButton"_s, u"任前资格审查表"_s, u"qualification-review"_s,
            [this] { writeQualificationReview(); });
     bar->addSeparator();
     button(u"saveAsButton"_s, u"另存为"_s, u"save-as"_s, [this] { saveFormAs(); });
     button(u"saveButton"_s, u"  保存  "_s, u"save"_s, [this] { saveForm(); });
     bar->addSeparator();
-    m_batchPrintButton = button(u"batchPrintButton"_s, u"批量打印"_s, u"batch-print"_s, [this] { batchPrint(); });
+    m_batchPrintButton =
+        button(u"batchPrintButton"_s, u"批量打印"_s, u"batch-print"_s, [this] { batchPrint(); });
     button(u"previewButton"_s, u"任免表预览"_s, u"preview"_s, [this] { previewForm(); });
     bar->addSeparator();
     button(u"quitButton"_s, u" 退出 "_s, u"quit"_s, [this] { close(); });
@@ -341,7 +351,8 @@ QWidget *MainWindow::buildSidePanel()
     scroller->setWidget(page);
     // As wide as the options need, whatever the usage text's wrapping would ask for.
     scroller->setMinimumWidth(group->minimumSizeHint().width() + layout->contentsMargins().left() +
-                              layout->contentsMargins().right() + scroller->verticalScrollBar()->sizeHint().width());
+                              layout->contentsMargins().right() +
+                              scroller->verticalScrollBar()->sizeHint().width());
     return tabs;
 }
 
@@ -374,7 +385,8 @@ void MainWindow::refreshCaption()
     // A form never saved nor loaded is untitled; the caption names the person, the taskbar the file.
     const QString &file = m_form.currentFormFile();
     const QString untitled = u"未命名"_s;
-    setWindowTitle(u"Velmora-->>"_s + (file.isEmpty() ? untitled : TrimText(m_form.sheet().text(FieldKey::Name))));
+    setWindowTitle(u"Velmora-->>"_s +
+                   (file.isEmpty() ? untitled : TrimText(m_form.sheet().text(FieldKey::Name))));
     setWindowIconText(file.isEmpty() ? untitled : TitleFor(file));
 }
 
@@ -456,9 +468,10 @@ MainWindow::DiskChange MainWindow::askAboutDiskChange(const QString &path)
 {
     if (path != m_stampedFile || FileStamp::of(path) == m_diskStamp)
         return DiskChange::None;
-    const QString text = u"任免表文件在载入（或上次保存）之后已被其他程序修改：\n"_s + path +
-                         u"\n\n覆盖：用当前的内容替换磁盘上的版本；\n重新载入：放弃当前的修改，显示磁盘上的版本；\n"
-                         u"另存为：把当前的内容保存为另一个文件。"_s;
+    const QString text =
+        u"任免表文件在载入（或上次保存）之后已被其他程序修改：\n"_s + path +
+        u"\n\n覆盖：用当前的内容替换磁盘上的版本；\n重新载入：放弃当前的修改，显示磁盘上的版本；\n"
+        u"另存为：把当前的内容保存为另一个文件。"_s;
     switch (m_prompter.choose(this, Prompter::Icon::Warning, WarningCaption, text,
                               {u"覆盖"_s, u"重新载入"_s, u"另存为"_s, u"取消"_s})) {
     case 0:
@@ -565,8 +578,8 @@ bool MainWindow::saveFormFile()
         return false;
     }
     if (target.isEmpty()) {
-        const QString proposed = WithTrailingSeparator(folder) +
-                                 TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
+        const QString proposed =
+            WithTrailingSeparator(folder) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
         target = m_prompter.saveFile(this, proposed, SaveFilter);
         if (target.isEmpty() || !confirmOverwrite(target) || !writeTo(target))
             return false;
@@ -613,7 +626,8 @@ bool MainWindow::saveFormAs()
         return false;
     const QString current = m_form.currentFormFile();
     const QString folder = current.isEmpty() ? storageFolder() : QFileInfo(current).absolutePath();
-    const QString proposed = WithTrailingSeparator(folder) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
+    const QString proposed =
+        WithTrailingSeparator(folder) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".lrm"_s;
     const QString target = m_prompter.saveFile(this, proposed, SaveFilter);
     if (target.isEmpty() || !confirmOverwrite(target))
         return false;
@@ -631,9 +645,9 @@ bool MainWindow::maybeSave()
 {
     if (!isModified())
         return true;
-    const auto answer = m_prompter.message(this, Prompter::Icon::Question, CheckCaption,
-                                           u"当前任免表已修改，是否保存？"_s,
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer =
+        m_prompter.message(this, Prompter::Icon::Question, CheckCaption, u"当前任免表已修改，是否保存？"_s,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     // The save lets the waiting command go on: it asks nothing more.
@@ -757,7 +771,7 @@ void MainWindow::loadFromFileMenu(QAction *item)
     // Taken before anything can rebuild the menu, which deletes the item.
     const QString path = item->data().toString();
     if (path.isEmpty())
-        return; // the chooser's item, which runs its own command
+        return;                                  // the chooser's item, which runs its own command
     item->setChecked(path == m_checkedFormFile); // the click has already toggled it
     openFolderForm(path);
 }
@@ -832,8 +846,8 @@ void MainWindow::chooseAgeCutoffDate()
             return;
         }
         m_prompter.message(this, Prompter::Icon::Information, u"确定计算年龄截止日期"_s,
-                           u"请确定计算年龄截止日期在"_s + IsoDateText(lower) + u" 与 "_s + IsoDateText(upper) +
-                               u" 之间! "_s,
+                           u"请确定计算年龄截止日期在"_s + IsoDateText(lower) + u" 与 "_s +
+                               IsoDateText(upper) + u" 之间! "_s,
                            QMessageBox::Ok);
     }
 }
@@ -858,12 +872,14 @@ void MainWindow::fillAssessmentSentence()
 void MainWindow::exportWorkbook()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString proposed = WithTrailingSeparator(desktop) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".xlsx"_s;
+    const QString proposed =
+        WithTrailingSeparator(desktop) + TrimText(m_form.sheet().text(FieldKey::Name)) + u".xlsx"_s;
     const QString target = m_prompter.saveFile(this, proposed, WorkbookFilter);
     if (target.isEmpty() || !ConfirmReplace(m_prompter, this, {target}))
         return;
     if (Failure failure; !ExportSheetWorkbook(m_form.sheet(), target, failure))
-        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, FailureText(failure), QMessageBox::Ok);
+        m_prompter.message(this, Prompter::Icon::Warning, WarningCaption, FailureText(failure),
+                           QMessageBox::Ok);
 }
 
 void MainWindow::showAbout()

@@ -149,9 +149,9 @@ private:
     QStringList m_arguments;
     FormDocument m_form;
     SheetView *m_sheetView;
-    QWidget *m_margin = nullptr;    // the white band left of the sheet
-    QWidget *m_sidePanel = nullptr; // the usage tab
-    AgeCutoffDialog *m_ageDialog = nullptr;       // made on first use
+    QWidget *m_margin = nullptr;            // the white band left of the sheet
+    QWidget *m_sidePanel = nullptr;         // the usage tab
+    AgeCutoffDialog *m_ageDialog = nullptr; // made on first use
     FormListDialog *m_formListDialog = nullptr;
     FormChooserDialog *m_formChooser = nullptr;
     PinyinKeys m_pinyinKeys; // kept for the run: the names' keys are worked out once
@@ -160,10 +160,10 @@ private:
     // start does not wait for the listing and collation of a large folder.
     QString m_listedFolder;
     mutable std::optional<QStringList> m_formFiles;
-    QString m_checkedFormFile;   // the form last loaded from the file menu
+    QString m_checkedFormFile;    // the form last loaded from the file menu
     bool m_fileMenuStale = false; // the menu's items are made again when it opens
     QAction *m_ageCutoffItem = nullptr;
-    QAction *m_deckItem = nullptr;       // "基本情况概括（For PPT）"
+    QAction *m_deckItem = nullptr; // "基本情况概括（For PPT）"
     QAction *m_batchPrintButton = nullptr;
     QMap<PrintOption, QCheckBox *> m_options;
     QLabel *m_ageCutoffLabel = nullptr;
@@ -171,9 +171,9 @@ private:
     QString m_ageCutoffDate;
     bool m_shown = false;
     std::optional<QStringList> m_startMessages; // the warnings of the start's load, while it runs
-    QString m_unchangedRecord; // the record as loaded or last saved
+    QString m_unchangedRecord;                  // the record as loaded or last saved
     bool m_photoChanged = false;
-    QString m_stampedFile;  // the form file as loaded or last saved, and how it was on disk then
+    QString m_stampedFile; // the form file as loaded or last saved, and how it was on disk then
     FileStamp m_diskStamp;
     bool m_quitting = false;
     PrintCommands m_printCommands{*this};

@@ -44,7 +44,8 @@ void MakeChinese(QFileDialog &dialog)
 WidgetPrompter::WidgetPrompter()
 {
     QObject::connect(&m_opener, &DocumentOpener::notOpened, [this](const QString &path) {
-        message(QApplication::activeWindow(), Icon::Information, CheckCaption, NotOpenedText(path), QMessageBox::Ok);
+        message(QApplication::activeWindow(), Icon::Information, CheckCaption, NotOpenedText(path),
+                QMessageBox::Ok);
     });
 }
 
@@ -122,8 +123,8 @@ void WidgetPrompter::preview(QWidget *parent, const QList<PrintedForm> &forms, c
     dialog.exec();
 }
 
-PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms, const QString &documentName,
-                                   bool askFirst)
+PrintOutcome WidgetPrompter::print(QWidget *parent, const QList<PrintedForm> &forms,
+                                   const QString &documentName, bool askFirst)
 {
     return PrintForms(parent, forms, documentName, askFirst);
 }

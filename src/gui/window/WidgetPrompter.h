@@ -9,8 +9,8 @@ class WidgetPrompter final : public Prompter
 public:
     WidgetPrompter();
 
-    QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &caption,
+                                        const QString &text, QMessageBox::StandardButtons buttons) override;
     int choose(QWidget *parent, Icon icon, const QString &caption, const QString &text,
                const QStringList &answers) override;
     QString openFile(QWidget *parent, const QString &caption, const QString &folder,

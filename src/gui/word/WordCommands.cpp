@@ -69,7 +69,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
     if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &pagesAdded)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
-            prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure), QMessageBox::Ok);
+            prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure),
+                             QMessageBox::Ok);
         return;
     }
     if (kind == WordDocumentKind::Submission) {
@@ -77,8 +78,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         const QFileInfo written(path);
         const QString folder = QDir::toNativeSeparators(written.absolutePath());
         if (prompter.message(window, Prompter::Icon::Information, CheckCaption,
-                             u"干部任免呈报表已创建：%1\n所在文件夹：%2\n\n是否打开所在文件夹？"_s.arg(written.fileName(),
-                                                                                                 folder),
+                             u"干部任免呈报表已创建：%1\n所在文件夹：%2\n\n是否打开所在文件夹？"_s.arg(
+                                 written.fileName(), folder),
                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
             prompter.openDocument(written.absolutePath());
     } else {
