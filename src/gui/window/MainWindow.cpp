@@ -333,13 +333,13 @@ QWidget *MainWindow::buildSidePanel()
         {PrintOption::AlignResume, u"简历内容自动对齐"_s, u"alignResumeBox"_s},
         {PrintOption::AgesAtCutoff, u"使用设定的计算年龄截止日期"_s, u"agesAtCutoffBox"_s},
     };
-    for (const auto &[option, caption, objectName] : boxes) {
-        auto *box = new QCheckBox(caption, group);
-        box->setObjectName(objectName);
-        connect(box, &QCheckBox::clicked, this, [this, option](bool checked) {
+    for (const auto &shown : boxes) {
+        auto *box = new QCheckBox(shown.caption, group);
+        box->setObjectName(shown.objectName);
+        connect(box, &QCheckBox::clicked, this, [this, option = shown.option](bool checked) {
             m_settings.writeSetting(PrintOptionKey(option), checked ? u"1"_s : u"0"_s);
         });
-        m_options.insert(option, box);
+        m_options.insert(shown.option, box);
         options->addWidget(box);
     }
     m_ageCutoffLabel = new QLabel(group);
