@@ -139,7 +139,9 @@ QString CommandHelpText(const CommandSpec &command)
     for (const QString &name : command.options) {
         const QCommandLineOption option = CommandOption(name);
         const QString valueName = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
-        text += (u"  --"_s + name + valueName).leftJustified(24) + u' ' + option.description() + u'\n';
+        // An option's other names (--prn1 for --ages-at-cutoff) are named too.
+        const QString names = u"--"_s + option.names().join(u", --"_s);
+        text += (u"  "_s + names + valueName).leftJustified(28) + u' ' + option.description() + u'\n';
     }
     return text;
 }
