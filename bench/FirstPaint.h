@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace velmora {
+
 // Quits the application once the window it watches has painted: the end of a timed start-up.
 class FirstPaint : public QObject
 {
@@ -16,3 +18,5 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+} // namespace velmora

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])

@@ -30,6 +30,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

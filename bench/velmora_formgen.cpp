@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -34,6 +34,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

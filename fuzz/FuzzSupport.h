@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace velmora {
+
 // What the harnesses share: one application object for Qt's text and image code, and a scratch
 // file for readers that take a path.
 
@@ -39,3 +41,5 @@ inline QByteArray Bytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "material/DocText.h"
 
+using namespace velmora;
+
 // libgsf's leak on a damaged file is suppressed by its library's name, which only a stack unwound
 // from the tables shows (lsan.supp).
 extern "C" const char *__asan_default_options()

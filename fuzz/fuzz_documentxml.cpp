@@ -4,6 +4,8 @@
 
 #include "material/DocxText.h"
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     (void)ReadDocumentXmlParagraphs(Bytes(data, size));

@@ -3,6 +3,8 @@
 
 #include "material/DocxText.h"
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     (void)ReadDocxParagraphs(Bytes(data, size));

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = Bytes(data, size);

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = Bytes(data, size);

@@ -5,6 +5,8 @@
 #include "material/InvestigationMaterial.h"
 #include "material/MaterialFile.h"
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     StartQt();

@@ -3,6 +3,8 @@
 
 #include "photo/FormPhoto.h"
 
+using namespace velmora;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     StartQt();

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 // Entry names and their bytes, in the order they go into the zip.
@@ -138,3 +140,5 @@ inline bool WriteMaterialDocx(const QString &path, const QStringList &texts)
         body + "</w:body></w:document>";
     return WriteZip(path, {{"[Content_Types].xml", FormContentTypes()}, {"word/document.xml", document}});
 }
+
+} // namespace velmora

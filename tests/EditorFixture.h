@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 inline const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
@@ -71,3 +73,5 @@ struct Editor
     }
     void clickMenuItem(int index) { menuActions()[index]->trigger(); }
 };
+
+} // namespace velmora

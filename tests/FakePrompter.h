@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace velmora {
+
 // Answers the editor's questions from a script and records what was asked.
 class FakePrompter final : public Prompter
 {
@@ -87,3 +89,5 @@ public:
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };
+
+} // namespace velmora

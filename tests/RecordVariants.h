@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace velmora {
+
 // Form files as other programs and hands write them: the same form in other formatting, which a save
 // must give back whole, and files that a save could not give back whole.
 
@@ -106,3 +108,5 @@ inline QStringList FileFields(const QString &path)
 {
     return ParseRecord(ReadAll(path));
 }
+
+} // namespace velmora

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace velmora {
+
 // Small file helpers the test suites share.
 
 inline QByteArray ReadAll(const QString &path)
@@ -116,3 +118,5 @@ inline std::unique_ptr<FormDocument> LoadSample(const QString &name, const Clock
         return {};
     return form;
 }
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+using namespace velmora;
+
 class TestAuditPanel : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+using namespace velmora;
+
 namespace {
 
 Qt::CheckState CheckOf(const QModelIndex &index)

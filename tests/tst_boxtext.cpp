@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

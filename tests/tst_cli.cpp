@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+using namespace velmora;
+
 namespace {
 
 QString Output(const QString &program, const QStringList &arguments)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QtEndian>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 // The editor opens what it wrote with the desktop's launcher and hears when nothing opened it.

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 // The form's paragraphs with `count` of them from `at` on replaced by `with`.

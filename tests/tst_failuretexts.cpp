@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTranslator>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

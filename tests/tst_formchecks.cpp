@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(CellRef)

@@ -16,6 +16,8 @@
 
 #include <gif_lib.h>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

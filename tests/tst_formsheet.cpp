@@ -6,6 +6,8 @@
 #include <QTest>
 #include <numeric>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
 

@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 class TestGbkText : public QObject

@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+using namespace velmora;
+
 // Every document the tool writes for one form, read back as text and compared with the expected text
 // kept in tests/golden/, so a change to a template or to what fills it shows as a readable diff.
 // After an intended change, VELMORA_UPDATE_GOLDEN=1 rewrites the expected files from this run.

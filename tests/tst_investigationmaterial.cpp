@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+using namespace velmora;
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 const QColor Yellow(255, 255, 0);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::function<bool(const QString &)>)

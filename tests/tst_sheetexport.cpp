@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

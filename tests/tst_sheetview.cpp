@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(CellRef)

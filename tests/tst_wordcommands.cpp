@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 QString DocumentText(const QString &path)

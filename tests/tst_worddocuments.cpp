@@ -25,6 +25,8 @@
 #include <unistd.h>
 #endif
 
+using namespace velmora;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+using namespace velmora;
+
 int main(int argc, char *argv[])
 {
     // --version and --help are answered before the application starts, so they work without a display;

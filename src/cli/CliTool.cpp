@@ -24,6 +24,8 @@
 #include <QSet>
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -557,3 +559,5 @@ int CliTool::wrote(const QString &what, const QStringList &leftOut)
     m_err << u"velmora-cli: "_s << tr("left out: %1").arg(leftOut.join(u", "_s)) << u'\n';
     return FileError;
 }
+
+} // namespace velmora

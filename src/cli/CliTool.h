@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace velmora {
+
 class Clock;
 struct CommandOptions;
 class FormDocument;
@@ -51,3 +53,5 @@ private:
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.
 QString FormAsJson(const FormSheet &sheet, bool hasPhoto);
+
+} // namespace velmora

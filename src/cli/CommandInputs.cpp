@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QStringList FormInputs(const QStringList &forms)
@@ -55,3 +57,5 @@ bool OutputRefused(QTextStream &err, const QString &output, const QStringList &i
             << u'\n';
     return !reason.isEmpty();
 }
+
+} // namespace velmora

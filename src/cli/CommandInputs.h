@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace velmora {
+
 // The files a command reads, so that its output never replaces one of them.
 
 // The form files and the photo files beside them, for the commands that read photos (the photos'
@@ -16,3 +18,5 @@ QStringList MaterialInputs(const QString &folder, const QStringList &lines);
 
 // Whether `output` is refused for a command that reads `inputs` (RefusedOutput); says why on `err`.
 bool OutputRefused(QTextStream &err, const QString &output, const QStringList &inputs);
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // A command's options and arguments as its parser read them.
 struct CommandOptions
 {
@@ -21,3 +23,5 @@ struct CommandOptions
 // The options of a command that works on selection lines (--cutoff, --folder, --out); blank lines are
 // dropped as the selection dialog drops them, and the folder, the output and a line are required.
 CommandOptions ParseSelectionCommand(CommandOptions options, const QString &command);
+
+} // namespace velmora

@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -223,3 +225,5 @@ int CliTool::roster(const CommandOptions &parsed)
     }
     return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(writer.rowCount())), leftOut);
 }
+
+} // namespace velmora

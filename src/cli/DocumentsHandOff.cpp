@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,3 +43,5 @@ int CliTool::writeDocument(const QString &, const CommandOptions &, const QStrin
           << QString::fromLocal8Bit(std::strerror(errno)) << u")\n"_s;
     return FileError;
 }
+
+} // namespace velmora

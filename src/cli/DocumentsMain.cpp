@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace velmora;
+
 namespace {
 
 QtMessageHandler StandardHandler = nullptr;

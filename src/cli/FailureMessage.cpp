@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -101,3 +103,5 @@ QString FailureMessage(const Failure &failure)
     return QCoreApplication::translate("CliTool", "%1 (%2)", "a failure and its cause")
         .arg(Heading(failure), cause);
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Whether the tool speaks Chinese (under a Chinese locale) rather than English, its messages' source.
 bool SpeaksChinese();
 
@@ -11,3 +13,5 @@ bool SpeaksChinese();
 // and why in parentheses. In English the system's or library's own detail follows the cause; in
 // Chinese it is left out, so that the message stays in one language.
 QString FailureMessage(const Failure &failure);
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <cstdio>
 
+namespace velmora {
+
 int RunCommandLine(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("velmora-cli"));
@@ -41,3 +43,5 @@ int RunCommandLine(int argc, char *argv[])
         arguments.append(DecodedPath(argv[i]));
     return tool.run(arguments);
 }
+
+} // namespace velmora

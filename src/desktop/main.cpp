@@ -2,6 +2,7 @@
 // first: the desktop entry, the .lrm type definition, and the icon as SVG and as PNG in each size
 // given after the folder. The build runs it for the package.
 
+#include "app/CoreResources.h"
 #include "app/FileTypeRegistration.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <cstdio>
+
+using namespace velmora;
 
 namespace {
 
@@ -68,7 +71,7 @@ bool WriteAll(const QDir &out, const QStringList &sizes)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    Q_INIT_RESOURCE(velmora);
+    RegisterCoreResources();
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: velmora-desktop-files FOLDER [SIZE...]\n");

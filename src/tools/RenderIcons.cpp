@@ -52,7 +52,7 @@ bool Render(const QString &argument, QList<Picture> &pictures)
 QByteArray Source(const QList<Picture> &pictures)
 {
     QByteArray source = "// Written by render-icons from the SVG icons in resources/icons.\n"
-                        "#include \"app/IconPictures.h\"\n\nnamespace {\n\n";
+                        "#include \"app/IconPictures.h\"\n\nnamespace velmora {\nnamespace {\n\n";
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         const QImage &image = pictures[i].image;
         source += "const unsigned int Pixels" + QByteArray::number(i) + "[] = {";
@@ -69,8 +69,8 @@ QByteArray Source(const QList<Picture> &pictures)
         source += "    {\"" + pictures[i].name.toUtf8() + "\", " + QByteArray::number(pictures[i].size) +
                   ", Pixels" + QByteArray::number(i) + "},\n";
     }
-    source +=
-        "};\n\n} // namespace\n\nstd::span<const IconPicture> IconPictures()\n{\n    return Pictures;\n}\n";
+    source += "};\n\n} // namespace\n\nstd::span<const IconPicture> IconPictures()\n{\n    return "
+              "Pictures;\n}\n\n} // namespace velmora\n";
     return source;
 }
 

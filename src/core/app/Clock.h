@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+namespace velmora {
+
 // Where "today" comes from. Commands take it from here so tests can fix the date.
 class Clock
 {
@@ -28,3 +30,5 @@ public:
 private:
     QDate m_date;
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+namespace velmora {
+
 namespace {
 
 // Less room than this on the disk is taken for a full disk.
@@ -34,3 +36,5 @@ Failure WriteFailure(Failure::Task task, const QString &path, const QString &det
 {
     return {task, WriteCause(path), path, detail};
 }
+
+} // namespace velmora

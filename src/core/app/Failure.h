@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Why reading or writing a file failed: what was being done, the file, the cause, and the system's or
 // library's own words for it. Every reader and writer of the core answers with one; each front end
 // turns it into its own message once, so no layer words it halfway.
@@ -50,3 +52,5 @@ struct Failure
 // that may not be written in, a folder or device in the file's place, a read-only file, a full disk, or
 // else a file held by another program.
 Failure WriteFailure(Failure::Task task, const QString &path, const QString &detail);
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "app/NativeNames.h"
 
+namespace velmora {
+
 FileStamp FileStamp::of(const QString &path)
 {
     const NativeFileInfo info(path);
@@ -14,3 +16,5 @@ FileStamp FileStamp::of(const QString &path)
     stamp.identity = info.identity();
     return stamp;
 }
+
+} // namespace velmora

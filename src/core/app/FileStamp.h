@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace velmora {
+
 // What tells whether a file changed on disk since it was looked at: its modification time, its size
 // and its identity (another program that saves by replacing the file gives a new one).
 struct FileStamp
@@ -16,3 +18,5 @@ struct FileStamp
     static FileStamp of(const QString &path);
     bool operator==(const FileStamp &) const = default;
 };
+
+} // namespace velmora

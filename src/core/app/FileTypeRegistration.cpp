@@ -1,5 +1,6 @@
 #include "app/FileTypeRegistration.h"
 
+#include "app/CoreResources.h"
 #include "app/UserFile.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+namespace velmora {
 
 using namespace Qt::StringLiterals;
 
@@ -207,7 +210,7 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome,
         svg = RemoveFile(iconFile);
     } else {
         // The icon lives in the static core library, whose resources are not registered on their own.
-        Q_INIT_RESOURCE(velmora);
+        RegisterCoreResources();
         QFile icon(u":/icons/velmora.svg"_s);
         if (!QDir::isAbsolutePath(executablePath) || !icon.open(QIODevice::ReadOnly))
             return false;
@@ -226,3 +229,5 @@ bool RegisterFileType(const QString &executablePath, const QString &dataHome,
     return mime != StoreOutcome::Failed && app != StoreOutcome::Failed && svg != StoreOutcome::Failed &&
            mimeRefreshed && appsRefreshed;
 }
+
+} // namespace velmora

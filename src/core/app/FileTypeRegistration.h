@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // The editor's application id: the name of its desktop entry and of its AppStream metadata. example.org
 // is reserved for examples, so the id claims no one's domain.
 inline const QString ApplicationId = QStringLiteral("org.example.Velmora");
@@ -43,3 +45,5 @@ QStringList SystemDataFolders();
 // editor; true when none is left.
 bool RegisterFileType(const QString &executablePath, const QString &dataHome = {},
                       const QStringList &systemFolders = SystemDataFolders());
+
+} // namespace velmora

@@ -1,5 +1,7 @@
 #include "app/FontAliases.h"
 
+#include "app/CoreResources.h"
+
 #include "app/UserFile.h"
 
 #include <QDir>
@@ -8,12 +10,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QByteArray FontAliases()
 {
     // The resources live in the static core library, which does not register them on its own.
-    Q_INIT_RESOURCE(velmora);
+    RegisterCoreResources();
     QFile file(u":/fontconfig/60-velmora-faces.conf"_s);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -39,3 +43,5 @@ bool InstallFontAliases(const QString &configHome, const QString &systemFile)
     return StoreIfChanged(home + u"/fontconfig/conf.d/60-velmora-faces.conf"_s, aliases) !=
            StoreOutcome::Failed;
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Where a system package installs the face aliases; with it in place no user copy is written.
 inline constexpr char SystemFontAliasesFile[] = "/usr/share/fontconfig/conf.avail/60-velmora-faces.conf";
 
@@ -18,3 +20,5 @@ QString AliasedFace(const QString &family);
 // are in place.
 bool InstallFontAliases(const QString &configHome = {},
                         const QString &systemFile = QString::fromLatin1(SystemFontAliasesFile));
+
+} // namespace velmora

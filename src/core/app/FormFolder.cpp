@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -202,3 +204,5 @@ QString FormFileNamed(const QString &folder, const QString &name)
     const QString found = FindFileInAnyCase(path);
     return found.isEmpty() ? path : found;
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // The separator that ends a folder path in the "path" setting.
 QChar FolderSeparator();
 // The folder with its trailing separator.
@@ -27,3 +29,5 @@ QString FormFileNamed(const QString &folder, const QString &name);
 // The form files named on a command line: a folder stands for its form files in the order above,
 // anything else for itself.
 QStringList FormFilesOf(const QStringList &paths);
+
+} // namespace velmora

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -358,3 +360,5 @@ QString NativeFileInfo::canonicalFilePath() const
 }
 
 #endif
+
+} // namespace velmora

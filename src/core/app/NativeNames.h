@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #endif
 
+namespace velmora {
+
 // A Chinese Windows archive unpacked here keeps its file names' GBK bytes, which Qt's file classes
 // (UTF-8 names only) neither list nor open. The program shows such a name as its GBK text and reaches
 // the file under its own bytes; a file named in UTF-8 with the same text is the one of that name. Only
@@ -81,3 +83,5 @@ private:
     QFileInfo m_info;
 #endif
 };
+
+} // namespace velmora

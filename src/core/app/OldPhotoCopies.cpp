@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QStringList OldPhotoFolders()
@@ -39,3 +41,5 @@ void RemoveOldPhotoCopies(const QStringList &folders)
             QDir().rmdir(info.absolutePath());
     }
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Earlier versions kept a form's photo copies as bitmap files in a private folder "temp_pic" and a
 // killed run left them behind. The copies now live in memory; these remove what is left.
 
@@ -12,3 +14,5 @@ QStringList OldPhotoFolders();
 // Deletes the photo copies ("…~ph…_W_H.bmp") in each folder that is a real folder of the user's
 // (a link is left alone), then the folder and its parent when they are empty. Nothing else is touched.
 void RemoveOldPhotoCopies(const QStringList &folders = OldPhotoFolders());
+
+} // namespace velmora

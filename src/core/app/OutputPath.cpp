@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,3 +41,5 @@ QString RefusedOutput(const QString &output, const QStringList &inputs)
     }
     return {};
 }
+
+} // namespace velmora

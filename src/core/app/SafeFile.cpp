@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -236,3 +238,5 @@ bool SyncFileSystemsOf(const QStringList &paths)
     return true;
 #endif
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 // A file that is replaced whole or not at all. The bytes go to a temporary file beside it; every
 // write, the flush and the sync to disk are checked, and only a complete file takes the old one's
 // place on commit(). Until then, and after any failure, the old file stays exactly as it was.
@@ -66,3 +68,5 @@ bool SyncFileSystemsOf(const QStringList &paths);
 // Writes `bytes` to `path` through a SafeFile; no failure, or why the file could not be written (the
 // old file then stays as it was).
 Failure WriteWholeFile(const QString &path, QByteArrayView bytes);
+
+} // namespace velmora

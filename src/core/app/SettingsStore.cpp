@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 SettingsStore::SettingsStore()
@@ -24,3 +26,5 @@ void SettingsStore::writeSetting(const QString &name, const QString &text)
     m_settings->setValue(name, text);
     m_settings->sync();
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+namespace velmora {
+
 // The program's settings: string values under the user's "vek" key (the registry on Windows, an INI
 // file in the user's config folder elsewhere). Names: "path", "Dateforages", "prn1" to "prn4".
 class SettingsStore
@@ -23,3 +25,5 @@ public:
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+} // namespace velmora

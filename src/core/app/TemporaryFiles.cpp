@@ -15,6 +15,8 @@
 #include <signal.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -134,3 +136,5 @@ void RemoveLeftoversIn(const QString &folder)
     if (!folder.isEmpty())
         RemoveLeftovers(folder, {});
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // The program's own temporary files and folders, named after the process that makes them, so that
 // what a killed process left (a write cut off by kill -9 or a power cut) can be told from what a
 // running one is still writing, and removed.
@@ -15,3 +17,5 @@ QString TemporaryPathFor(const QString &path, quint32 random);
 void RemoveLeftoversOf(const QString &path);
 // The same for every file of a folder (only names that tell their process).
 void RemoveLeftoversIn(const QString &folder);
+
+} // namespace velmora

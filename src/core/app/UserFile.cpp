@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace velmora {
+
 StoreOutcome StoreIfChanged(const QString &path, const QByteArray &content)
 {
     // Only a regular file is read, so a pipe in its place cannot block the start.
@@ -21,3 +23,5 @@ StoreOutcome StoreIfChanged(const QString &path, const QByteArray &content)
         return StoreOutcome::Failed;
     return StoreOutcome::Written;
 }
+
+} // namespace velmora

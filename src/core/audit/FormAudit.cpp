@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -395,3 +397,5 @@ ListTable AuditTable(const QList<FormAudit> &audits, QDate cutoff)
     }
     return table;
 }
+
+} // namespace velmora

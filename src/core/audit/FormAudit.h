@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace velmora {
+
 class FormSheet;
 
 enum class AuditLevel { Error, Hint };
@@ -77,3 +79,5 @@ QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringL
                                 const std::function<bool()> &next = {});
 // The findings as a list (one row per finding) for a workbook or CSV file.
 ListTable AuditTable(const QList<FormAudit> &audits, QDate cutoff);
+
+} // namespace velmora

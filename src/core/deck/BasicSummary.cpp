@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 const QString DutyLabel = u"现任职务："_s;
@@ -213,3 +215,5 @@ QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &s
     const QString opinion = OpinionLabel + TrimText(WrapLines(OpinionText(sheet), 30, 10, false));
     return TrimText(sentence + duty + separator + opinion);
 }
+
+} // namespace velmora

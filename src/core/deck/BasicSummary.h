@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class FormSheet;
 
 // Breaks GBK text into lines of `width` bytes, each with `indent` half-width spaces in front and
@@ -35,3 +37,5 @@ SummaryParagraphs BasicSummaryParagraphs(const FormSheet &sheet, QDate cutoff, Q
 // The summary of the form on the sheet for the check report: the wrapped sentence, the
 // current-position line, `separator` and the appointment-and-removal line. Ages are as of `cutoff`.
 QString BuildBasicSummary(const FormSheet &sheet, QDate cutoff, const QString &separator, QDate today);
+
+} // namespace velmora

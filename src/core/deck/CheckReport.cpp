@@ -7,6 +7,8 @@
 #include "sheet/FormSheet.h"
 #include "text/GbkText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringList &lines, QDate cutoff,
@@ -35,3 +37,5 @@ ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringL
     }
     return {report, lastForm};
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace velmora {
+
 // The file name of the content check report on the desktop.
 inline constexpr char16_t CheckReportFileName[] = u"PPT基本内容检对.txt";
 
@@ -23,3 +25,5 @@ struct ContentCheckReport
 ContentCheckReport BuildContentCheckReport(const QString &folder, const QStringList &lines, QDate cutoff,
                                            QDate today, QStringList *leftOut,
                                            const std::function<bool()> &next = {});
+
+} // namespace velmora

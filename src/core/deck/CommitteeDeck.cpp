@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -526,3 +528,5 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
     }
     return true;
 }
+
+} // namespace velmora

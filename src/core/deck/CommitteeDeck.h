@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace velmora {
+
 class FormDocument;
 
 // The deck's file name for a day: "常委会汇报PPT_20240630.pptx".
@@ -54,3 +56,5 @@ QString UnreadableMaterialText(const UnreadableMaterial &material);
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path,
                         QStringList *leftOut, QList<UnreadableMaterial> *unreadableMaterials,
                         Failure &failure, const std::function<bool()> &next = {});
+
+} // namespace velmora

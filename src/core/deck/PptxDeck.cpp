@@ -15,6 +15,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -832,3 +834,5 @@ bool PptxDeck::saveAs(const QString &path)
     m_error = m_package ? m_package->parts.saveAs(path) : u"no deck is open"_s;
     return m_error.isEmpty();
 }
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 // A PowerPoint deck (.pptx) held in memory: slides copied, deleted and filled shape by shape, and
 // the package written back with every part not touched left as it was. Slides and shapes are
 // counted from 1; shapes are the top-level p:sp, p:graphicFrame, p:pic, p:cxnSp and p:grpSp of a
@@ -102,3 +104,5 @@ private:
     std::unique_ptr<Package> m_package;
     QString m_error;
 };
+
+} // namespace velmora

@@ -1,5 +1,7 @@
 #include "deck/RecommendationValues.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -78,3 +80,5 @@ RecommendationFigures RecommendationValues(const QString &b, const QString &name
     }
     return figures;
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+namespace velmora {
+
 // The longest run of 0-9, "." and "%" at the end / at the start of the text.
 QString TrailingNumber(QStringView text);
 QString LeadingNumber(QStringView text);
@@ -24,3 +26,5 @@ struct RecommendationFigures
 
 RecommendationFigures RecommendationValues(const QString &recommendation, const QString &name,
                                            const QString &proposedAppointment);
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include "app/FormFolder.h"
 #include "text/TextRules.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 SelectionLine ParseSelectionLine(const QString &line)
@@ -25,3 +27,5 @@ QString SelectedFormPath(const QString &folder, const SelectionLine &line)
     const QString path = FormFileNamed(folder, line.name);
     return IsInsideFolder(path, folder) ? path : QString();
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // A line of the selection list: a form's base name, optionally followed by K or k for a person whose
 // investigation material is to be used.
 struct SelectionLine
@@ -18,3 +20,5 @@ SelectionLine ParseSelectionLine(const QString &line);
 // The form file a line names in `folder`; empty when it names none, or a link that leads outside the
 // folder.
 QString SelectedFormPath(const QString &folder, const SelectionLine &line);
+
+} // namespace velmora

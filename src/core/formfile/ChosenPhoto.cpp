@@ -2,6 +2,8 @@
 
 #include "photo/GifWriter.h"
 
+namespace velmora {
+
 bool FormDocument::choosePhoto(const QString &pictureFile)
 {
     const FormPhoto photo = ReadPhotoFile(pictureFile);
@@ -12,3 +14,5 @@ bool FormDocument::choosePhoto(const QString &pictureFile)
     m_chosenPhotoPicBytes = [](const FormPhoto &chosen) { return EncodeGif(chosen.large()); };
     return true;
 }
+
+} // namespace velmora

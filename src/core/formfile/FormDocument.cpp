@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+namespace velmora {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -243,3 +245,5 @@ void FormDocument::clearForm()
     m_currentFormFile.clear();
     m_loadedRecord.clear();
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Forms are a few KB; anything far beyond is refused unread.
 inline constexpr qint64 MaxFormFileSize = 16 * 1024 * 1024;
 
@@ -72,3 +74,5 @@ private:
     QString m_currentFormFile;
     QByteArray m_loadedRecord; // the bytes of the form file last loaded
 };
+
+} // namespace velmora

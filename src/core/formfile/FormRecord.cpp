@@ -4,6 +4,8 @@
 #include "text/DateText.h"
 #include "text/GbkText.h"
 
+namespace velmora {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -309,3 +311,5 @@ void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
     unshown.beyond = slots.mid(RecordFieldCount);
     sheet.setUnshownFields(std::move(unshown));
 }
+
+} // namespace velmora

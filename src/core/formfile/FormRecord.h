@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace velmora {
+
 class FormSheet;
 
 // Far more fields than any program writes: a record is split into at most this many, and the text
@@ -55,3 +57,5 @@ RecordLoss RecordLossOf(QByteArrayView fileBytes);
 // Every stored field is set, so nothing of a previous form stays: family entries a record lacks and
 // an education field without "@" leave their cells empty.
 void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet);
+
+} // namespace velmora

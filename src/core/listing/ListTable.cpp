@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -331,3 +333,5 @@ bool WriteListFile(const ListTable &table, const QString &path, Failure &failure
     failure = writer.finish();
     return !failure;
 }
+
+} // namespace velmora

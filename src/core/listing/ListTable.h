@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 // A list with one row per form (the roster, the audit's findings), as it goes to a workbook or a CSV file.
 struct ListTable
 {
@@ -54,3 +56,5 @@ private:
 bool WriteListFile(const ListTable &table, const QString &path, Failure &failure);
 // Whether `path` ends in an extension WriteListFile knows.
 bool IsListFilePath(const QString &path);
+
+} // namespace velmora

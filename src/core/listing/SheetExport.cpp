@@ -2,6 +2,8 @@
 
 #include "ooxml/WorkbookDraft.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
 
@@ -105,3 +107,5 @@ bool ExportSheetWorkbook(const FormSheet &sheet, const QString &path, Failure &f
         },
         failure);
 }
+
+} // namespace velmora

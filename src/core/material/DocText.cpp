@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -416,3 +418,5 @@ DocTextResult ReadDocParagraphs(const QString &path)
         result.paragraphs.clear();
     return result;
 }
+
+} // namespace velmora

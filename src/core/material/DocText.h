@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // Each paragraph costs a string of its own, so a text of nothing but paragraph marks needs a
 // tighter bound than the text length; every reader of materials holds to it.
 inline constexpr qsizetype MaxParagraphs = 1 << 20;
@@ -17,3 +19,5 @@ struct DocTextResult
 
 // Reads the main text of a .doc file. Never crashes, hangs or allocates without bound on hostile input.
 DocTextResult ReadDocParagraphs(const QString &path);
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include "ooxml/WordParagraphs.h"
 #include "ooxml/ZipPackage.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -67,3 +69,5 @@ DocTextResult ReadDocumentXmlParagraphs(const QByteArray &xmlBytes)
     }
     return result;
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -211,3 +213,5 @@ DocTextResult ReadHtmlParagraphs(QStringView html)
     result.paragraphs = paragraphs.take();
     return result;
 }
+
+} // namespace velmora

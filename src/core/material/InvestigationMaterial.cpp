@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -135,3 +137,5 @@ QString MaterialPersonOf(const QString &path)
     const QString suffix = MaterialFileName({});
     return name.endsWith(suffix) ? name.chopped(suffix.size()) : QFileInfo(path).completeBaseName();
 }
+
+} // namespace velmora

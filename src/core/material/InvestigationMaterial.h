@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 // The three extracts the documents and the deck take from a person's investigation material.
 struct InvestigationMaterial
 {
@@ -26,3 +28,5 @@ InvestigationMaterial ParseInvestigationMaterial(const QStringList &paragraphs);
 QString MaterialFileName(const QString &name);
 // The person whose investigation material the file at `path` is, from its name.
 QString MaterialPersonOf(const QString &path);
+
+} // namespace velmora

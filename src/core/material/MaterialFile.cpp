@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringConverter>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -152,3 +154,5 @@ InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &fa
         return fail(Failure::NotAMaterial, read.error);
     return ParseInvestigationMaterial(read.paragraphs);
 }
+
+} // namespace velmora

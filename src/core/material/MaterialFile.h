@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // The path of a person's investigation material in the storage folder; empty when the name could
 // lead outside the folder (a path separator or "..").
 QString MaterialPath(const QString &storageFolder, const QString &name);
@@ -19,3 +21,5 @@ InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &fa
 // The paragraphs of a material held in memory (`path` is where it came from, for the .doc reader and
 // the messages), or why they cannot be read.
 DocTextResult ReadMaterialParagraphs(const QString &path, const QByteArray &bytes);
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmora {
+
 namespace {
 
 // Advances are measured once at this size and scaled: the faces' outlines scale linearly.
@@ -122,3 +124,5 @@ double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt
     }
     return 0;
 }
+
+} // namespace velmora

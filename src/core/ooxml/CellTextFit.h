@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace velmora {
+
 // How text set in a table cell of fixed size is fitted. The word processors (Word, WPS, LibreOffice)
 // wrap Chinese text between any two characters; the documents' lines are broken here, between words
 // (see LineBreaks.h), a little short of the column so that no word processor wraps them again. The
@@ -41,3 +43,5 @@ QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, doub
 // stacked at `pitch` times their size, fit `boxPt`; 0 when they do not fit even at the floor.
 double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
                    double pitch, bool latinInSong, double indentEm = 0);
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 
+namespace velmora {
+
 EncodedImage EncodeImage(const QImage &image)
 {
     QBuffer buffer;
@@ -10,3 +12,5 @@ EncodedImage EncodeImage(const QImage &image)
         return {};
     return {buffer.data(), "png", "image/png"};
 }
+
+} // namespace velmora

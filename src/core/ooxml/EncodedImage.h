@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+namespace velmora {
+
 // An image as it goes into a package, as PNG: lossless, because the photo copies it comes from were
 // compressed once already. Empty bytes for a null image.
 struct EncodedImage
@@ -13,3 +15,5 @@ struct EncodedImage
 };
 
 EncodedImage EncodeImage(const QImage &image);
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QString TemplatePath(const QString &name, const QString &extension)
@@ -37,3 +39,5 @@ bool IsFileInUse(const QString &path)
     return !file.open(QIODevice::ReadWrite);
 #endif
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QString OfficePackage::open(const QString &path, const std::function<QString()> &accept)
@@ -124,3 +126,5 @@ QByteArray OfficePackage::addImage(const QByteArray &source, const EncodedImage 
     changed(ContentTypesPart);
     return AddRelationship(changedRelationships(source), ImageRelationship, RelativeTarget(source, media));
 }
+
+} // namespace velmora

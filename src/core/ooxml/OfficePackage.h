@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+namespace velmora {
+
 // An Office Open XML package held in memory for editing: its parts, those of XML parsed when first
 // asked for and kept parsed, and written back with every part not changed left as it came.
 class OfficePackage
@@ -64,3 +66,5 @@ private:
     QList<PackagePart> m_parts;
     std::map<QByteArray, XmlPart> m_xml;
 };
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSet>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -98,3 +100,5 @@ bool IsExternal(pugi::xml_node relationship)
 {
     return qstrcmp(relationship.attribute("TargetMode").value(), "External") == 0;
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+namespace velmora {
+
 // What every Office Open XML package shares, whatever its documents: the content types of its parts
 // and the relationships between them.
 
@@ -32,3 +34,5 @@ QByteArray AddRelationship(pugi::xml_node relationships, const char *type, const
 pugi::xml_node RelationshipById(pugi::xml_node relationships, const char *id);
 // Whether the relationship leads out of the package.
 bool IsExternal(pugi::xml_node relationship);
+
+} // namespace velmora

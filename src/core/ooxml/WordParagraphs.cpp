@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 pugi::xml_node WordBody(const pugi::xml_document &document)
@@ -42,3 +44,5 @@ QList<TextPiece> WordTextPieces(pugi::xml_node paragraph)
     }
     return pieces;
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+namespace velmora {
+
 // The text of a Word document's paragraphs as Word reports it: tabs as "\t", line breaks as "\v" and
 // page breaks as "\f".
 
@@ -20,3 +22,5 @@ pugi::xml_node WordBody(const pugi::xml_document &document);
 QList<pugi::xml_node> WordParagraphs(pugi::xml_node root);
 // The pieces of a paragraph's text: each w:t's (the piece's node), and its tabs and breaks.
 QList<TextPiece> WordTextPieces(pugi::xml_node paragraph);
+
+} // namespace velmora

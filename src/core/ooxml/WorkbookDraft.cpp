@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 WorkbookDraft::WorkbookDraft(QString path, Cells cells)
@@ -59,3 +61,5 @@ bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookD
     failure = reason.isEmpty() ? Failure() : WriteFailure(Failure::WriteFile, path, reason);
     return !failure;
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace velmora {
+
 // A libxlsxwriter workbook drafted in a temporary file beside its path (the library writes only to a
 // file name), which finish() puts in place: the old file is replaced only by a whole workbook.
 class WorkbookDraft
@@ -38,3 +40,5 @@ private:
 bool WriteOneSheetWorkbook(const QString &path, const char *sheetName, WorkbookDraft::Cells cells,
                            const std::function<lxw_error(lxw_workbook *, lxw_worksheet *)> &fill,
                            Failure &failure);
+
+} // namespace velmora

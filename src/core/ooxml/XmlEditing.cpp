@@ -1,5 +1,7 @@
 #include "ooxml/XmlEditing.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -110,3 +112,5 @@ QStringList ParagraphLines(const QString &text)
     lines.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
     return lines.split(u'\n');
 }
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <span>
 
+namespace velmora {
+
 // Editing the XML of a package's parts. Walks go without recursion, since a hostile document may nest
 // deeper than the stack allows; new elements go where the schema's sequence puts them, since Word and
 // PowerPoint refuse a part whose elements stray from it.
@@ -99,3 +101,5 @@ QString WithoutControls(QString text, QStringView keep);
 // A text's paragraphs as XML can hold them: CR LF, CR or LF ends a paragraph; tabs and vertical tabs
 // (line breaks) stay for the caller to turn into markup.
 QStringList ParagraphLines(const QString &text);
+
+} // namespace velmora

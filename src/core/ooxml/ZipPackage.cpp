@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -250,3 +252,5 @@ bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *err
         declaration.attribute("encoding").set_value("UTF-8");
     return true;
 }
+
+} // namespace velmora

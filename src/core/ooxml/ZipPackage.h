@@ -11,6 +11,8 @@
 #include <ctime>
 #include <optional>
 
+namespace velmora {
+
 // One entry of an Office Open XML package, held in memory.
 struct PackagePart
 {
@@ -42,3 +44,5 @@ PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name);
 bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr);
 // The part's bytes for an XML document, unindented.
 QByteArray PartXmlBytes(const pugi::xml_document &xml);
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace velmora {
+
 QByteArray RasterFormatOf(QByteArrayView bytes)
 {
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
@@ -95,3 +97,5 @@ FormPhoto ReadPhotoFile(const QString &path)
     photo.m_data->format = std::move(format);
     return photo;
 }
+
+} // namespace velmora

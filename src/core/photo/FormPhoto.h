@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace velmora {
+
 // The fixed sizes of a photo's copies, one for each use.
 inline constexpr QSize ThumbSize{140, 160};  // shown in the sheet's photo area
 inline constexpr QSize MediumSize{400, 512}; // documents and the deck
@@ -89,3 +91,5 @@ private:
 // MaxPhotoFileSize, cannot be read or is not a raster image. Only the file's first bytes are read
 // to tell; the rest when the photo's bytes or copies are first asked for.
 FormPhoto ReadPhotoFile(const QString &path);
+
+} // namespace velmora

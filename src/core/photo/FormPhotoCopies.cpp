@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+namespace velmora {
+
 struct FormPhoto::Copies
 {
     bool decoded = false;
@@ -115,3 +117,5 @@ QImage FormPhoto::atMost(QSize bound) const
                              : copies.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return copies.bounded;
 }
+
+} // namespace velmora

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace velmora {
+
 namespace {
 
 struct MemoryInput
@@ -135,3 +137,5 @@ GifPicture DecodeGif(QByteArrayView bytes, QSize atMost)
     DGifCloseFile(gif, &error);
     return result;
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+namespace velmora {
+
 // What came of decoding GIF bytes.
 struct GifPicture
 {
@@ -17,3 +19,5 @@ struct GifPicture
 // giflib decodes several times faster than Qt's own GIF reader, and a printed batch decodes one .pic
 // per form.
 GifPicture DecodeGif(QByteArrayView bytes, QSize atMost = {});
+
+} // namespace velmora

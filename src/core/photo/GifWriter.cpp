@@ -12,6 +12,8 @@
 #include <omp.h>
 #endif
 
+namespace velmora {
+
 namespace {
 
 struct LiqDeleter
@@ -96,3 +98,5 @@ QByteArray EncodeGif(const QImage &image, int speed)
         return {};
     return WriteIndexedGif(width, height, *liq_get_palette(result.get()), pixels);
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 using namespace PrintTemplate;
 
@@ -61,3 +63,5 @@ qsizetype LinesThatFit(const QStringList &lines, const Box &box)
     }
     return fitting;
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QStringList>
 
+namespace velmora {
+
 struct TextStyle;
 
 // How the template's boxes are set: their text styles and sizes, and whether a text fits a box as
@@ -35,3 +37,5 @@ bool FitsBox(const QString &text, const PrintTemplate::Box &box);
 // How many of the lines, from the first, fit the box whole with a line to spare: a device of another
 // resolution sets the lines a little differently.
 qsizetype LinesThatFit(const QStringList &lines, const PrintTemplate::Box &box);
+
+} // namespace velmora

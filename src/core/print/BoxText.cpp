@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 namespace {
 
 // A line may overrun the box by this many device units before it counts as not fitting (rounding).
@@ -309,3 +311,5 @@ QList<BoxText::Line> BoxText::lines() const
     }
     return lines;
 }
+
+} // namespace velmora

@@ -13,6 +13,8 @@ class QPaintDevice;
 class QTextLayout;
 class QTextLine;
 
+namespace velmora {
+
 // How a box sets its text.
 struct TextStyle
 {
@@ -87,3 +89,5 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     QList<QGlyphRun> m_spread; // the glyphs of distributed lines, moved apart
 };
+
+} // namespace velmora

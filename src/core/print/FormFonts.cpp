@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QString InstalledFace(const QStringList &faces)
@@ -40,3 +42,5 @@ QFont FormFont(FormFace face, double pixelSize, bool bold)
     font.setBold(bold);
     return font;
 }
+
+} // namespace velmora

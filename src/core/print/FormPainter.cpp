@@ -17,6 +17,8 @@
 #include <malloc.h>
 #endif
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 using namespace PrintTemplate;
 
@@ -269,3 +271,5 @@ bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const Q
     failure = written ? Failure() : writer.failure();
     return written;
 }
+
+} // namespace velmora

@@ -14,6 +14,8 @@
 
 class QPagedPaintDevice;
 
+namespace velmora {
+
 // The value boxes whose text does not fit even at the smallest size, and is cut.
 QList<const PrintTemplate::Box *> CutBoxes(const PrintedForm &form);
 
@@ -58,3 +60,5 @@ private:
 // Writes the forms as one PDF; false, with why in `failure`, when it cannot be written.
 bool WriteFormsPdf(const QList<PrintedForm> &forms, const QString &path, const QString &title,
                    Failure &failure);
+
+} // namespace velmora

@@ -1,5 +1,7 @@
 #include "print/PrintTemplate.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace PrintTemplate {
@@ -240,3 +242,5 @@ QRectF TableRect(int page)
 }
 
 } // namespace PrintTemplate
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include <QString>
 #include <vector>
 
+namespace velmora {
+
 // The two-page printed approval form as data: every box with its place in millimetres from the
 // template's origin, what it shows and how.
 namespace PrintTemplate {
@@ -70,3 +72,5 @@ const Box *BoxNamed(QStringView name);
 QRectF TableRect(int page);
 
 } // namespace PrintTemplate
+
+} // namespace velmora

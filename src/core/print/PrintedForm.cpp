@@ -7,6 +7,8 @@
 #include "rules/Ages.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 using PrintTemplate::Show;
 
@@ -149,3 +151,5 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
     ContinueResume(form);
     return form;
 }
+
+} // namespace velmora

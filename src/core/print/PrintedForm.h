@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora {
+
 class FormDocument;
 
 // The options that decide what the printed form shows.
@@ -50,3 +52,5 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
 
 // The fill-in date as printed: "2024 年 6 月 30 日".
 QString FillDateText(QDate date);
+
+} // namespace velmora

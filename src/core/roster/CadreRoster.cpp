@@ -4,6 +4,8 @@
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -117,3 +119,5 @@ ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStri
         files, cutoff, today, leftOut, [&table](const QStringList &row) { table.rows.append(row); }, next);
     return table;
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace velmora {
+
 class FormSheet;
 
 // The roster's headings: 序号, 姓名 … 拟免职务, 文件.
@@ -24,3 +26,5 @@ void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QStri
 // The roster of the form files, as ForEachRosterRow gives it.
 ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
                       const std::function<bool()> &next = {});
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QDate AgeCutoffAsDate(QStringView ageCutoffDate, QDate today)
@@ -26,3 +28,5 @@ QString BirthWithAge(QStringView birthText, QDate reference, QDate today)
         return dotted;
     return dotted + u"\r\n( "_s + age + u" 岁)"_s;
 }
+
+} // namespace velmora

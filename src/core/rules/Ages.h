@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace velmora {
+
 class FormSheet;
 
 // The program-wide age-cutoff date as a date; today when the stored text is not a yyyy-mm-dd date.
@@ -16,3 +18,5 @@ QDate AgeReferenceDate(const FormSheet &sheet, QStringView ageCutoffDate, bool u
 // The birth-date box text: the dotted year and month, and on a second line "( 64 岁)" when the age
 // is not zero.
 QString BirthWithAge(QStringView birthText, QDate reference, QDate today);
+
+} // namespace velmora

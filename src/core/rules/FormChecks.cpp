@@ -3,6 +3,8 @@
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 namespace {
 
 FormCheckResult Failure(int step, CellRef cell, QStringView message)
@@ -43,3 +45,5 @@ FormCheckResult CheckFormDates(const FormSheet &sheet, bool useCutoff)
         return Failure(8, CellOf(AgeDate), u"计算年龄截止日期格式不合法！请检查后再继续任务！");
     return {};
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class FormSheet;
 
 // The outcome of the name and date check run before a form is saved, printed or turned into a document.
@@ -22,3 +24,5 @@ inline constexpr int LowerPartRow = 20;
 
 // Checks the name and the date cells in order; the first failure is returned. `useCutoff` is prn1.
 FormCheckResult CheckFormDates(const FormSheet &sheet, bool useCutoff);
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 // ICU's Han-Latin transliteration gives the Mandarin reading of a character.
@@ -85,3 +87,5 @@ bool NameMatches(const QString &name, const NameKeys &keys, const QString &filte
     return filter.isEmpty() || name.contains(filter, Qt::CaseInsensitive) || keys.initials.contains(filter) ||
            keys.fullPinyin.contains(filter);
 }
+
+} // namespace velmora

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+namespace velmora {
+
 // What a typed filter is matched against besides the name itself: the pinyin of its Han characters
 // written out ("limingyuan") and their initials ("lmy"), lower case, without tones or separators.
 struct NameKeys
@@ -38,3 +40,5 @@ QString NormalizedFilter(const QString &typed);
 // Whether a name shows under a normalized filter: the name contains it (ignoring case), or its
 // pinyin or pinyin initials do. The empty filter shows every name.
 bool NameMatches(const QString &name, const NameKeys &keys, const QString &filter);
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "rules/ResumeEntries.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,3 +74,5 @@ QString AlignResume(QStringView resume)
     }
     return result;
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "text/TextRules.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -214,3 +216,5 @@ QString FixDateLookAlikes(QString text)
     }
     return text;
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace velmora {
+
 // Walks the lines of a resume the way the alignment lays them out: a line ends at CR LF, CR or LF,
 // its blanks (half- and full-width spaces, tabs) are dropped, and lines left blank are skipped. A
 // line stands inside a remark when the line before it opened a parenthesis without closing one, or
@@ -66,3 +68,5 @@ QList<ResumeEntry> ResumeEntries(QStringView resume);
 // Turns look-alike letters into digits inside date-like runs ("l99O.O7" becomes "1990.07") and
 // leaves words such as "Office" or "Excel2010" alone.
 QString FixDateLookAlikes(QString text);
+
+} // namespace velmora

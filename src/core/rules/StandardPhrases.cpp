@@ -1,5 +1,7 @@
 #include "rules/StandardPhrases.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QString AssessmentSentence(QDate today)
@@ -13,3 +15,5 @@ QString ReasonSentence()
 {
     return QStringLiteral(u"工作需要。");
 }
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+namespace velmora {
+
 // A cell of the form sheet, written (column, row), both counted from 0.
 struct CellRef
 {
@@ -15,3 +17,5 @@ inline size_t qHash(CellRef cell, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, cell.col, cell.row);
 }
+
+} // namespace velmora

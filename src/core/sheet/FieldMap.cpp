@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace velmora {
+
 namespace {
 
 using enum FieldKey;
@@ -123,3 +125,5 @@ QStringList DropDownItems(FieldKey id)
         return {};
     }
 }
+
+} // namespace velmora

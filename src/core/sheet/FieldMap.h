@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <span>
 
+namespace velmora {
+
 // The fields of the form.
 enum class FieldKey {
     Name,
@@ -84,3 +86,5 @@ CellRef FamilyCell(FieldKey column, int member);
 
 // The items of a field's drop-down list, in order; empty for fields without one.
 QStringList DropDownItems(FieldKey id);
+
+} // namespace velmora

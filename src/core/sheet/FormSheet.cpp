@@ -1,5 +1,7 @@
 #include "sheet/FormSheet.h"
 
+namespace velmora {
+
 using namespace SheetLayout;
 
 FormSheet::FormSheet(QObject *parent) : QObject(parent)
@@ -111,3 +113,5 @@ QString EightDigitDate(QDate date)
 {
     return date.toString(u"yyyyMMdd");
 }
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <array>
 
+namespace velmora {
+
 // Record fields that no cell shows, kept as they were read so that a save writes them back: fields 13
 // to 16, which this program leaves empty, and the fields after the 31st that other programs write.
 struct UnshownRecordFields
@@ -90,3 +92,5 @@ private:
 
 // Today's date as eight digits, the form of the fill-in date.
 QString EightDigitDate(QDate date);
+
+} // namespace velmora

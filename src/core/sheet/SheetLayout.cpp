@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace velmora {
+
 namespace SheetLayout {
 namespace {
 
@@ -213,3 +215,5 @@ bool IsLocked(CellRef cell)
 }
 
 } // namespace SheetLayout
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QString>
 #include <span>
 
+namespace velmora {
+
 // The fixed layout of the form sheet: its shape, sizes, merged areas and the look of every cell.
 namespace SheetLayout {
 
@@ -72,3 +74,5 @@ const CellLook &LookOf(CellRef cell);
 bool IsLocked(CellRef cell);
 
 } // namespace SheetLayout
+
+} // namespace velmora

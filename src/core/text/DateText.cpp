@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -139,3 +141,5 @@ QDate DateFromTypedText(QStringView text)
         return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     return {};
 }
+
+} // namespace velmora

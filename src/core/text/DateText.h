@@ -6,6 +6,8 @@
 
 #include "text/TextRules.h"
 
+namespace velmora {
+
 // Pure rules on the digit dates and names of the form. None of them fails: each falls back to a
 // defined result. Where a rule needs "today", the caller passes it.
 
@@ -31,3 +33,5 @@ QDate DateFromIsoText(QStringView text);
 // A date as a user types it: year, month and day with "-", "." or "/" between them (month and day of
 // one or two digits), or eight digits yyyymmdd; blanks around it are ignored. Otherwise an invalid date.
 QDate DateFromTypedText(QStringView text);
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace velmora {
+
 // Code page 936 as lookup tables, generated at build time (src/tools/MakeGbkTables.cpp) from the
 // system's GBK converter, so that the program and the converter agree exactly and no start pays
 // for building them.
@@ -22,3 +24,5 @@ extern const char16_t Pairs[LeadCount * TrailCount];
 extern const quint16 Encoded[0x10000];
 
 } // namespace Gbk::Tables
+
+} // namespace velmora

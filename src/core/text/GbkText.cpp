@@ -2,6 +2,8 @@
 
 #include "text/GbkTables.h"
 
+namespace velmora {
+
 namespace Gbk {
 namespace {
 
@@ -84,3 +86,5 @@ int CharWidth(char32_t ch)
 }
 
 } // namespace Gbk
+
+} // namespace velmora

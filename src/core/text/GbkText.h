@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace velmora {
+
 // Text in the Windows code page 936 (GBK) form used by the form files.
 namespace Gbk {
 
@@ -19,3 +21,5 @@ qsizetype ByteLength(QStringView text);
 int CharWidth(char32_t ch);
 
 } // namespace Gbk
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 const QString NoLineStartChars = u"!),.:;?]}¨·ˇˉ―‖’”…∶、。〃々〉》」』】〕〗！＂＇），．：；？］｀｜｝～￠"_s;
@@ -62,3 +64,5 @@ QList<bool> LineStarts(const QString &text)
     }
     return starts;
 }
+
+} // namespace velmora

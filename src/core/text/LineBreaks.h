@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace velmora {
+
 // The characters that may not begin a line: they are pulled up to the end of the line before.
 extern const QString NoLineStartChars;
 
@@ -13,3 +15,5 @@ extern const QString NoLineStartChars;
 
 // For every position of `text` from 0 to its size, whether a line may begin there; never at 0.
 QList<bool> LineStarts(const QString &text);
+
+} // namespace velmora

@@ -1,5 +1,7 @@
 #include "text/TextRules.h"
 
+namespace velmora {
+
 bool AllAsciiDigits(QStringView text)
 {
     for (QChar c : text) {
@@ -66,3 +68,5 @@ QString FoldFullWidth(QStringView text)
     }
     return half;
 }
+
+} // namespace velmora

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace velmora {
+
 // General text helpers shared by the date rules, the documents and the summaries.
 
 // Whether every character is one of the ASCII digits 0 to 9 (true for an empty text).
@@ -21,3 +23,5 @@ QString StripBlanks(QStringView text);
 QString FoldFullWidth(QStringView text);
 // `n` spaces before the text for n > 0, -n spaces after it otherwise.
 QString IndentText(QStringView text, int n);
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -983,3 +985,5 @@ bool DocxDocument::saveAs(const QString &path)
     m_error = m_package ? m_package->parts.saveAs(path) : u"no document is open"_s;
     return m_error.isEmpty();
 }
+
+} // namespace velmora

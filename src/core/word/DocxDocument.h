@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+namespace velmora {
+
 // A Word document (.docx) held in memory: its bookmarks filled with text or pictures, words
 // replaced, and the package written back with every part not touched left as it was.
 class DocxDocument
@@ -76,3 +78,5 @@ private:
     std::unique_ptr<Package> m_package;
     QString m_error;
 };
+
+} // namespace velmora

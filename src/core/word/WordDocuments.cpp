@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -233,3 +235,5 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
     }
     return true;
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 #include <QString>
 #include <utility>
 
+namespace velmora {
+
 class FormSheet;
 
 // The three Word documents made from a form.
@@ -75,3 +77,5 @@ QString ResumeEntries(const QString &resume);
 // template even at the smallest size, so that the document has more pages than the form.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
                           const QImage &photo, Failure &failure, bool *pagesAdded = nullptr);
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,3 +34,5 @@ void MakeApplicationChinese(QApplication &app)
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace velmora {
+
 DocumentOpener::DocumentOpener(QString launcher, QObject *parent)
     : QObject(parent), m_launcher(std::move(launcher))
 {
@@ -38,3 +40,5 @@ void DocumentOpener::open(const QString &path)
     });
     process->start(launcher, {path});
 }
+
+} // namespace velmora

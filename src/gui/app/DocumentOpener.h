@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+namespace velmora {
+
 // Opens finished documents in the desktop's application for them, through xdg-open, and tells when
 // none took a document: no xdg-open, or it found no application (no office suite). The opening runs on
 // while the editor goes on; the answer comes by signal.
@@ -22,3 +24,5 @@ Q_SIGNALS:
 private:
     QString m_launcher;
 };
+
+} // namespace velmora

@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <optional>
 
+class QWidget;
+
+namespace velmora {
+
 class Clock;
 class FormDocument;
 class Prompter;
-class QWidget;
 
 // The editor's print options; each is stored under the settings key "prn" and its number.
 enum class PrintOption { AgesAtCutoff = 1, ProposedPosts, WorkNeeds, AlignResume };
@@ -55,3 +58,5 @@ public:
         return {ageCutoffDate(), isSet(PrintOption::AgesAtCutoff), isSet(PrintOption::ProposedPosts)};
     }
 };
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,3 +93,5 @@ QString FailureText(const Failure &failure)
         return CauseText(failure) + u"：\n"_s + failure.path;
     return Heading(failure) + u"：\n"_s + failure.path + u'\n' + CauseText(failure) + u'。';
 }
+
+} // namespace velmora

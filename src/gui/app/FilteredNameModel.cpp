@@ -1,5 +1,7 @@
 #include "app/FilteredNameModel.h"
 
+namespace velmora {
+
 FilteredNameModel::FilteredNameModel(PinyinKeys &keys, QObject *parent)
     : QAbstractListModel(parent), m_keys(keys)
 {
@@ -62,3 +64,5 @@ void FilteredNameModel::showAll()
     for (size_t i = 0; i < m_shown.size(); ++i)
         m_shown[i] = int(i);
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace velmora {
+
 // Form names for a list view, and the rows a typed filter lets through: the names that contain it,
 // or whose pinyin or pinyin initials do. A list widget would make an item per name; a folder of
 // 100,000 forms shows and filters here in a fraction of a second. The names' pinyin is worked out
@@ -42,3 +44,5 @@ private:
     std::vector<NameKeys> m_nameKeys; // parallel to m_names once a filter has been typed
     std::vector<int> m_shown;         // positions in m_names
 };
+
+} // namespace velmora

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -150,3 +152,5 @@ void FormChooserDialog::chooseRow(int row)
     m_chosen = m_paths[m_model->nameIndex(row)];
     accept();
 }
+
+} // namespace velmora

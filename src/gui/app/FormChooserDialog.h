@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QStringList>
 
-class FilteredNameModel;
-class PinyinKeys;
 class QLabel;
 class QLineEdit;
 class QListView;
+
+namespace velmora {
+
+class FilteredNameModel;
+class PinyinKeys;
 
 // Picks one form of a large storage folder: a filter box that matches the name, its pinyin or its
 // pinyin initials as the user types, and the list of the forms that match. Enter or a double click
@@ -45,3 +48,5 @@ private:
     FilteredNameModel *m_model;
     QString m_chosen;
 };
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QProgressDialog>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 FormProgress::FormProgress(QWidget *parent, const QString &text, qsizetype count)
@@ -28,3 +30,5 @@ bool FormProgress::cancelled() const
 {
     return m_dialog->wasCanceled();
 }
+
+} // namespace velmora

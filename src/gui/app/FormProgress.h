@@ -6,6 +6,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace velmora {
+
 // The progress of a command that works through many forms: a window with a bar and a cancel button,
 // shown once the work has taken a moment (a few forms never show it).
 class FormProgress
@@ -22,3 +24,5 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     int m_done = 0;
 };
+
+} // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <span>
 
+namespace velmora {
+
 // One of the program's icons drawn at one size at build time (src/tools/RenderIcons.cpp): its
 // pixels row by row as premultiplied ARGB, the layout of QImage::Format_ARGB32_Premultiplied.
 struct IconPicture
@@ -13,3 +15,5 @@ struct IconPicture
 
 // Every drawn picture of every icon.
 std::span<const IconPicture> IconPictures();
+
+} // namespace velmora

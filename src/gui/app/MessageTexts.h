@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 // Captions and padding shared by the editor's messages.
 inline const QString CheckCaption = QStringLiteral("提示");
 inline const QString WarningCaption = QStringLiteral("警告");
@@ -28,3 +30,5 @@ inline QString TooLargePhotoText(const QString &picture)
 
 // Shown when a chosen picture cannot be read as a photo; the form keeps the photo it had.
 inline const QString UnreadablePictureText = QStringLiteral("无法读取所选的图片，照片没有更换：\n");
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+namespace velmora {
+
 namespace {
 
 QIcon DrawnIcon(const QString &name)
@@ -31,3 +33,5 @@ QIcon WindowIcon()
 {
     return DrawnIcon(QStringLiteral("velmora"));
 }
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &paths)
@@ -40,3 +42,5 @@ bool MayWriteDocument(Prompter &prompter, QWidget *parent, const QString &captio
                             path + u" 文件已存在，是否覆盖？"_s + Blanks(22),
                             QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
+
+} // namespace velmora

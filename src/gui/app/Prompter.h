@@ -11,6 +11,8 @@
 class QDialog;
 class QWidget;
 
+namespace velmora {
+
 // Every question the editor puts to the user goes through here, so tests can answer them.
 class Prompter
 {
@@ -55,3 +57,5 @@ bool ConfirmReplace(Prompter &prompter, QWidget *parent, const QStringList &path
 // Before a Word document or the deck is written to `path`: false, once the user has been told, when
 // the file is open in another program or the user does not want it replaced.
 bool MayWriteDocument(Prompter &prompter, QWidget *parent, const QString &caption, const QString &path);
+
+} // namespace velmora

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 AuditPanel::AuditPanel(FormSheet &sheet, SheetView &view, QWidget *parent)
@@ -111,3 +113,5 @@ AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view
     panel->raise();
     return *panel;
 }
+
+} // namespace velmora

@@ -5,12 +5,15 @@
 #include <QDate>
 #include <QDockWidget>
 
-class FormSheet;
 class QLabel;
 class QMainWindow;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace velmora {
+
+class FormSheet;
 class SheetView;
 
 // The findings of the audit of the form on screen, kept up to date while the form changes; a double
@@ -49,3 +52,5 @@ AuditPanel &ShowFormAudit(QMainWindow &window, FormSheet &sheet, SheetView &view
 
 // A new age-cutoff date: the panel, where it was opened, audits the form as of that date.
 void FollowAgeCutoff(QMainWindow &window, QDate cutoff);
+
+} // namespace velmora

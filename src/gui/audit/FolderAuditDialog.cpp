@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 FolderAuditDialog::FolderAuditDialog(QList<FormAudit> audits, QDate cutoff, Prompter &prompter,
@@ -106,3 +108,5 @@ std::optional<FindingLocation> AuditFormFolder(const QStringList &formFiles, QDa
         return {};
     return dialog.chosenFinding();
 }
+
+} // namespace velmora

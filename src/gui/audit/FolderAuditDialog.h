@@ -6,10 +6,13 @@
 #include <QDialog>
 #include <optional>
 
-class Prompter;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+
+namespace velmora {
+
+class Prompter;
 
 // Where a finding is: the form file and the cell.
 struct FindingLocation
@@ -48,3 +51,5 @@ private:
 // the user double-clicked, for the caller to open.
 std::optional<FindingLocation> AuditFormFolder(const QStringList &formFiles, QDate cutoff, Prompter &prompter,
                                                QWidget *parent);
+
+} // namespace velmora

@@ -15,6 +15,8 @@
 #include "rules/Ages.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 void DeckCommands::writeCheckReport()
@@ -88,3 +90,5 @@ void DeckCommands::buildCommitteeDeck()
     }
     prompter.openDocument(path);
 }
+
+} // namespace velmora

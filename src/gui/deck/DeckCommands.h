@@ -1,5 +1,9 @@
 #pragma once
 
+namespace velmora {
+
+#pragma once
+
 class EditorContext;
 
 // The commands for the standing committee: the deck on the desktop and the content check report.
@@ -14,3 +18,5 @@ public:
 private:
     EditorContext &m_editor;
 };
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 #include "formfile/FormDocument.h"
 #include "listing/ListTable.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 QString SaveListTable(const ListTable &table, const QString &fileName, Prompter &prompter, QWidget *parent)
@@ -38,3 +40,5 @@ void ReportLeftOutForms(const QStringList &files, Prompter &prompter, QWidget *p
     prompter.message(parent, Prompter::Icon::Warning, CheckCaption,
                      u"以下人员的任免表无法读取，已略过：\n"_s + names.join(u'\n'), QMessageBox::Ok);
 }
+
+} // namespace velmora

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class Prompter;
 class QWidget;
+
+namespace velmora {
+
+class Prompter;
 struct ListTable;
 
 // Asks where to save the list (a workbook, or CSV when the user picks a .csv name), proposing
@@ -13,3 +16,5 @@ struct ListTable;
 QString SaveListTable(const ListTable &table, const QString &fileName, Prompter &prompter, QWidget *parent);
 // Names the form files that could not be read and were left out; nothing when there are none.
 void ReportLeftOutForms(const QStringList &files, Prompter &prompter, QWidget *parent);
+
+} // namespace velmora

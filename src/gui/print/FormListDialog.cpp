@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 // The form names with their check marks, a visual aid kept per name whatever the filter shows.
@@ -298,3 +300,5 @@ std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &pro
         return {};
     return chosen;
 }
+
+} // namespace velmora

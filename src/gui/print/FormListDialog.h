@@ -6,14 +6,17 @@
 #include <QStringList>
 #include <optional>
 
-class FormNameChecks;
-class PinyinKeys;
-class Prompter;
 class QLineEdit;
 class QListView;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace velmora {
+
+class FormNameChecks;
+class PinyinKeys;
+class Prompter;
 
 // The dialog in which the user picks forms of the storage folder: the list of form names on the left,
 // the selection on the right (one name per line, in the order the forms are processed).
@@ -61,3 +64,5 @@ private:
 std::optional<ChosenForms> ChooseFormFiles(FormListDialog &dialog, Prompter &prompter,
                                            const QStringList &formFiles, const QString &caption,
                                            bool showHint);
+
+} // namespace velmora

@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 void PreparePrinter(QPrinter &printer, const QString &documentName)
@@ -46,3 +48,5 @@ QString PrintFailureText(PrintOutcome outcome)
     }
     return {};
 }
+
+} // namespace velmora

@@ -9,6 +9,8 @@
 class QPrinter;
 class QWidget;
 
+namespace velmora {
+
 // Sets a printer up for the forms: A4 portrait, full page, the document's name.
 void PreparePrinter(QPrinter &printer, const QString &documentName);
 
@@ -19,3 +21,5 @@ PrintOutcome PrintForms(QWidget *parent, const QList<PrintedForm> &forms, const 
 // What the user is told when nothing was printed for a reason other than their own choice; empty
 // after a print or a cancelled dialog.
 QString PrintFailureText(PrintOutcome outcome);
+
+} // namespace velmora

@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 PreviewDialog::PreviewDialog(const QList<PrintedForm> &forms, const QString &documentName,
@@ -155,3 +157,5 @@ void PreviewDialog::exportImages()
         }
     }
 }
+
+} // namespace velmora

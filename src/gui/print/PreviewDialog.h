@@ -6,9 +6,12 @@
 #include <QList>
 #include <memory>
 
-class Prompter;
 class QPrintPreviewWidget;
 class QPrinter;
+
+namespace velmora {
+
+class Prompter;
 
 // The preview of printed forms: one form's two pages side by side, a batch's pages one after
 // another, at a zoom that reads; navigation page by page, printing through the print dialog, and export to
@@ -43,3 +46,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_view;
 };
+
+} // namespace velmora

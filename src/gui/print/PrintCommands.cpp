@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 void PrintCommands::previewForm()
@@ -69,3 +71,5 @@ void PrintCommands::batchPrint()
     if (!forms.isEmpty())
         m_editor.prompter().preview(m_editor.dialogParent(), forms, u"干部任免表批量打印"_s, chosen->folder);
 }
+
+} // namespace velmora

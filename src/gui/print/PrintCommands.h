@@ -1,5 +1,9 @@
 #pragma once
 
+namespace velmora {
+
+#pragma once
+
 class EditorContext;
 
 // Preview, printing and batch printing of the forms.
@@ -16,3 +20,5 @@ private:
     EditorContext &m_editor;
     bool m_printWithoutDialog = false; // after a batch, printing goes straight to the printer
 };
+
+} // namespace velmora

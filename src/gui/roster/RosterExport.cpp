@@ -9,6 +9,8 @@
 #include "roster/CadreRoster.h"
 #include "text/DateText.h"
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 void ExportRoster(FormListDialog &dialog, Prompter &prompter, QWidget *parent, const QStringList &formFiles,
@@ -36,3 +38,5 @@ void ExportRoster(FormListDialog &dialog, Prompter &prompter, QWidget *parent, c
         SaveListTable(roster, u"干部名册_"_s + today.toString(u"yyyyMMdd"_s) + u".xlsx"_s, prompter, parent);
     ReportLeftOutForms(leftOut, prompter, parent);
 }
+
+} // namespace velmora

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 AgeCutoffDialog::AgeCutoffDialog(QWidget *parent) : QDialog(parent), dateEdit(new QLineEdit(this))
@@ -88,3 +90,5 @@ void AgeCutoffDialog::setDate(QDate date)
 {
     dateEdit->setText(IsoDateText(date));
 }
+
+} // namespace velmora

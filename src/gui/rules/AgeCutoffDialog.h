@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace velmora {
+
 // The dialog that asks for the age-cutoff date. It has no logic of its own. The date is typed
 // (2025-06-30, 2025.06.30 or 20250630) or picked from a calendar.
 class AgeCutoffDialog : public QDialog
@@ -24,3 +26,5 @@ protected:
 private:
     QLineEdit *dateEdit;
 };
+
+} // namespace velmora

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 using namespace SheetLayout;
 
@@ -636,3 +638,5 @@ void SheetView::moveVertically(int direction)
         }
     }
 }
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 class QComboBox;
 class QTextEdit;
 
+namespace velmora {
+
 // The form sheet on screen: draws the layout like the printed form and keeps an editor open on the
 // current cell. Typing goes straight into the cell; locked cells can never become current.
 class SheetView : public QAbstractScrollArea
@@ -73,3 +75,5 @@ private:
 
 // The font of the sheet's cells: 宋体 at `pixelSize`, a Song face standing in where 宋体 is missing.
 QFont SheetFont(int pixelSize);
+
+} // namespace velmora

@@ -46,6 +46,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -915,3 +917,5 @@ void MainWindow::reportLeftOut(const QStringList &names)
         m_prompter.message(this, Prompter::Icon::Warning, CheckCaption,
                            u"以下人员的任免表无法读取，已略过：\n"_s + names.join(u'\n'), QMessageBox::Ok);
 }
+
+} // namespace velmora

@@ -14,15 +14,18 @@
 #include <functional>
 #include <optional>
 
-class Clock;
-class FormChooserDialog;
-class FormListDialog;
-class Prompter;
 class QAction;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
+
+namespace velmora {
+
+class Clock;
+class FormChooserDialog;
+class FormListDialog;
+class Prompter;
 class SettingsStore;
 class SheetView;
 class AgeCutoffDialog;
@@ -180,3 +183,5 @@ private:
     WordCommands m_wordCommands{*this};
     DeckCommands m_deckCommands{*this};
 };
+
+} // namespace velmora

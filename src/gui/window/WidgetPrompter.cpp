@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -133,3 +135,5 @@ void WidgetPrompter::openDocument(const QString &path)
 {
     m_opener.open(path);
 }
+
+} // namespace velmora

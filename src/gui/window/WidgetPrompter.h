@@ -3,6 +3,8 @@
 #include "app/DocumentOpener.h"
 #include "app/Prompter.h"
 
+namespace velmora {
+
 // The prompter of the running program: real message boxes and file dialogs.
 class WidgetPrompter final : public Prompter
 {
@@ -28,3 +30,5 @@ public:
 private:
     DocumentOpener m_opener;
 };
+
+} // namespace velmora

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+namespace velmora {
+
 using namespace Qt::StringLiterals;
 
 void WordCommands::writeApprovalDocument()
@@ -93,3 +95,5 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
                          QMessageBox::Ok);
     prompter.openDocument(path);
 }
+
+} // namespace velmora

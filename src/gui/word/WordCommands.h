@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace velmora {
+
 class EditorContext;
 enum class WordDocumentKind;
 
@@ -24,3 +26,5 @@ private:
     EditorContext &m_editor;
     QString m_documentPath;
 };
+
+} // namespace velmora
