@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         // A continued post starts under the text after its label: by a hanging indent, not by blanks.
         const QString firstBasic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
         QVERIFY2(firstBasic.contains(
@@ -332,7 +332,7 @@ private Q_SLOTS:
                                    {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, nullptr, failure));
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         QString findings;
         QStringList boxes;
         for (int slide = 1; slide <= deck.slideCount(); ++slide) {
@@ -364,7 +364,7 @@ private Q_SLOTS:
                                    {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, &cut, failure));
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         QCOMPARE(deck.slideCount(), 1 + 2 + 50);
         QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
         // What is left out is named.
@@ -393,7 +393,7 @@ private Q_SLOTS:
                                    path, &leftOut, nullptr, failure));
         QVERIFY(leftOut.isEmpty());
         QList<PackagePart> parts;
-        QVERIFY(ReadPackage(path, parts).isEmpty());
+        QVERIFY(!ReadPackage(path, parts, Failure::WriteDeck));
         for (const PackagePart &part : parts)
             QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 64 * 1024,
                      part.name.constData());

@@ -466,8 +466,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
     };
     // Built in memory from the embedded template and written once, so a failure leaves the old deck.
     PptxDeck deck;
-    if (!deck.open(TemplatePath(u"PPT"_s, u".pptx"_s)))
-        return fail(Failure::WriteFailed, deck.errorString());
+    if ((failure = deck.open(TemplatePath(u"PPT"_s, u".pptx"_s))))
+        return false;
 
     int people = 0;
     for (const QString &line : request.lines) {
@@ -520,9 +520,6 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
         return fail(Failure::NoReadableForm);
     for (int slide : {InvestigationSlide, RecommendationSlide, BasicSlide})
         deck.deleteSlide(slide);
-    if (!deck.saveAs(path)) {
-        failure = WriteFailure(Failure::WriteDeck, path, deck.errorString());
-        return false;
-    }
-    return true;
+    failure = deck.saveAs(path);
+    return !failure;
 }
