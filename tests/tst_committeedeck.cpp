@@ -1,6 +1,7 @@
 #include "DocxFixture.h"
 #include "EditorFixture.h"
 
+#include "app/FailureText.h"
 #include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "deck/CommitteeDeck.h"
@@ -183,9 +184,10 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QCOMPARE(editor.prompter.messages.size(), 2);
         QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
-        QCOMPARE(
-            editor.prompter.lastText(),
-            u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s);
+        // In the editor's words for that material (see tst_failuretexts).
+        QCOMPARE(editor.prompter.lastText(),
+                 UnreadableMaterialText(
+                     {u"阿依古丽·买买提"_s, {Failure::ReadMaterial, Failure::NotAMaterial, unreadable, {}}}));
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
@@ -369,9 +371,10 @@ private Q_SLOTS:
         QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
         // What is left out is named.
         QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.first().person, u"王秀兰"_s);
+        QCOMPARE(cut.first().failure.task, Failure::ReadMaterial);
         QCOMPARE(cut.first().failure.code, Failure::TooLarge);
-        QCOMPARE(UnreadableMaterialText(cut.first()),
-                 u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其前50张考察情况。"_s);
+        QCOMPARE(cut.first().failure.path, folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'));
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.
