@@ -309,15 +309,10 @@ Failure PptxDeck::Package::load()
 PptxDeck::PptxDeck() : OfficeDocument(Failure::WriteDeck) {}
 PptxDeck::~PptxDeck() = default;
 
-Failure PptxDeck::load(OfficePackage &parts)
+Failure PptxDeck::attach(OfficePackage *parts)
 {
-    m_package = std::make_unique<Package>(parts);
-    return m_package->load();
-}
-
-void PptxDeck::unload()
-{
-    m_package.reset();
+    m_package = parts ? std::make_unique<Package>(*parts) : nullptr;
+    return m_package ? m_package->load() : Failure();
 }
 
 int PptxDeck::slideCount() const

@@ -88,8 +88,7 @@ public:
     bool addPicture(int slide, const EncodedImage &image, const QRectF &points);
 
 private:
-    Failure load(OfficePackage &parts) override;
-    void unload() override;
+    Failure attach(OfficePackage *parts) override;
 
     struct Package;
     std::unique_ptr<Package> m_package;

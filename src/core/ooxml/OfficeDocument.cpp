@@ -13,9 +13,9 @@ Failure OfficeDocument::open(const QString &path)
     auto parts = std::make_unique<OfficePackage>();
     Failure failure = parts->open(path, m_task);
     if (!failure)
-        failure = load(*parts);
+        failure = attach(parts.get());
     if (failure)
-        unload();
+        attach(nullptr);
     else
         m_parts = std::move(parts);
     return failure;
@@ -35,6 +35,6 @@ Failure OfficeDocument::saveAs(const QString &path)
 
 void OfficeDocument::close()
 {
-    unload();
+    attach(nullptr);
     m_parts.reset();
 }

@@ -32,11 +32,9 @@ protected:
     explicit OfficeDocument(Failure::Task task);
 
 private:
-    // Finds in the package just read what a document of this kind is made of; a failure when it is no
-    // such document (see OfficePackage::refused).
-    virtual Failure load(OfficePackage &package) = 0;
-    // Forgets what load found, also after it failed.
-    virtual void unload() = 0;
+    // Finds in `package`, just read, what a document of this kind is made of, and keeps it; a failure
+    // when it is no such document (see OfficePackage::refused). With none, forgets what it kept.
+    virtual Failure attach(OfficePackage *package) = 0;
 
     Failure::Task m_task;
     std::unique_ptr<OfficePackage> m_parts;

@@ -519,23 +519,16 @@ Failure DocxDocument::Package::load()
     document = parts.xml(WordDocumentPart, &failure);
     if (!document)
         return failure;
-    if (!body())
-        return parts.refused(u"word/document.xml holds no document body"_s);
-    return {};
+    return body() ? Failure() : parts.refused(u"word/document.xml holds no document body"_s);
 }
 
 DocxDocument::DocxDocument() : OfficeDocument(Failure::WriteWordDocument) {}
 DocxDocument::~DocxDocument() = default;
 
-Failure DocxDocument::load(OfficePackage &parts)
+Failure DocxDocument::attach(OfficePackage *parts)
 {
-    m_package = std::make_unique<Package>(parts);
-    return m_package->load();
-}
-
-void DocxDocument::unload()
-{
-    m_package.reset();
+    m_package = parts ? std::make_unique<Package>(*parts) : nullptr;
+    return m_package ? m_package->load() : Failure();
 }
 
 bool DocxDocument::bookmarkExists(QStringView name) const

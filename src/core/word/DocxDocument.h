@@ -60,8 +60,7 @@ public:
     QStringList paragraphs() const;
 
 private:
-    Failure load(OfficePackage &parts) override;
-    void unload() override;
+    Failure attach(OfficePackage *parts) override;
 
     struct Package;
     std::unique_ptr<Package> m_package;
