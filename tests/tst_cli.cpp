@@ -319,7 +319,7 @@ private Q_SLOTS:
                                      u" (the file does not exist)"_s),
                  qPrintable(result.err));
         PptxDeck deck;
-        QVERIFY(deck.open(out));
+        QVERIFY(!deck.open(out));
         QCOMPARE(deck.slideCount(), 1 + 3 + 3);
     }
 

@@ -1,6 +1,7 @@
 #include "DocxFixture.h"
 #include "EditorFixture.h"
 
+#include "app/FailureText.h"
 #include "app/FontAliases.h"
 #include "app/FormFolder.h"
 #include "deck/CommitteeDeck.h"
@@ -185,13 +186,14 @@ private Q_SLOTS:
         QCOMPARE(editor.prompter.openedDocuments, QStringList({path}));
         QCOMPARE(editor.prompter.messages.size(), 2);
         QVERIFY(editor.prompter.messages.first().text.contains(u"无此人"_s));
-        QCOMPARE(
-            editor.prompter.lastText(),
-            u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s);
+        // In the editor's words for that material (see tst_failuretexts).
+        QCOMPARE(editor.prompter.lastText(),
+                 UnreadableMaterialText(
+                     {u"阿依古丽·买买提"_s, {Failure::ReadMaterial, Failure::NotAMaterial, unreadable, {}}}));
         QCOMPARE(editor.sheet().text(FieldKey::Name), u"阿依古丽·买买提"_s);
 
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         // A continued post starts under the text after its label: by a hanging indent, not by blanks.
         const QString firstBasic = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide5.xml"));
         QVERIFY2(firstBasic.contains(
@@ -334,7 +336,7 @@ private Q_SLOTS:
                                    {{u"李明远K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, nullptr, failure));
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         QString findings;
         QStringList boxes;
         for (int slide = 1; slide <= deck.slideCount(); ++slide) {
@@ -366,14 +368,15 @@ private Q_SLOTS:
                                    {{u"王秀兰K"_s}, folder.path() + u'/', folder.path() + u'/', Today, Today},
                                    path, nullptr, &cut, failure));
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         QCOMPARE(deck.slideCount(), 1 + 2 + 50);
         QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
         // What is left out is named.
         QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.first().person, u"王秀兰"_s);
+        QCOMPARE(cut.first().failure.task, Failure::ReadMaterial);
         QCOMPARE(cut.first().failure.code, Failure::TooLarge);
-        QCOMPARE(UnreadableMaterialText(cut.first()),
-                 u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其前50张考察情况。"_s);
+        QCOMPARE(cut.first().failure.path, folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'));
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.
@@ -395,7 +398,7 @@ private Q_SLOTS:
                                    path, &leftOut, nullptr, failure));
         QVERIFY(leftOut.isEmpty());
         QList<PackagePart> parts;
-        QVERIFY(ReadPackage(path, parts).isEmpty());
+        QVERIFY(!ReadPackage(path, parts, Failure::WriteDeck));
         for (const PackagePart &part : parts)
             QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 64 * 1024,
                      part.name.constData());

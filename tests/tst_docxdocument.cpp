@@ -80,7 +80,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, exists);
         DocxDocument document;
-        QVERIFY2(document.open(newDocument()), qPrintable(document.errorString()));
+        const Failure opened = document.open(newDocument());
+        QVERIFY2(!opened, qPrintable(opened.detail));
         QCOMPARE(document.bookmarkExists(name), exists);
         QCOMPARE(document.paragraphs(), FormParagraphs());
     }
@@ -120,14 +121,15 @@ private Q_SLOTS:
         QFETCH(QStringList, pdfShows);
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(document.setBookmarkText(bookmark, text));
         QCOMPARE(document.paragraphs(), paragraphs);
         QVERIFY(document.bookmarkExists(bookmark));
-        QVERIFY2(document.save(), qPrintable(document.errorString()));
+        const Failure failure = document.save();
+        QVERIFY2(!failure, qPrintable(failure.detail));
 
         DocxDocument saved;
-        QVERIFY(saved.open(path));
+        QVERIFY(!saved.open(path));
         QCOMPARE(saved.paragraphs(), paragraphs);
         if (!pdfShows.isEmpty())
             m_forPdf.append({path, pdfShows});
@@ -150,13 +152,13 @@ private Q_SLOTS:
         QFETCH(QStringList, cell);
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(document.setBookmarkText(u"name", first));
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
 
         // The saved bookmark still encloses the text: refilling and emptying start from it.
         DocxDocument again;
-        QVERIFY(again.open(path));
+        QVERIFY(!again.open(path));
         QVERIFY(again.setBookmarkText(u"name", second));
         QCOMPARE(again.paragraphs(), FormParagraphsWith(2, 1, cell));
         QVERIFY(again.setBookmarkText(u"name", QString()));
@@ -167,7 +169,7 @@ private Q_SLOTS:
     {
         const QImage picture(20, 30, QImage::Format_RGB32);
         DocxDocument document;
-        QVERIFY(document.open(newDocument()));
+        QVERIFY(!document.open(newDocument()));
         QVERIFY(!document.setBookmarkText(u"nobody", u"x"_s));
         QVERIFY(!document.insertPicture(u"nobody", picture, QSizeF(25, 35)));
         QVERIFY(!document.insertPicture(u"photo", QImage(), QSizeF(25, 35)));
@@ -204,12 +206,12 @@ private Q_SLOTS:
         QFETCH(QStringList, paragraphs);
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QCOMPARE(document.fillPlaceholders(placeholders), count);
         QCOMPARE(document.paragraphs(), paragraphs);
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
         DocxDocument saved;
-        QVERIFY(saved.open(path));
+        QVERIFY(!saved.open(path));
         QCOMPARE(saved.paragraphs(), paragraphs);
     }
 
@@ -217,9 +219,9 @@ private Q_SLOTS:
     {
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QCOMPARE(document.fillPlaceholders({{u"A10"_s, u"张三"_s}}), 1);
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
         const QString xml = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QVERIFY(xml.contains(XmlPattern(u"<w:p><w:r><w:t xml:space=\"preserve\">张三</w:t></w:r></w:p>"_s)));
         m_forPdf.append({path, {u"张三"_s, u"BA1"_s}});
@@ -236,9 +238,9 @@ private Q_SLOTS:
         };
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(insert(document, QSizeF(25, 35)));
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
 
         const QByteArray media = "word/media/image1." + extension;
         const QByteArray stored = ZipEntry(path, media);
@@ -270,9 +272,9 @@ private Q_SLOTS:
 
         // The bookmark encloses the picture: a second one takes its place.
         DocxDocument again;
-        QVERIFY(again.open(path));
+        QVERIFY(!again.open(path));
         QVERIFY(insert(again, QSizeF(20, 28)));
-        QVERIFY(again.save());
+        QVERIFY(!again.save());
         const QString replaced = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QCOMPARE(replaced.count(u"<wp:anchor "_s), 1);
         QVERIFY(replaced.contains(XmlPattern(u"<a:blip r:embed=\"rId3\"/>"_s)));
@@ -283,12 +285,12 @@ private Q_SLOTS:
     {
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
-        QVERIFY(document.save());
+        QVERIFY(!document.open(path));
+        QVERIFY(!document.save());
         QCOMPARE(ReadZip(path), FormPackage());
 
         QVERIFY(document.setBookmarkText(u"name", u"张三"_s));
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
         const ZipEntries saved = ReadZip(path);
         const ZipEntries original = FormPackage();
         QCOMPARE(saved.size(), original.size());
@@ -303,6 +305,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Failure::Cause>("cause");
         const QByteArray docx = zipBytes(FormPackage());
         ZipEntries withoutDocument = FormPackage();
         withoutDocument.removeAt(2);
@@ -312,32 +315,38 @@ private Q_SLOTS:
         noBody[2].second = "<w:document xmlns:w=\"urn:x\"/>";
         ZipEntries oversized = FormPackage();
         oversized[2].second = QByteArray(65 * 1024 * 1024, ' ');
-        QTest::newRow("missing file") << false << QByteArray();
-        QTest::newRow("empty file") << true << QByteArray();
-        QTest::newRow("not a zip") << true << QByteArray("PK\x03\x04 but nothing else");
-        QTest::newRow("truncated") << true << docx.left(docx.size() / 2);
-        QTest::newRow("without document.xml") << true << zipBytes(withoutDocument);
-        QTest::newRow("broken XML") << true << zipBytes(broken);
-        QTest::newRow("no body") << true << zipBytes(noBody);
-        QTest::newRow("oversized part") << true << zipBytes(oversized);
+        QTest::newRow("missing file") << false << QByteArray() << Failure::Missing;
+        QTest::newRow("empty file") << true << QByteArray() << Failure::Unreadable;
+        QTest::newRow("not a zip") << true << QByteArray("PK\x03\x04 but nothing else")
+                                   << Failure::Unreadable;
+        QTest::newRow("truncated") << true << docx.left(docx.size() / 2) << Failure::Unreadable;
+        QTest::newRow("without document.xml") << true << zipBytes(withoutDocument) << Failure::Unreadable;
+        QTest::newRow("broken XML") << true << zipBytes(broken) << Failure::Unreadable;
+        QTest::newRow("no body") << true << zipBytes(noBody) << Failure::Unreadable;
+        QTest::newRow("oversized part") << true << zipBytes(oversized) << Failure::TooLarge;
     }
     void refusesHostilePackages()
     {
         QFETCH(bool, exists);
         QFETCH(QByteArray, bytes);
+        QFETCH(Failure::Cause, cause);
         const QString path = m_dir.filePath(u"hostile.docx"_s);
         QFile::remove(path);
         if (exists)
             QVERIFY(WriteAll(path, bytes));
         DocxDocument document;
-        QVERIFY(document.open(newDocument()));
-        QVERIFY(!document.open(path));
-        QVERIFY(!document.errorString().isEmpty());
+        QVERIFY(!document.open(newDocument()));
+        const Failure failure = document.open(path);
+        QCOMPARE(failure.task, Failure::WriteWordDocument);
+        QCOMPARE(failure.code, cause);
+        QCOMPARE(failure.path, path);
+        // What the package lacks or what damages it is told, as the library says it.
+        QCOMPARE(failure.detail.isEmpty(), cause == Failure::Missing);
         QVERIFY(!document.bookmarkExists(u"name"));
         QVERIFY(!document.setBookmarkText(u"name", u"x"_s));
         QCOMPARE(document.fillPlaceholders({{u"A10"_s, u"x"_s}}), 0);
         QVERIFY(document.paragraphs().isEmpty());
-        QVERIFY(!document.save());
+        QVERIFY(document.save());
     }
 
     void deepNestingNeedsNoRecursion()
@@ -354,11 +363,11 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"deep.docx"_s);
         QVERIFY(WriteZip(path, entries));
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(document.setBookmarkText(u"deep", u"a\nb"_s));
         QCOMPARE(document.paragraphs(), (QStringList{u"a\r"_s, u"b\r"_s}));
         QCOMPARE(document.fillPlaceholders({{u"b"_s, u"c"_s}}), 1);
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
     }
 
     // A cell of a fixed row keeps its text inside: its row takes the room left on the page, its text
@@ -394,12 +403,12 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"fit.docx"_s);
         QVERIFY(WriteZip(path, entries));
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         const DocxDocument::TableFit fit = document.fitTableCells(6);
         QCOMPARE(fit.changed, changed);
         QCOMPARE(fit.templatePages, 1);
         QCOMPARE(fit.pages > 1, overPage);
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
         const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         QVERIFY2(saved.contains(u"w:hRule=\"%1\""_s.arg(rule)), qPrintable(saved));
         QCOMPARE(saved.contains(u"w:lineRule=\"exact\""_s), shrunk);
@@ -410,11 +419,11 @@ private Q_SLOTS:
     {
         const QString path = newDocument();
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(document.setBookmarkText(u"resume", u"1990.09-1994.07\t某大学学习\n\t(其间：某地挂职)"_s));
         QCOMPARE(document.hangEntries(u"resume"), 2);
         document.fitTableCells(6);
-        QVERIFY(document.save());
+        QVERIFY(!document.save());
         const QString saved = QString::fromUtf8(ZipEntry(path, "word/document.xml"));
         static const QRegularExpression indent(u"<w:ind w:left=\"(\\d+)\" w:hanging=\"(\\d+)\""_s);
         const QRegularExpressionMatch match = indent.match(saved);
@@ -430,10 +439,13 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(u"gone/form.docx"_s);
         QVERIFY(WriteZip(path, FormPackage()));
         DocxDocument document;
-        QVERIFY(document.open(path));
+        QVERIFY(!document.open(path));
         QVERIFY(QDir(m_dir.filePath(u"gone"_s)).removeRecursively());
-        QVERIFY(!document.save());
-        QVERIFY(!document.errorString().isEmpty());
+        const Failure failure = document.save();
+        QCOMPARE(failure.task, Failure::WriteWordDocument);
+        QCOMPARE(failure.code, Failure::NoFolder);
+        QCOMPARE(failure.path, path);
+        QVERIFY(!failure.detail.isEmpty());
     }
 
     // Runs last: one LibreOffice start converts every document saved above.

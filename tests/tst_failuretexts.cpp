@@ -1,5 +1,6 @@
 #include "FailureMessage.h"
 #include "app/FailureText.h"
+#include "deck/CommitteeDeck.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -93,6 +94,41 @@ private Q_SLOTS:
             QVERIFY(!FailureMessage(failure).contains(failure.detail));
         else
             QVERIFY(FailureMessage(failure).endsWith(u": Input/output error)"_s));
+    }
+
+    // A material the deck could not use, or not whole, is told in one sentence naming the person and
+    // the file; velmora-cli names both too, in either language.
+    void unreadableMaterialIsNamed_data()
+    {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<Failure::Cause>("cause");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing")
+            << u"王秀兰"_s << Failure::Missing << Path
+            << u"找不到王秀兰同志的考察材料“王秀兰同志考察材料.doc”，其幻灯片未含考察材料。"_s;
+        QTest::newRow("no material")
+            << u"阿依古丽·买买提"_s << Failure::NotAMaterial << u"/存档/阿依古丽·买买提同志考察材料.doc"_s
+            << u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s;
+        QTest::newRow("cut at the slides' bound")
+            << u"王秀兰"_s << Failure::TooLarge << u"/存档/王秀兰同志考察材料.docx"_s
+            << u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其前50张考察情况。"_s;
+    }
+    void unreadableMaterialIsNamed()
+    {
+        QFETCH(QString, person);
+        QFETCH(Failure::Cause, cause);
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        const UnreadableMaterial material{person, {Failure::ReadMaterial, cause, path, {}}};
+        QCOMPARE(UnreadableMaterialText(material), text);
+
+        const QString inEnglish = FailureMessage(material.failure);
+        QVERIFY2(inEnglish.contains(person) && inEnglish.contains(path), qPrintable(inEnglish));
+        QCoreApplication::installTranslator(&m_chinese);
+        const QString inChinese = FailureMessage(material.failure);
+        QCoreApplication::removeTranslator(&m_chinese);
+        QVERIFY2(inChinese.contains(person) && inChinese.contains(path), qPrintable(inChinese));
     }
 
 private:

@@ -279,7 +279,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFiles()
     {
         FormDocument form;
-        QVERIFY(!form.loadFormFile(copyOfSample(u"李明远"_s, true)));
+        const QString loaded = copyOfSample(u"李明远"_s, true);
+        QVERIFY(!form.loadFormFile(loaded));
         const QString target = m_dir.filePath(u"other.lrm"_s);
         QVERIFY(WriteAll(target, "\"old\"\r\n"));
         // The photo cannot be written where a folder stands: nothing may be replaced.
@@ -293,6 +294,15 @@ private Q_SLOTS:
         const Failure noFolder = form.writeFormFile(m_dir.filePath(u"missing/x.lrm"_s));
         QCOMPARE(noFolder.code, Failure::NoFolder);
         QCOMPARE(noFolder.path, m_dir.filePath(u"missing/x.lrm"_s));
+
+        // The photo the form came with has gone since: the save names it and writes nothing.
+        QVERIFY(QFile::remove(PicPathFor(loaded)));
+        const QString third = m_dir.filePath(u"third.lrm"_s);
+        const Failure photoGone = form.writeFormFile(third);
+        QCOMPARE(photoGone.task, Failure::WriteForm);
+        QCOMPARE(photoGone.code, Failure::Missing);
+        QCOMPARE(photoGone.path, PicPathFor(loaded));
+        QVERIFY(!QFileInfo::exists(third));
     }
 
     void loadReadsExactlyTheFile()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 
 using namespace Qt::StringLiterals;
@@ -150,6 +152,56 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(target), QByteArray("real.lrm"));
         QVERIFY(!LoadFormRecord(forms + u"/real.lrm"_s, document.sheet()));
         QCOMPARE(document.sheet().text(FieldKey::Name), u"张三"_s);
+    }
+
+    // A file that cannot be opened or removed answers why, for the task the caller names, in a cause
+    // the front ends word; a pipe in a file's place is refused without blocking.
+    void failuresNameTheirCause_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<Failure::Cause>("openCause");
+        QTest::addColumn<Failure::Cause>("removeCause");
+        QTest::newRow("GBK-named file") << QByteArray("file") << Failure::None << Failure::None;
+        QTest::newRow("nothing") << QByteArray() << Failure::Missing << Failure::WriteFailed;
+        QTest::newRow("folder") << QByteArray("folder") << Failure::NotAFile << Failure::NotAFile;
+        QTest::newRow("pipe") << QByteArray("pipe") << Failure::NotAFile << Failure::None;
+    }
+    void failuresNameTheirCause()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(Failure::Cause, openCause);
+        QFETCH(Failure::Cause, removeCause);
+        NativeTemporaryDir dir;
+        const QByteArray native = QFile::encodeName(dir.path()) + '/' + ZhangSan + ".pic";
+        if (entry == "file")
+            QVERIFY(WriteNative(native, "photo"));
+        else if (entry == "folder")
+            QCOMPARE(::mkdir(native.constData(), 0700), 0);
+        else if (entry == "pipe")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        const QString path = dir.filePath(u"张三.pic"_s);
+
+        QFile file;
+        const Failure opened = OpenToRead(file, path, Failure::ReadForm);
+        QCOMPARE(opened.code, openCause);
+        QCOMPARE(file.isOpen(), openCause == Failure::None);
+        if (opened) {
+            QCOMPARE(opened.task, Failure::ReadForm);
+            QCOMPARE(opened.path, path);
+        } else {
+            QCOMPARE(file.readAll(), QByteArray("photo"));
+        }
+        file.close();
+
+        const Failure removed = RemoveFile(path, Failure::WriteForm);
+        QCOMPARE(removed.code, removeCause);
+        if (removed) {
+            QCOMPARE(removed.task, Failure::WriteForm);
+            QCOMPARE(removed.path, path);
+            QVERIFY(!removed.detail.isEmpty());
+        } else {
+            QVERIFY(EntryNames(dir.path()).isEmpty());
+        }
     }
 
     // Leaving a GBK form without its photo removes the photo under its own bytes.

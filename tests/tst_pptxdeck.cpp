@@ -123,7 +123,8 @@ private Q_SLOTS:
         QFETCH(int, shape);
         QFETCH(QString, text);
         PptxDeck deck;
-        QVERIFY2(deck.open(m_template), qPrintable(deck.errorString()));
+        const Failure opened = deck.open(m_template);
+        QVERIFY2(!opened, qPrintable(opened.detail));
         QCOMPARE(deck.slideCount(), 4);
         QCOMPARE(QList<int>({deck.shapeCount(1), deck.shapeCount(2), deck.shapeCount(3), deck.shapeCount(4)}),
                  QList<int>({3, 3, 3, 5}));
@@ -138,7 +139,7 @@ private Q_SLOTS:
     {
         const QString path = newDeck();
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         const QSizeF position = deck.cellTextSize(3, 3, 6, 1);
         QVERIFY2(position.width() > 40 && position.height() > 100,
                  qPrintable(u"%1 x %2"_s.arg(position.width()).arg(position.height())));
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(deck.setCellText(3, 3, 6, 1, u"某市工业和信息化局党组成员"_s));
         QVERIFY(deck.setCellFontSize(3, 3, 7, 1, 10.5));
         QVERIFY(!deck.setCellFontSize(3, 3, 9, 1, 10.5));
-        QVERIFY(deck.save());
+        QVERIFY(!deck.save());
         const QString xml = QString::fromUtf8(ZipEntry(path, "ppt/slides/slide3.xml"));
         QVERIFY(xml.contains(QRegularExpression(u"sz=\"1050\"[^>]*>(<[^>]*>)*某市工业和信息化局党组成员"_s)));
     }
@@ -157,7 +158,7 @@ private Q_SLOTS:
     {
         const QString path = newDeck();
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         QVERIFY(deck.setText(2, 1, u"甲\r\n乙\r丙\n\n丁"_s));
         QVERIFY(!deck.setText(2, 3, u"a rule has no text"_s));
         QVERIFY(!deck.setText(3, 3, u"nor has a table"_s));
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(!deck.colourText(4, 4, u"不存在"_s, Yellow));
         QVERIFY(!deck.setLeft(5, 1, 0));
         QVERIFY(!deck.setWidth(2, 4, 10));
-        QVERIFY(deck.save());
+        QVERIFY(!deck.save());
 
         const QString xml = SlidesXml(path);
         for (const QString &paragraph : {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s})
@@ -217,7 +218,7 @@ private Q_SLOTS:
         photo.fill(Qt::darkBlue);
 
         PptxDeck deck;
-        QVERIFY(deck.open(path));
+        QVERIFY(!deck.open(path));
         const QStringList people{u"张三"_s, u"李四"_s, u"王五"_s};
         for (const QString &person : people) {
             const int slide = deck.copySlideToEnd(2);
@@ -250,10 +251,12 @@ private Q_SLOTS:
             QVERIFY(deck.deleteSlide(slide));
         QVERIFY(!deck.deleteSlide(7));
         QCOMPARE(deck.slideCount(), 6);
-        QVERIFY2(deck.save(), qPrintable(deck.errorString()));
+        const Failure failure = deck.save();
+        QVERIFY2(!failure, qPrintable(failure.detail));
 
         PptxDeck saved;
-        QVERIFY2(saved.open(path), qPrintable(saved.errorString()));
+        const Failure reopened = saved.open(path);
+        QVERIFY2(!reopened, qPrintable(reopened.detail));
         QCOMPARE(saved.slideCount(), 6);
         QCOMPARE(saved.shapeCount(2), 4);
         const QString xml = SlidesXml(path);
@@ -306,18 +309,19 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(u"damaged-relationships.pptx"_s);
         QList<PackagePart> parts;
-        QCOMPARE(ReadPackage(m_template, parts), QString());
+        QVERIFY(!ReadPackage(m_template, parts, Failure::WriteDeck));
         PackagePart *damaged = FindPackagePart(parts, "ppt/slides/_rels/slide2.xml.rels");
         QVERIFY(damaged);
         damaged->bytes.chop(damaged->bytes.size() / 2);
-        QCOMPARE(WritePackage(path, parts), QString());
+        QVERIFY(!WritePackage(path, parts, Failure::WriteDeck));
         QImage photo(12, 16, QImage::Format_RGB32);
         photo.fill(Qt::darkBlue);
         PptxDeck deck;
-        QVERIFY2(deck.open(path), qPrintable(deck.errorString()));
+        const Failure opened = deck.open(path);
+        QVERIFY2(!opened, qPrintable(opened.detail));
         QVERIFY(!deck.addPicture(2, photo, QRectF(22, 80, 165, 200)));
         QVERIFY(deck.addPicture(3, photo, QRectF(22, 80, 165, 200)));
-        QVERIFY(deck.save());
+        QVERIFY(!deck.save());
         QVERIFY(!ZipEntry(path, "ppt/media/image1.png").isEmpty());
         QVERIFY(ZipEntry(path, "ppt/media/image2.png").isEmpty());
         for (const PackagePart &part : std::as_const(parts))
@@ -331,35 +335,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Failure::Cause>("cause");
         const QByteArray deck = ReadAll(m_template);
         ZipEntries withoutSlide = ReadZip(m_template);
         withoutSlide.removeIf([](const auto &entry) { return entry.first == "ppt/slides/slide3.xml"; });
         const QString scratch = m_dir.filePath(u"scratch.zip"_s);
-        QTest::newRow("missing file") << false << QByteArray();
-        QTest::newRow("empty file") << true << QByteArray();
-        QTest::newRow("not a zip") << true << QByteArray("PK\x03\x04 but nothing else");
-        QTest::newRow("truncated") << true << deck.left(deck.size() / 2);
+        QTest::newRow("missing file") << false << QByteArray() << Failure::Missing;
+        QTest::newRow("empty file") << true << QByteArray() << Failure::Unreadable;
+        QTest::newRow("not a zip") << true << QByteArray("PK\x03\x04 but nothing else")
+                                   << Failure::Unreadable;
+        QTest::newRow("truncated") << true << deck.left(deck.size() / 2) << Failure::Unreadable;
         QTest::newRow("a Word document")
-            << true << (WriteZip(scratch, FormPackage()) ? ReadAll(scratch) : QByteArray());
+            << true << (WriteZip(scratch, FormPackage()) ? ReadAll(scratch) : QByteArray())
+            << Failure::Unreadable;
         QTest::newRow("a slide missing")
-            << true << (WriteZip(scratch, withoutSlide) ? ReadAll(scratch) : QByteArray());
+            << true << (WriteZip(scratch, withoutSlide) ? ReadAll(scratch) : QByteArray())
+            << Failure::Unreadable;
     }
     void refusesHostileFiles()
     {
         QFETCH(bool, exists);
         QFETCH(QByteArray, bytes);
+        QFETCH(Failure::Cause, cause);
         const QString path = m_dir.filePath(u"hostile.pptx"_s);
         QFile::remove(path);
         if (exists)
             QVERIFY(WriteAll(path, bytes));
         PptxDeck deck;
-        QVERIFY(deck.open(m_template));
-        QVERIFY(!deck.open(path));
-        QVERIFY(!deck.errorString().isEmpty());
+        QVERIFY(!deck.open(m_template));
+        const Failure failure = deck.open(path);
+        QCOMPARE(failure.task, Failure::WriteDeck);
+        QCOMPARE(failure.code, cause);
+        QCOMPARE(failure.path, path);
+        // What the package lacks or what damages it is told, as the library says it.
+        QCOMPARE(failure.detail.isEmpty(), cause == Failure::Missing);
         QCOMPARE(deck.slideCount(), 0);
         QCOMPARE(deck.copySlideToEnd(1), 0);
         QVERIFY(!deck.setText(1, 1, u"x"_s));
-        QVERIFY(!deck.save());
+        QVERIFY(deck.save());
     }
 };
 

@@ -17,7 +17,7 @@ QString DocumentText(const QString &path)
 {
     DocxDocument document;
     // Lines broken inside a cell read as one.
-    return document.open(path) ? document.paragraphs().join(QString()).remove(u'\v') : QString();
+    return document.open(path) ? QString() : document.paragraphs().join(QString()).remove(u'\v');
 }
 
 const QStringList MaterialTexts = {

@@ -257,7 +257,7 @@ private:
     static bool IsRasterPhotoFile(const QString &path)
     {
         QFile file;
-        if (!OpenToRead(file, path).isEmpty() || file.size() > MaxPhotoFileSize)
+        if (OpenToRead(file, path, Failure::ReadForm) || file.size() > MaxPhotoFileSize)
             return false;
         return !RasterFormatOf(file.read(32)).isEmpty();
     }

@@ -158,38 +158,56 @@ QByteArray NativePathBeside(const QString &path, const QString &companion)
     return companionInGbk ? spellings.last() : spellings.first();
 }
 
-QString OpenToRead(QFile &file, const QString &path, QIODevice::OpenMode mode)
+Failure OpenToRead(QFile &file, const QString &path, Failure::Task task, QIODevice::OpenMode mode)
 {
+    const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
+        return Failure{task, cause, path, detail};
+    };
 #ifdef Q_OS_UNIX
     const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return ErrnoText(errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return fail(Failure::Missing);
+        return fail(error == EACCES || error == EPERM ? Failure::NoPermission : Failure::Unreadable,
+                    ErrnoText(error));
+    }
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return u"not a regular file"_s;
+        return fail(Failure::NotAFile);
     }
     if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return file.errorString();
+        return fail(Failure::Unreadable, file.errorString());
     }
     return {};
 #else
-    if (!QFileInfo(path).isFile())
-        return u"not a regular file"_s;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(Failure::Missing);
+    if (!info.isFile())
+        return fail(Failure::NotAFile);
     file.setFileName(path);
-    return file.open(mode | QIODevice::ReadOnly) ? QString() : file.errorString();
+    if (!file.open(mode | QIODevice::ReadOnly))
+        return fail(file.error() == QFileDevice::PermissionsError ? Failure::NoPermission
+                                                                  : Failure::Unreadable,
+                    file.errorString());
+    return {};
 #endif
 }
 
-QString RemoveFile(const QString &path)
+Failure RemoveFile(const QString &path, Failure::Task task)
 {
 #ifdef Q_OS_UNIX
-    return ::unlink(NativePath(path).constData()) == 0 ? QString() : ErrnoText(errno);
+    if (::unlink(NativePath(path).constData()) != 0)
+        return WriteFailure(task, path, ErrnoText(errno));
 #else
     QFile file(path);
-    return file.remove() ? QString() : file.errorString();
+    if (!file.remove())
+        return WriteFailure(task, path, file.errorString());
 #endif
+    return {};
 }
 
 #ifdef Q_OS_UNIX

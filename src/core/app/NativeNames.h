@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -41,10 +43,11 @@ QByteArray NativePath(const QString &path);
 // still finds the pair together.
 QByteArray NativePathBeside(const QString &path, const QString &companion);
 // Opens the regular file at `path` (links followed) under its own bytes to read, never blocking on a
-// pipe or a device in its place; the empty text, or why not.
-QString OpenToRead(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
-// Removes the file at `path` under its own bytes; the empty text, or why not.
-QString RemoveFile(const QString &path);
+// pipe or a device in its place; no failure, or why not, for `task`.
+Failure OpenToRead(QFile &file, const QString &path, Failure::Task task,
+                   QIODevice::OpenMode mode = QIODevice::ReadOnly);
+// Removes the file at `path` under its own bytes; no failure, or why not, for `task` (see WriteFailure).
+Failure RemoveFile(const QString &path, Failure::Task task);
 
 // What QFileInfo tells of a file, for a path whose file name the file system may hold in GBK. Links are
 // followed, except by isSymLink() and symLinkTarget().

@@ -153,11 +153,11 @@ void SafeFile::discard()
     m_temporary.reset();
 }
 
-Failure WriteWholeFile(const QString &path, QByteArrayView bytes)
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes, Failure::Task task)
 {
     SafeFile file(path);
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        return WriteFailure(Failure::WriteFile, path, file.errorString());
+        return WriteFailure(task, path, file.errorString());
     return {};
 }
 

@@ -65,8 +65,8 @@ Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporar
 // sync); false when a sync failed.
 bool SyncFileSystemsOf(const QStringList &paths);
 
-// Writes `bytes` to `path` through a SafeFile; no failure, or why the file could not be written (the
-// old file then stays as it was).
-Failure WriteWholeFile(const QString &path, QByteArrayView bytes);
+// Writes `bytes` to `path` through a SafeFile; no failure, or why the file could not be written for
+// `task` (the old file then stays as it was).
+Failure WriteWholeFile(const QString &path, QByteArrayView bytes, Failure::Task task = Failure::WriteFile);
 
 } // namespace velmora

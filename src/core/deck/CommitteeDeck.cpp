@@ -64,9 +64,6 @@ const QString FindingsFont = u"楷体"_s;
 // template's spacing.
 const QString OpinionsMarker = u"征求意见情况："_s;
 constexpr double OpinionsSpacing = 1.3;
-// Far more investigation slides than any material fills; what a hostile one holds beyond them is left out,
-// so that it costs no more than they do.
-constexpr int MaxInvestigationSlides = 50;
 // The recommendation table's text, and the smallest size a long value shrinks to.
 constexpr double TablePt = 18;
 constexpr double SmallestTablePt = 10;
@@ -442,17 +439,6 @@ double SummaryFontSize(qsizetype lines, double spacing, double boxHeightPt)
     return size;
 }
 
-QString UnreadableMaterialText(const UnreadableMaterial &material)
-{
-    const QString file = QFileInfo(material.failure.path).fileName();
-    if (material.failure.code == Failure::TooLarge)
-        return u"%1同志的考察材料“%2”过长，幻灯片只含其前%3张考察情况。"_s.arg(material.person, file)
-            .arg(MaxInvestigationSlides);
-    return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(
-        material.failure.code == Failure::Missing ? u"找不到"_s : u"无法读取"_s, material.person,
-        QFileInfo(material.failure.path).fileName());
-}
-
 QString CommitteeDeckFileName(QDate today)
 {
     return u"常委会汇报PPT_"_s + today.toString(u"yyyyMMdd") + u".pptx"_s;
@@ -468,8 +454,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
     };
     // Built in memory from the embedded template and written once, so a failure leaves the old deck.
     PptxDeck deck;
-    if (!deck.open(TemplatePath(u"PPT"_s, u".pptx"_s)))
-        return fail(Failure::WriteFailed, deck.errorString());
+    if ((failure = deck.open(TemplatePath(u"PPT"_s, u".pptx"_s))))
+        return false;
 
     int people = 0;
     for (const QString &line : request.lines) {
@@ -522,11 +508,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
         return fail(Failure::NoReadableForm);
     for (int slide : {InvestigationSlide, RecommendationSlide, BasicSlide})
         deck.deleteSlide(slide);
-    if (!deck.saveAs(path)) {
-        failure = WriteFailure(Failure::WriteDeck, path, deck.errorString());
-        return false;
-    }
-    return true;
+    failure = deck.saveAs(path);
+    return !failure;
 }
 
 } // namespace velmora

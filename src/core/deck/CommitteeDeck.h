@@ -33,6 +33,10 @@ struct DeckRequest
     QDate today;
 };
 
+// Far more investigation slides than any material fills; what a hostile one holds beyond them is left out,
+// so that it costs no more than they do.
+inline constexpr int MaxInvestigationSlides = 50;
+
 // A person's investigation material that the deck could not use, or not whole: missing, unreadable,
 // or longer than the slides the deck gives it (TooLarge).
 struct UnreadableMaterial
@@ -40,9 +44,6 @@ struct UnreadableMaterial
     QString person;
     Failure failure; // the file and why it could not be used
 };
-
-// What the editor tells of it, in one sentence naming the person and the file.
-QString UnreadableMaterialText(const UnreadableMaterial &material);
 
 // Builds the standing-committee deck in memory and writes it to `path` at once (a failure leaves the
 // file there as it was): for each line,

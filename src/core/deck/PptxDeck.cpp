@@ -262,7 +262,9 @@ void SetTextSize(const auto &paragraphs, double sizePt)
 
 struct PptxDeck::Package
 {
-    OfficePackage parts;
+    explicit Package(OfficePackage &parts) : parts(parts) {}
+
+    OfficePackage &parts;
     QByteArray presentation;
     QList<QByteArray> slides; // part names in presentation order
 
@@ -279,18 +281,18 @@ struct PptxDeck::Package
     }
     void slideChanged(int number) { parts.changed(slides.at(number - 1)); }
 
-    QString load();
+    Failure load();
 };
 
-// Finds the presentation and its slides; answers why the package is no presentation, or nothing.
-QString PptxDeck::Package::load()
+// Finds the presentation and its slides; a failure when the package is no presentation.
+Failure PptxDeck::Package::load()
 {
     if (!parts.types())
-        return u"the package has no content types"_s;
+        return parts.refused(u"the package has no content types"_s);
     presentation = parts.relatedPart(OfficeDocumentRelationship);
     pugi::xml_document *presentationXml = presentation.isEmpty() ? nullptr : parts.xml(presentation);
     if (!presentationXml || !presentationXml->child("p:presentation"))
-        return u"the package holds no presentation"_s;
+        return parts.refused(u"the package holds no presentation"_s);
     DeclareNamespaces(presentationXml->child("p:presentation"), SlideNamespaces);
     const pugi::xml_node relationships = parts.relationships(presentation);
     const pugi::xml_node list = presentationXml->child("p:presentation").child("p:sldIdLst");
@@ -299,27 +301,20 @@ QString PptxDeck::Package::load()
         const QByteArray part = TargetPart(presentation, relationship.attribute("Target").value());
         pugi::xml_document *slideXml = relationship && !IsExternal(relationship) ? parts.xml(part) : nullptr;
         if (!slideXml || !ShapeTree(*slideXml) || slides.contains(part))
-            return u"slide %1 is missing or damaged"_s.arg(slides.size() + 1);
+            return parts.refused(u"slide %1 is missing or damaged"_s.arg(slides.size() + 1));
         DeclareNamespaces(slideXml->child("p:sld"), SlideNamespaces);
         slides.append(part);
     }
     return {};
 }
 
-PptxDeck::PptxDeck() = default;
+PptxDeck::PptxDeck() : OfficeDocument(Failure::WriteDeck) {}
 PptxDeck::~PptxDeck() = default;
 
-bool PptxDeck::open(const QString &path)
+Failure PptxDeck::attach(OfficePackage *parts)
 {
-    auto package = std::make_unique<Package>();
-    m_error = package->parts.open(path, [&] { return package->load(); });
-    m_package = m_error.isEmpty() ? std::move(package) : nullptr;
-    return m_package != nullptr;
-}
-
-QString PptxDeck::errorString() const
-{
-    return m_error;
+    m_package = parts ? std::make_unique<Package>(*parts) : nullptr;
+    return m_package ? m_package->load() : Failure();
 }
 
 int PptxDeck::slideCount() const
@@ -822,17 +817,6 @@ bool PptxDeck::addPicture(int slide, const EncodedImage &image, const QRectF &po
     geometry.append_child("a:avLst");
     m_package->slideChanged(slide);
     return true;
-}
-
-bool PptxDeck::save()
-{
-    return saveAs(m_package ? m_package->parts.path() : QString());
-}
-
-bool PptxDeck::saveAs(const QString &path)
-{
-    m_error = m_package ? m_package->parts.saveAs(path) : u"no deck is open"_s;
-    return m_error.isEmpty();
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ooxml/EncodedImage.h"
+#include "ooxml/OfficeDocument.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,20 +18,14 @@ namespace velmora {
 // the package written back with every part not touched left as it was. Slides and shapes are
 // counted from 1; shapes are the top-level p:sp, p:graphicFrame, p:pic, p:cxnSp and p:grpSp of a
 // slide's shape tree in document order. Every call answers false (or 0) for a slide or shape that
-// does not exist or cannot take the change, leaving the deck as it was.
-class PptxDeck
+// does not exist or cannot take the change, leaving the deck as it was. A package without a
+// presentation whose slides are all there is no deck. Its failures are those of writing the
+// standing-committee deck, which it is made for.
+class PptxDeck : public OfficeDocument
 {
 public:
     PptxDeck();
-    ~PptxDeck();
-    PptxDeck(const PptxDeck &) = delete;
-    PptxDeck &operator=(const PptxDeck &) = delete;
-
-    // Reads the whole package; false (see errorString) for a missing file, a damaged or oversized
-    // package, or one that is no presentation.
-    bool open(const QString &path);
-    // Why the last open or save failed.
-    QString errorString() const;
+    ~PptxDeck() override;
 
     // The number of slides in presentation order.
     int slideCount() const;
@@ -94,15 +89,11 @@ public:
     // The same with an image already encoded for the package (see EncodeImage).
     bool addPicture(int slide, const EncodedImage &image, const QRectF &points);
 
-    // Writes the package back to the file it came from, replacing it only once fully written.
-    bool save();
-    // Writes the package to `path` the same way; the deck or document keeps its origin.
-    bool saveAs(const QString &path);
-
 private:
+    Failure attach(OfficePackage *parts) override;
+
     struct Package;
     std::unique_ptr<Package> m_package;
-    QString m_error;
 };
 
 } // namespace velmora

@@ -97,17 +97,15 @@ bool IsSameFile(const QString &a, const QString &b)
     return !canonical.isEmpty() && canonical == NativeFileInfo(b).canonicalFilePath();
 }
 
-QByteArray ReadWholeFile(const QString &path, QString &reason)
+Failure ReadWholeFile(const QString &path, Failure::Task task, QByteArray &bytes)
 {
     QFile file;
-    if (reason = OpenToRead(file, path); !reason.isEmpty())
-        return {};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return {};
-    }
-    return bytes;
+    if (Failure failure = OpenToRead(file, path, task))
+        return failure;
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {task, Failure::Unreadable, path, file.errorString()};
+    return {};
 }
 
 Failure SaveLossOf(const QString &path, QByteArrayView bytes)
@@ -196,10 +194,8 @@ Failure FormDocument::picFileToWrite(const QString &formFile, QString &picPath, 
             picPath.clear();
             return {};
         }
-        QString reason;
-        picBytes = ReadWholeFile(m_loadedPicFile, reason);
-        if (!reason.isEmpty())
-            return {Failure::WriteForm, Failure::Unreadable, m_loadedPicFile, reason};
+        if (Failure failure = ReadWholeFile(m_loadedPicFile, Failure::WriteForm, picBytes))
+            return failure;
     }
     if (const NativeFileInfo pic(picBytes.isEmpty() ? QString() : picPath); pic.exists() && !pic.isFile())
         return WriteFailure(Failure::WriteForm, picPath, u"not a regular file"_s);
@@ -231,8 +227,8 @@ Failure FormDocument::writeFormFile(const QString &path) const
     const bool withPhoto = m_chosenPhotoPicBytes || !m_loadedPicFile.isEmpty();
     for (QString stale = withPhoto ? QString() : FindPicFile(path); !stale.isEmpty();
          stale = FindPicFile(path)) {
-        if (const QString reason = RemoveFile(stale); !reason.isEmpty())
-            return WriteFailure(Failure::WriteForm, stale, reason);
+        if (Failure failure = RemoveFile(stale, Failure::WriteForm))
+            return failure;
     }
     return {};
 }

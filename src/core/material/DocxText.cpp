@@ -33,9 +33,9 @@ DocTextResult ReadDocxParagraphs(const QByteArray &package)
 {
     DocTextResult result;
     std::optional<QByteArray> main;
-    if (const QString reason = ReadPackagePart(package, WordDocumentPart, MaxDocumentXmlSize, main);
-        !reason.isEmpty()) {
-        result.error = u"the .docx package cannot be read: "_s + reason;
+    if (const Failure failure =
+            ReadPackagePart(package, WordDocumentPart, MaxDocumentXmlSize, main, Failure::ReadMaterial)) {
+        result.error = u"the .docx package cannot be read: "_s + failure.detail;
         return result;
     }
     if (!main) {
@@ -58,9 +58,8 @@ DocTextResult ReadDocumentXmlParagraphs(const QByteArray &xmlBytes)
         return result;
     }
     pugi::xml_document xml;
-    QString reason;
-    if (!ParsePartXml(xmlBytes, xml, &reason)) {
-        result.error = u"word/document.xml: "_s + reason;
+    if (const Failure failure = ParsePartXml(xmlBytes, xml, Failure::ReadMaterial)) {
+        result.error = u"word/document.xml: "_s + failure.detail;
         return result;
     }
     for (pugi::xml_node paragraph : WordParagraphs(WordBody(xml))) {

@@ -8,26 +8,28 @@ namespace velmora {
 
 using namespace Qt::StringLiterals;
 
-QString OfficePackage::open(const QString &path, const std::function<QString()> &accept)
+Failure OfficePackage::open(const QString &path, Failure::Task task)
 {
     m_path = path;
+    m_task = task;
     m_parts.clear();
     m_xml.clear();
-    QString reason = ReadPackage(path, m_parts);
-    if (reason.isEmpty())
-        reason = accept();
-    return reason.isEmpty() ? reason : path + u": "_s + reason;
+    return ReadPackage(path, m_parts, task);
 }
 
-QString OfficePackage::saveAs(const QString &path)
+Failure OfficePackage::refused(const QString &detail) const
+{
+    return {m_task, Failure::Unreadable, m_path, detail};
+}
+
+Failure OfficePackage::saveAs(const QString &path)
 {
     for (auto &[name, entry] : m_xml) {
         if (entry.changed)
             FindPackagePart(m_parts, name)->bytes = PartXmlBytes(entry.xml);
         entry.changed = false;
     }
-    const QString reason = WritePackage(path, m_parts);
-    return reason.isEmpty() ? reason : path + u": "_s + reason;
+    return WritePackage(path, m_parts, m_task);
 }
 
 bool OfficePackage::contains(const QByteArray &name) const
@@ -36,7 +38,7 @@ bool OfficePackage::contains(const QByteArray &name) const
                        [&](const PackagePart &part) { return part.name == name; });
 }
 
-pugi::xml_document *OfficePackage::xml(const QByteArray &name, QString *error)
+pugi::xml_document *OfficePackage::xml(const QByteArray &name, Failure *failure)
 {
     if (const auto found = m_xml.find(name); found != m_xml.end())
         return &found->second.xml;
@@ -44,7 +46,9 @@ pugi::xml_document *OfficePackage::xml(const QByteArray &name, QString *error)
     if (!part)
         return nullptr;
     XmlPart &entry = m_xml[name];
-    if (!ParsePartXml(part->bytes, entry.xml, error)) {
+    if (const Failure parsed = ParsePartXml(part->bytes, entry.xml, m_task, m_path)) {
+        if (failure)
+            *failure = refused(QString::fromUtf8(name) + u": "_s + parsed.detail);
         m_xml.erase(name);
         return nullptr;
     }

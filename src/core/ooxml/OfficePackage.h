@@ -10,7 +10,6 @@
 
 #include <pugixml.hpp>
 
-#include <functional>
 #include <map>
 
 namespace velmora {
@@ -20,20 +19,21 @@ namespace velmora {
 class OfficePackage
 {
 public:
-    // Reads the whole package at `path`, then lets `accept` look at it (it answers why the package is
-    // no document of the kind wanted, or nothing). Answers why the package was refused, after the
-    // path, or nothing.
-    QString open(const QString &path, const std::function<QString()> &accept);
+    // Reads the whole package at `path` for `task`, the task of every failure the package answers
+    // from then on; a failure when the package is refused (see ReadPackage).
+    Failure open(const QString &path, Failure::Task task);
     // The file the package came from.
     const QString &path() const { return m_path; }
-    // Writes the package to `path`, replacing the file only once fully written; answers why that
-    // failed, after the path, or nothing.
-    QString saveAs(const QString &path);
+    // The failure of a package that is no document of the kind wanted; `detail` says why.
+    Failure refused(const QString &detail) const;
+    // Writes the package to `path`, replacing the file only once fully written; a failure when that
+    // failed.
+    Failure saveAs(const QString &path);
 
     // Whether the package has a part of that name.
     bool contains(const QByteArray &name) const;
-    // The parsed part; null when it is missing or no well-formed XML (`error` then says why).
-    pugi::xml_document *xml(const QByteArray &name, QString *error = nullptr);
+    // The parsed part; null when it is missing or no well-formed XML (`failure` then says why).
+    pugi::xml_document *xml(const QByteArray &name, Failure *failure = nullptr);
     // The parsed part, marked to be written back; a new, empty part when it was missing.
     pugi::xml_document &changed(const QByteArray &name);
     // Takes the part out of the package.
@@ -63,6 +63,7 @@ private:
     };
 
     QString m_path;
+    Failure::Task m_task = Failure::WriteFile;
     QList<PackagePart> m_parts;
     std::map<QByteArray, XmlPart> m_xml;
 };

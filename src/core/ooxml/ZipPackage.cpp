@@ -131,36 +131,45 @@ std::unique_ptr<zip_t, ZipDiscard> OpenZip(const QByteArray &bytes, QString &rea
 
 // The whole package goes into memory so that save can write it back without the original file, and
 // a package can come from the program's resources.
-QString ReadPackage(const QString &path, QList<PackagePart> &parts)
+Failure ReadPackage(const QString &path, QList<PackagePart> &parts, Failure::Task task)
 {
+    const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
+        return Failure{task, cause, path, detail};
+    };
     const QFileInfo info(path);
     if (!info.exists())
-        return u"no such file"_s;
+        return fail(Failure::Missing);
     // A pipe or a device under a document's name would block or never end.
     if (!info.isFile())
-        return u"not a regular file"_s;
+        return fail(Failure::NotAFile);
     if (info.size() > qint64(MaxPackageSize))
-        return u"the package is too large"_s;
+        return fail(Failure::TooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return fail(file.error() == QFileDevice::PermissionsError ? Failure::NoPermission
+                                                                  : Failure::Unreadable,
+                    file.errorString());
     const QByteArray bytes = file.read(qint64(MaxPackageSize) + 1);
     if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+        return fail(Failure::Unreadable, file.errorString());
     if (bytes.size() > qsizetype(MaxPackageSize))
-        return u"the package is too large"_s;
-    return ReadPackageBytes(bytes, parts);
+        return fail(Failure::TooLarge);
+    return ReadPackageBytes(bytes, parts, task, path);
 }
 
-QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
+Failure ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts, Failure::Task task,
+                         const QString &path)
 {
+    const auto fail = [&](Failure::Cause cause, const QString &detail) {
+        return Failure{task, cause, path, detail};
+    };
     QString reason;
     const std::unique_ptr<zip_t, ZipDiscard> zip = OpenZip(bytes, reason);
     if (!zip)
-        return reason;
+        return fail(Failure::Unreadable, reason);
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0 || count > MaxParts)
-        return u"too many entries"_s;
+        return fail(Failure::TooLarge, u"too many entries"_s);
     zip_uint64_t total = 0;
     QSet<QByteArray> names;
     for (zip_int64_t index = 0; index < count; ++index) {
@@ -168,10 +177,10 @@ QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
         zip_stat_init(&stat);
         const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
         if (zip_stat_index(zip.get(), index, 0, &stat) != 0 || (stat.valid & needed) != needed)
-            return QString::fromUtf8(zip_strerror(zip.get()));
+            return fail(Failure::Unreadable, QString::fromUtf8(zip_strerror(zip.get())));
         total += stat.size;
         if (stat.size > MaxPartSize || total > MaxPackageSize)
-            return u"an entry is too large"_s;
+            return fail(Failure::TooLarge, u"an entry is too large"_s);
         // A folder entry is no part; it is not written back.
         if (QByteArrayView(stat.name).endsWith('/'))
             continue;
@@ -181,47 +190,50 @@ QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts)
                          (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0};
         // Two entries of one name cannot both be written back.
         if (names.contains(part.name))
-            return u"duplicate entry %1"_s.arg(QString::fromUtf8(part.name));
+            return fail(Failure::Unreadable, u"duplicate entry %1"_s.arg(QString::fromUtf8(part.name)));
         names.insert(part.name);
         part.bytes.resize(qsizetype(stat.size));
         if (!ReadEntry(zip.get(), zip_uint64_t(index), part.bytes))
-            return u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name));
+            return fail(Failure::Unreadable, u"entry %1 is damaged"_s.arg(QString::fromUtf8(part.name)));
         parts.append(std::move(part));
     }
     return {};
 }
 
-QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
-                        std::optional<QByteArray> &part)
+Failure ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
+                        std::optional<QByteArray> &part, Failure::Task task, const QString &path)
 {
+    const auto fail = [&](Failure::Cause cause, const QString &detail) {
+        return Failure{task, cause, path, detail};
+    };
     part.reset();
     QString reason;
     const std::unique_ptr<zip_t, ZipDiscard> zip = OpenZip(bytes, reason);
     if (!zip)
-        return reason;
+        return fail(Failure::Unreadable, reason);
     const zip_int64_t index = zip_name_locate(zip.get(), name, 0);
     if (index < 0)
         return {};
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return QString::fromUtf8(zip_strerror(zip.get()));
+        return fail(Failure::Unreadable, QString::fromUtf8(zip_strerror(zip.get())));
     if (stat.size > zip_uint64_t(maxSize))
-        return u"entry %1 is too large"_s.arg(QString::fromUtf8(name));
+        return fail(Failure::TooLarge, u"entry %1 is too large"_s.arg(QString::fromUtf8(name)));
     QByteArray read(qsizetype(stat.size), Qt::Uninitialized);
     if (!ReadEntry(zip.get(), zip_uint64_t(index), read))
-        return u"entry %1 is damaged"_s.arg(QString::fromUtf8(name));
+        return fail(Failure::Unreadable, u"entry %1 is damaged"_s.arg(QString::fromUtf8(name)));
     part = std::move(read);
     return {};
 }
 
-QString WritePackage(const QString &path, const QList<PackagePart> &parts)
+Failure WritePackage(const QString &path, const QList<PackagePart> &parts, Failure::Task task)
 {
     QString reason;
     const QByteArray bytes = ZipBytes(parts, reason);
     if (bytes.isEmpty())
-        return reason;
-    return WriteWholeFile(path, bytes).detail;
+        return WriteFailure(task, path, reason);
+    return WriteWholeFile(path, bytes, task);
 }
 
 PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name)
@@ -238,19 +250,17 @@ QByteArray PartXmlBytes(const pugi::xml_document &xml)
     return writer.bytes;
 }
 
-bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error)
+Failure ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, Failure::Task task,
+                     const QString &path)
 {
     const pugi::xml_parse_result parsed =
         xml.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
-    if (!parsed) {
-        if (error)
-            *error = QString::fromUtf8(parsed.description());
-        return false;
-    }
+    if (!parsed)
+        return {task, Failure::Unreadable, path, QString::fromUtf8(parsed.description())};
     const pugi::xml_node declaration = xml.first_child();
     if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
         declaration.attribute("encoding").set_value("UTF-8");
-    return true;
+    return {};
 }
 
 } // namespace velmora

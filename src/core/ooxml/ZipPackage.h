@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -22,26 +24,29 @@ struct PackagePart
     time_t mtime = 0;
 };
 
-// Reads every entry of the zip at `path` (a regular file or a resource) into `parts`; answers why
-// the package is refused (no regular file, damaged, oversized, too many or duplicate entries), or
-// nothing.
-QString ReadPackage(const QString &path, QList<PackagePart> &parts);
-// The same for a zip held in memory.
-QString ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts);
+// Reads every entry of the zip at `path` (a regular file or a resource) into `parts`. A failure of
+// `task` when the package is refused: no file, no regular file, too large, or unreadable, damaged,
+// with an oversized entry, too many or duplicate entries (the library's words in the detail).
+Failure ReadPackage(const QString &path, QList<PackagePart> &parts, Failure::Task task);
+// The same for a zip held in memory, read from the file at `path` (none for bytes of no file).
+Failure ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts, Failure::Task task,
+                         const QString &path = {});
 // Reads only the entry of that name from a zip held in memory into `part`, refusing it unread when
-// it is larger than `maxSize`; `part` stays empty when there is no such entry. Answers why the
-// package or the entry is refused, or nothing.
-QString ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
-                        std::optional<QByteArray> &part);
-// Writes the parts as a zip to `path`, replacing the file only once fully written; answers why
-// that failed, or nothing.
-QString WritePackage(const QString &path, const QList<PackagePart> &parts);
+// it is larger than `maxSize`; `part` stays empty when there is no such entry. A failure of `task`
+// when the package or the entry is refused; `path` as for ReadPackageBytes.
+Failure ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
+                        std::optional<QByteArray> &part, Failure::Task task, const QString &path = {});
+// Writes the parts as a zip to `path`, replacing the file only once fully written; a failure of
+// `task` when that failed (see WriteFailure).
+Failure WritePackage(const QString &path, const QList<PackagePart> &parts, Failure::Task task);
 // The part of that name, or null.
 PackagePart *FindPackagePart(QList<PackagePart> &parts, QByteArrayView name);
 
 // Parses a part with whitespace-only text kept; its declaration is made to say UTF-8, which is how
-// PartXmlBytes writes it.
-bool ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, QString *error = nullptr);
+// PartXmlBytes writes it. A failure of `task` when the part is no well-formed XML; `path` as for
+// ReadPackageBytes.
+Failure ParsePartXml(const QByteArray &bytes, pugi::xml_document &xml, Failure::Task task,
+                     const QString &path = {});
 // The part's bytes for an XML document, unindented.
 QByteArray PartXmlBytes(const pugi::xml_document &xml);
 

@@ -39,7 +39,7 @@ constexpr qint64 HeaderSize = 32;
 QByteArray ReadPictureFile(const QString &path)
 {
     QFile file;
-    if (!OpenToRead(file, path).isEmpty() || file.size() > MaxPhotoFileSize)
+    if (OpenToRead(file, path, Failure::ReadForm) || file.size() > MaxPhotoFileSize)
         return {};
     const qint64 size = file.size();
     QByteArray bytes = file.read(size + 1);
@@ -83,7 +83,7 @@ FormPhoto ReadPhotoFile(const QString &path)
 {
     QFile file;
     // Unbuffered: a buffered file would read 16 KB for the few bytes asked.
-    if (!OpenToRead(file, path, QIODevice::Unbuffered).isEmpty() || file.size() > MaxPhotoFileSize)
+    if (OpenToRead(file, path, Failure::ReadForm, QIODevice::Unbuffered) || file.size() > MaxPhotoFileSize)
         return {};
     const QByteArray header = file.read(HeaderSize);
     if (file.error() != QFileDevice::NoError)

@@ -502,44 +502,35 @@ void SetCellSize(pugi::xml_node cell, double sizePt)
 
 struct DocxDocument::Package
 {
-    OfficePackage parts;
+    explicit Package(OfficePackage &parts) : parts(parts) {}
+
+    OfficePackage &parts;
     pugi::xml_document *document = nullptr; // word/document.xml
 
     pugi::xml_node body() const { return WordBody(*document); }
     void documentChanged() { parts.changed(WordDocumentPart); }
-    QString load();
+    Failure load();
 };
 
-// Finds the document's body; answers why the package is no Word document, or nothing.
-QString DocxDocument::Package::load()
+// Finds the document's body; a failure when the package is no Word document.
+Failure DocxDocument::Package::load()
 {
     if (!parts.contains(WordDocumentPart))
-        return u"the package has no word/document.xml"_s;
-    QString reason;
-    document = parts.xml(WordDocumentPart, &reason);
+        return parts.refused(u"the package has no word/document.xml"_s);
+    Failure failure;
+    document = parts.xml(WordDocumentPart, &failure);
     if (!document)
-        return u"word/document.xml: "_s + reason;
-    if (!body())
-        return u"word/document.xml holds no document body"_s;
-    return {};
+        return failure;
+    return body() ? Failure() : parts.refused(u"word/document.xml holds no document body"_s);
 }
 
-DocxDocument::DocxDocument() = default;
+DocxDocument::DocxDocument() : OfficeDocument(Failure::WriteWordDocument) {}
 DocxDocument::~DocxDocument() = default;
 
-bool DocxDocument::open(const QString &path)
+Failure DocxDocument::attach(OfficePackage *parts)
 {
-    close();
-    auto package = std::make_unique<Package>();
-    m_error = package->parts.open(path, [&] { return package->load(); });
-    if (m_error.isEmpty())
-        m_package = std::move(package);
-    return m_package != nullptr;
-}
-
-QString DocxDocument::errorString() const
-{
-    return m_error;
+    m_package = parts ? std::make_unique<Package>(*parts) : nullptr;
+    return m_package ? m_package->load() : Failure();
 }
 
 bool DocxDocument::bookmarkExists(QStringView name) const
@@ -968,22 +959,6 @@ QStringList DocxDocument::paragraphs() const
     for (pugi::xml_node paragraph : WordParagraphs(m_package->body()))
         texts.append(JoinedText(WordTextPieces(paragraph)) + u'\r');
     return texts;
-}
-
-void DocxDocument::close()
-{
-    m_package.reset();
-}
-
-bool DocxDocument::save()
-{
-    return saveAs(m_package ? m_package->parts.path() : QString());
-}
-
-bool DocxDocument::saveAs(const QString &path)
-{
-    m_error = m_package ? m_package->parts.saveAs(path) : u"no document is open"_s;
-    return m_error.isEmpty();
 }
 
 } // namespace velmora

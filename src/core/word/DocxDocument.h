@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ooxml/EncodedImage.h"
+#include "ooxml/OfficeDocument.h"
 
 #include <QList>
 #include <QSizeF>
@@ -14,20 +15,14 @@
 namespace velmora {
 
 // A Word document (.docx) held in memory: its bookmarks filled with text or pictures, words
-// replaced, and the package written back with every part not touched left as it was.
-class DocxDocument
+// replaced, and the package written back with every part not touched left as it was. A package
+// without word/document.xml and its body is no Word document. Its failures are those of writing one
+// of a form's Word documents, which it is made for.
+class DocxDocument : public OfficeDocument
 {
 public:
     DocxDocument();
-    ~DocxDocument();
-    DocxDocument(const DocxDocument &) = delete;
-    DocxDocument &operator=(const DocxDocument &) = delete;
-
-    // Reads the whole package; false (see errorString) for a missing file, a damaged or oversized
-    // package, or one without word/document.xml.
-    bool open(const QString &path);
-    // Why the last open or save failed.
-    QString errorString() const;
+    ~DocxDocument() override;
 
     // Whether the body has a bookmark of that name (case ignored, as in Word).
     bool bookmarkExists(QStringView name) const;
@@ -66,17 +61,11 @@ public:
     // The body's paragraph texts in order, table cells included, each ending in "\r" as in Word.
     QStringList paragraphs() const;
 
-    // Writes the package back to the file it came from, replacing it only once fully written.
-    bool save();
-    // Writes the package to `path` the same way; the deck or document keeps its origin.
-    bool saveAs(const QString &path);
-    // Forgets the document and its changes.
-    void close();
-
 private:
+    Failure attach(OfficePackage *parts) override;
+
     struct Package;
     std::unique_ptr<Package> m_package;
-    QString m_error;
 };
 
 } // namespace velmora

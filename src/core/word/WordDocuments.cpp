@@ -214,10 +214,8 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
     failure = {};
     // Made in memory from the embedded template and written once, so a failure leaves the old file.
     DocxDocument document;
-    if (!document.open(TemplatePath(spec.templateName))) {
-        failure = {Failure::WriteWordDocument, Failure::WriteFailed, path, document.errorString()};
+    if ((failure = document.open(TemplatePath(spec.templateName))))
         return false;
-    }
     // The placeholders are filled in the template as it came, before any form text is in it.
     document.fillPlaceholders(fill.placeholders);
     for (const auto &[bookmark, text] : fill.bookmarks)
@@ -229,11 +227,8 @@ bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill
     const DocxDocument::TableFit fit = document.fitTableCells(SmallestTextPt, FlexibleField);
     if (pagesAdded)
         *pagesAdded = fit.pages > fit.templatePages;
-    if (!document.saveAs(path)) {
-        failure = WriteFailure(Failure::WriteWordDocument, path, document.errorString());
-        return false;
-    }
-    return true;
+    failure = document.saveAs(path);
+    return !failure;
 }
 
 } // namespace velmora

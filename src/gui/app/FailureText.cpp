@@ -1,5 +1,6 @@
 #include "app/FailureText.h"
 
+#include "deck/CommitteeDeck.h"
 #include "material/InvestigationMaterial.h"
 
 #include <QDir>
@@ -92,6 +93,16 @@ QString FailureText(const Failure &failure)
     if (failure.task == Failure::KeepForm)
         return CauseText(failure) + u"：\n"_s + failure.path;
     return Heading(failure) + u"：\n"_s + failure.path + u'\n' + CauseText(failure) + u'。';
+}
+
+QString UnreadableMaterialText(const UnreadableMaterial &material)
+{
+    const QString file = QFileInfo(material.failure.path).fileName();
+    if (material.failure.code == Failure::TooLarge)
+        return u"%1同志的考察材料“%2”过长，幻灯片只含其前%3张考察情况。"_s.arg(material.person, file)
+            .arg(MaxInvestigationSlides);
+    return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(
+        material.failure.code == Failure::Missing ? u"找不到"_s : u"无法读取"_s, material.person, file);
 }
 
 } // namespace velmora
