@@ -104,7 +104,7 @@ void DrawValue(QPainter &painter, const Scale &scale, const Box &box, const QStr
     if (value.isEmpty())
         return;
     const QRectF rect = TextRect(scale, box);
-    BoxText(value, StyleOf(box), rect.size(), painter.device()).draw(painter, rect.topLeft());
+    ValueText(value, box, rect.size(), painter.device()).draw(painter, rect.topLeft());
 }
 
 // The PDF engine sets up and frees its compression state for every page, and each photo passes
