@@ -184,7 +184,7 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
 // (or a name's middle dot) rather than inside the word after it, unless that takes another line.
 void BoxText::breakAtBlanks()
 {
-    if (!m_fits)
+    if (!m_fits || !mayEndInsideWord())
         return;
     const int filled = m_visibleLines;
     m_wordsDown = true;
@@ -192,6 +192,16 @@ void BoxText::breakAtBlanks()
         m_wordsDown = false;
         layOut(m_pointSize, m_size.width());
     }
+}
+
+// Whether a line of the layout may end inside a word that a word end before it could move down: not
+// where one line holds the whole text, nor in a text without word ends. Moving words down would
+// then lay the text out the same again.
+bool BoxText::mayEndInsideWord() const
+{
+    if (m_visibleLines == 1 && m_layout->lineAt(0).textLength() == m_text.size())
+        return false;
+    return m_text.size() > 1 && std::any_of(m_text.cbegin() + 1, m_text.cend(), EndsWord);
 }
 
 // In a box one table row high, a text without word ends that takes two or three lines gets lines of

@@ -69,6 +69,7 @@ public:
 private:
     bool layOut(double pointSize, double wrapWidth);
     void breakAtBlanks();
+    bool mayEndInsideWord() const;
     void balanceLines();
     void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
     void keepWordsWhole(QTextLine &line) const;
