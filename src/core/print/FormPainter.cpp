@@ -131,6 +131,40 @@ QString ValueOf(const PrintedForm &form, const Box &box, int page)
 
 } // namespace
 
+// The PDF engine writes a form in some seventy pieces of a few bytes each; passed on one by one they
+// would cost a system call each on the unbuffered safe file. They are passed on in large pieces
+// instead. A failed write still fails the file: the safe file remembers it and refuses to commit.
+class GatheredWrites : public QIODevice
+{
+public:
+    explicit GatheredWrites(QIODevice *target) : m_target(target)
+    {
+        m_pending.reserve(PieceSize);
+        open(WriteOnly | Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Passes on what is gathered; false when the target refused it.
+    bool passOn()
+    {
+        const bool passed = m_pending.isEmpty() || m_target->write(m_pending) == m_pending.size();
+        m_pending.clear();
+        return passed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_pending.append(data, size);
+        return m_pending.size() < PieceSize || passOn() ? size : -1;
+    }
+
+private:
+    static constexpr qsizetype PieceSize = 256 * 1024;
+    QIODevice *m_target;
+    QByteArray m_pending;
+};
+
 QList<const Box *> CutBoxes(const PrintedForm &form)
 {
     QList<const Box *> cut;
@@ -212,7 +246,8 @@ FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
         m_error = m_file->errorString();
         return;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_output = std::make_unique<GatheredWrites>(m_file.get());
+    m_writer = std::make_unique<QPdfWriter>(m_output.get());
     m_writer->setTitle(title);
     m_writer->setCreator(u"Velmora"_s);
     m_writer->setResolution(600);
@@ -249,7 +284,8 @@ bool FormPdfWriter::finish()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (!ended || !m_file->commit()) {
+    const bool passed = m_output->passOn();
+    if (!ended || !passed || !m_file->commit()) {
         m_error = m_file->failed() ? m_file->errorString() : u"the PDF could not be finished"_s;
         m_file->discard();
         return false;
