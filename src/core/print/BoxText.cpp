@@ -126,6 +126,8 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
     font.setPointSizeF(pointSize);
     m_pointSize = pointSize;
     m_layout = std::make_unique<QTextLayout>(m_text, font, m_device);
+    // The glyphs stay with the lines, so that drawing them does not shape the text again.
+    m_layout->setCacheEnabled(true);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(m_style.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     if (m_style.keepsBlanks)
