@@ -310,6 +310,24 @@ void BoxText::draw(QPainter &painter, const QPointF &topLeft) const
         painter.restore();
 }
 
+QList<QGlyphRun> BoxText::glyphRuns(const QPointF &topLeft) const
+{
+    QList<QGlyphRun> runs;
+    if (m_style.distributed) {
+        runs = m_spread;
+    } else {
+        for (int i = 0; i < m_visibleLines; ++i)
+            runs += m_layout->lineAt(i).glyphRuns();
+    }
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position += topLeft;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
 QList<BoxText::Line> BoxText::lines() const
 {
     QList<Line> lines;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,6 +100,44 @@ const BoxText &LabelText(const Box &box, const Scale &scale, const QPaintDevice 
     return *text;
 }
 
+// Adds the glyphs to the run of their font, or as a run of their own.
+void JoinRun(QList<QGlyphRun> &runs, const QGlyphRun &run)
+{
+    for (QGlyphRun &joined : runs) {
+        if (joined.rawFont() == run.rawFont() && joined.flags() == run.flags()) {
+            joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
+            joined.setPositions(joined.positions() + run.positions());
+            return;
+        }
+    }
+    runs.append(run);
+}
+
+// The labels of a page that fit their boxes, set in place on the page, the glyphs of each font as one
+// run. A PDF then holds one piece of text for each font of the page's labels instead of one for every
+// line of every label, which makes a page quicker to write and smaller.
+const QList<QGlyphRun> &LabelRuns(int page, const Scale &scale, const QPaintDevice *device)
+{
+    using Runs = std::map<std::pair<int, double>, QList<QGlyphRun>>;
+    static Runs pages;
+    // The runs hold fonts, which must go before the application does.
+    static const bool clearedAtExit = (qAddPostRoutine([] { pages.clear(); }), true);
+    Q_UNUSED(clearedAtExit);
+    const auto [at, added] = pages.try_emplace({page, scale.perMm});
+    if (added) {
+        for (const Box &box : BoxesOf(page)) {
+            if (box.page != page || box.kind != BoxKind::Label)
+                continue;
+            const BoxText &label = LabelText(box, scale, device);
+            if (label.fits()) {
+                for (const QGlyphRun &run : label.glyphRuns(TextRect(scale, box).topLeft()))
+                    JoinRun(at->second, run);
+            }
+        }
+    }
+    return at->second;
+}
+
 void DrawValue(QPainter &painter, const Scale &scale, const Box &box, const QString &value)
 {
     if (value.isEmpty())
@@ -189,6 +228,9 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::black);
     const int templatePage = std::min(page, PageCount);
+    // The labels go first: the photo covers the one in its box ("照片").
+    for (const QGlyphRun &run : LabelRuns(templatePage, scale, painter.device()))
+        painter.drawGlyphRun(QPointF(), run);
     for (const Box &box : BoxesOf(page)) {
         if (box.page != templatePage)
             continue;
@@ -198,7 +240,9 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
                 painter.drawImage(scale.rect(box.rect), form.photo);
             break;
         case BoxKind::Label:
-            LabelText(box, scale, painter.device()).draw(painter, TextRect(scale, box).topLeft());
+            // A label cut at its box keeps its clip; the others are drawn with their page's runs.
+            if (const BoxText &label = LabelText(box, scale, painter.device()); !label.fits())
+                label.draw(painter, TextRect(scale, box).topLeft());
             break;
         case BoxKind::Value:
             DrawValue(painter, scale, box, ValueOf(form, box, page));
