@@ -77,7 +77,12 @@ Frames FramesOf(int page, const Scale &scale)
 
 void DrawFrames(QPainter &painter, const Scale &scale, int page)
 {
-    const Frames frames = FramesOf(page, scale);
+    // The frames are the same on every form: they are gathered once per page and resolution.
+    static std::map<std::pair<int, double>, Frames> pages;
+    const auto [at, added] = pages.try_emplace({page, scale.perMm});
+    if (added)
+        at->second = FramesOf(page, scale);
+    const Frames &frames = at->second;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, scale.length(InnerLine), Qt::SolidLine, Qt::SquareCap));
     painter.drawPath(frames.inner);
