@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -42,10 +43,60 @@ const std::vector<Box> &BoxesOf(int page)
     return page < PageCount ? Boxes() : ContinuationBoxes();
 }
 
+// A side of a box, from its top or left end.
+struct Side
+{
+    QPointF from, to;
+};
+
+// The sides joined into one where they lie on one line and meet or overlap: a row's bottom is one
+// line, not one for each of its boxes. The strokes cover the same, in fewer pieces of the PDF.
+std::vector<Side> JoinedSides(std::vector<Side> sides)
+{
+    const auto horizontal = [](const Side &side) { return side.from.y() == side.to.y(); };
+    // Along each line in order, horizontal lines first.
+    std::ranges::sort(sides, [&](const Side &a, const Side &b) {
+        const auto order = [&](const Side &side) {
+            return horizontal(side) ? std::tuple(0, side.from.y(), side.from.x())
+                                    : std::tuple(1, side.from.x(), side.from.y());
+        };
+        return order(a) < order(b);
+    });
+    std::vector<Side> joined;
+    for (const Side &side : sides) {
+        if (!joined.empty()) {
+            Side &last = joined.back();
+            const bool alongLast =
+                horizontal(last)
+                    ? horizontal(side) && side.from.y() == last.from.y() && side.from.x() <= last.to.x()
+                    : !horizontal(side) && side.from.x() == last.from.x() && side.from.y() <= last.to.y();
+            if (alongLast) {
+                last.to = horizontal(last) ? QPointF(std::max(last.to.x(), side.to.x()), last.to.y())
+                                           : QPointF(last.to.x(), std::max(last.to.y(), side.to.y()));
+                continue;
+            }
+        }
+        joined.push_back(side);
+    }
+    return joined;
+}
+
+QPainterPath PathOf(const std::vector<Side> &sides, const Scale &scale)
+{
+    QPainterPath path;
+    for (const Side &side : JoinedSides(sides)) {
+        const QRectF line = scale.rect(QRectF(side.from, side.to));
+        path.moveTo(line.topLeft());
+        path.lineTo(line.bottomRight());
+    }
+    return path;
+}
+
 Frames FramesOf(int page, const Scale &scale)
 {
     const QRectF table = TableRect(page);
-    Frames frames;
+    std::vector<Side> outer;
+    std::vector<Side> inner;
     QSet<std::pair<QPoint, QPoint>> drawn;
     for (const Box &box : BoxesOf(page)) {
         if (box.page != page || !box.framed)
@@ -66,13 +117,10 @@ Frames FramesOf(int page, const Scale &scale)
             if (drawn.contains(key))
                 continue;
             drawn.insert(key);
-            const QRectF line = scale.rect(QRectF(side.from, side.to));
-            QPainterPath &path = side.outer ? frames.outer : frames.inner;
-            path.moveTo(line.topLeft());
-            path.lineTo(line.bottomRight());
+            (side.outer ? outer : inner).push_back({side.from, side.to});
         }
     }
-    return frames;
+    return {PathOf(outer, scale), PathOf(inner, scale)};
 }
 
 void DrawFrames(QPainter &painter, const Scale &scale, int page)
