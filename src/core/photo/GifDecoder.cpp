@@ -193,6 +193,10 @@ GifPicture DecodeFirstPicture(GifFileType *gif, QSize atMost)
         const qint64 source = x * screenWidth / size.width() - desc.Left;
         columns[size_t(x)] = source >= 0 && source < desc.Width ? int(source) : -1;
     }
+    // Where each column shows its own (the usual photo), a row is copied without looking them up.
+    bool ownColumns = true;
+    for (int x = 0; x < size.width() && ownColumns; ++x)
+        ownColumns = columns[size_t(x)] == x;
     // An interlaced picture comes in four passes over its rows.
     static constexpr int PassStart[] = {0, 4, 2, 1};
     static constexpr int PassStep[] = {8, 8, 4, 2};
@@ -209,6 +213,11 @@ GifPicture DecodeFirstPicture(GifFileType *gif, QSize atMost)
             const qint64 end = ((y + 1) * size.height() + screenHeight - 1) / screenHeight;
             for (qint64 target = first; target < end; ++target) {
                 auto *pixels = reinterpret_cast<QRgb *>(picture.scanLine(int(target)));
+                if (ownColumns) {
+                    for (int x = 0; x < size.width(); ++x)
+                        pixels[x] = palette[line[x]];
+                    continue;
+                }
                 for (int x = 0; x < size.width(); ++x) {
                     if (const int source = columns[size_t(x)]; source >= 0)
                         pixels[x] = palette[line[source]];
