@@ -9,6 +9,7 @@
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
 #include "material/MaterialFile.h"
+#include "photo/GifDecoder.h"
 #include "photo/GifWriter.h"
 #include "print/FormPainter.h"
 #include "roster/CadreRoster.h"
@@ -206,6 +207,28 @@ int main(int argc, char *argv[])
         }
         writer.finish();
     });
+    // What the pdf command does for each form of a batch: read it, decode its photo, build and plan
+    // its printed form, name its cut boxes and paint it; the bundled samples in turn.
+    QStringList samples;
+    for (const QString &name : QDir(QStringLiteral(VELMORA_SAMPLES_DIR)).entryList({u"*.lrm"_s}))
+        samples.append(QStringLiteral(VELMORA_SAMPLES_DIR "/") + name);
+    Measure("print 60 sample forms as the pdf command does (read to paint)", 5, [&] {
+        FormPdfWriter writer(pdfPath, u"bench"_s);
+        for (int i = 0; i < 60; ++i) {
+            FormDocument form;
+            form.sheet().setUpSheet(clock);
+            (void)form.loadFormFile(samples.at(i % samples.size()));
+            const PrintedForm printed = BuildPrintedForm(form, {u"2024-06-30"_s}, clock.today());
+            (void)CutBoxes(printed);
+            writer.add(printed);
+        }
+        writer.finish();
+    });
+    const QByteArray pic = [] {
+        QFile file(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Measure("decode the sample's 640 x 800 .pic GIF", 50, [&] { (void)DecodeGif(pic); });
     FormDocument huge;
     huge.sheet().setUpSheet(clock);
     const QString entry = u"1993.09-1997.07  某市某局科员\r\n"_s;

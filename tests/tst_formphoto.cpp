@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gif_lib.h>
+
+#include <functional>
 
 using namespace velmora;
 
@@ -53,11 +56,11 @@ double RowLuma(const QImage &image, int y)
     return sum / image.width();
 }
 
-// A GIF of a picture with a colour per row, written by giflib with the rows interlaced or in order
-// and a smaller frame placed inside the screen, as other programs write them.
-QByteArray RowColoursGif(bool interlaced)
+// A GIF written by giflib: a screen of `screen` pixels with one picture in `frame` whose pixels take
+// the indices `index(x, y)` of a map of 2^`bits` colours, its rows interlaced or in order.
+QByteArray GiflibGif(QSize screen, QRect frame, int bits, bool interlaced,
+                     const std::function<int(int x, int y)> &index)
 {
-    constexpr int Width = 7, Height = 13, Left = 2, Top = 3, FrameWidth = 4, FrameHeight = 9;
     QByteArray bytes;
     int error = 0;
     GifFileType *gif = EGifOpen(
@@ -67,26 +70,44 @@ QByteArray RowColoursGif(bool interlaced)
             return size;
         },
         &error);
-    GifColorType colours[16];
-    for (int i = 0; i < 16; ++i)
-        colours[i] = {GifByteType(i * 16), GifByteType(255 - i * 16), GifByteType(i * 8)};
-    ColorMapObject *map = GifMakeMapObject(16, colours);
-    EGifPutScreenDesc(gif, Width, Height, 4, 0, map);
-    EGifPutImageDesc(gif, Left, Top, FrameWidth, FrameHeight, interlaced, nullptr);
+    const int count = 1 << bits;
+    std::vector<GifColorType> colours(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        colours[size_t(i)] = {GifByteType(i * 256 / count), GifByteType(255 - i * 256 / count),
+                              GifByteType(i * 128 / count)};
+    ColorMapObject *map = GifMakeMapObject(count, colours.data());
+    EGifPutScreenDesc(gif, screen.width(), screen.height(), bits, 0, map);
+    EGifPutImageDesc(gif, frame.left(), frame.top(), frame.width(), frame.height(), interlaced, nullptr);
     std::vector<int> order;
     for (const auto &[start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
-        for (int row = start; interlaced && row < FrameHeight; row += step)
+        for (int row = start; interlaced && row < frame.height(); row += step)
             order.push_back(row);
-    for (int row = 0; !interlaced && row < FrameHeight; ++row)
+    for (int row = 0; !interlaced && row < frame.height(); ++row)
         order.push_back(row);
+    std::vector<GifPixelType> line(static_cast<size_t>(frame.width()));
     for (int row : order) {
-        GifPixelType line[FrameWidth];
-        std::fill(line, line + FrameWidth, GifPixelType(row + 1));
-        EGifPutLine(gif, line, FrameWidth);
+        for (int x = 0; x < frame.width(); ++x)
+            line[size_t(x)] = GifPixelType(index(x, row));
+        EGifPutLine(gif, line.data(), frame.width());
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return bytes;
+}
+
+// A picture with a colour per row and a smaller frame placed inside the screen, as other programs
+// write them.
+QByteArray RowColoursGif(bool interlaced)
+{
+    return GiflibGif({7, 13}, QRect(2, 3, 4, 9), 4, interlaced, [](int, int row) { return row + 1; });
+}
+
+// Noise in 2^`bits` colours: no run repeats, so the code table fills and starts again many times.
+QByteArray NoiseGif(int bits)
+{
+    QRandomGenerator random(bits);
+    return GiflibGif({300, 200}, QRect(0, 0, 300, 200), bits, false,
+                     [&](int, int) { return int(random.bounded(1u << bits)); });
 }
 
 QByteArray Le16(int value)
@@ -291,6 +312,8 @@ private Q_SLOTS:
         QTest::newRow("sample photo") << photo << QRect(QPoint(0, 0), QImage::fromData(photo).size());
         QTest::newRow("rows in order, frame inside") << RowColoursGif(false) << QRect(2, 3, 4, 9);
         QTest::newRow("interlaced") << RowColoursGif(true) << QRect(2, 3, 4, 9);
+        QTest::newRow("noise in 4 colours") << NoiseGif(2) << QRect(0, 0, 300, 200);
+        QTest::newRow("noise in 256 colours") << NoiseGif(8) << QRect(0, 0, 300, 200);
         QTest::newRow("damaged") << photo.first(400) << QRect();
     }
     void gifDecodesAsQtDoes()

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,100 @@ bool SkipToFirstPicture(GifFileType *gif, int &transparent)
     }
 }
 
+// The picture's compressed codes, its data sub-blocks joined, followed by zero bytes enough for
+// the last code to be read whole. False when the bytes end before the blocks do.
+bool ReadCodes(GifFileType *gif, int &minimumCodeSize, std::vector<std::uint8_t> &codes)
+{
+    GifByteType *block = nullptr;
+    if (DGifGetCode(gif, &minimumCodeSize, &block) == GIF_ERROR)
+        return false;
+    while (block) {
+        codes.insert(codes.end(), block + 1, block + 1 + block[0]);
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+            return false;
+    }
+    codes.resize(codes.size() + sizeof(std::uint64_t));
+    return true;
+}
+
+// The colour indices of a picture of `count` pixels, in the order they are stored, from its LZW
+// codes: false when the codes are damaged or end before the last pixel. The code size grows as in
+// giflib, whose count of codes read runs two ahead of the next string made. giflib's own loop takes
+// a stack and a few calls per pixel; this one writes each code's whole string at once, which decodes
+// a photo several times faster.
+bool DecodeIndices(const std::vector<std::uint8_t> &codes, int minimumCodeSize, qsizetype count,
+                   std::vector<std::uint8_t> &indices)
+{
+    constexpr int MostStrings = 4096;
+    constexpr int LongestCode = 12;
+    if (minimumCodeSize < 1 || minimumCodeSize > 8)
+        return false;
+    const int clear = 1 << minimumCodeSize;
+    const int end = clear + 1;
+    // The strings of the codes: each is its prefix's string and one index more.
+    std::uint16_t prefix[MostStrings];
+    std::uint8_t last[MostStrings];
+    std::uint8_t first[MostStrings];
+    std::uint16_t length[MostStrings];
+    for (int code = 0; code < clear; ++code) {
+        prefix[code] = 0;
+        last[code] = first[code] = std::uint8_t(code);
+        length[code] = 1;
+    }
+    // A string may run past the last pixel by at most its own length.
+    indices.assign(size_t(count) + MostStrings, 0);
+    std::uint8_t *out = indices.data();
+    std::uint8_t *const done = out + count;
+    const qsizetype bits = qsizetype(codes.size() - sizeof(std::uint64_t)) * 8;
+    qsizetype at = 0; // in bits
+    int codeSize = minimumCodeSize + 1;
+    int sizeLimit = 1 << codeSize;
+    int running = end + 1;
+    int made = end + 1; // the strings made so far, the codes below clear among them
+    int previous = -1;
+    while (out < done) {
+        if (at + codeSize > bits)
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, codes.data() + (at >> 3), sizeof word);
+        const int code = int((word >> (at & 7)) & ((1u << codeSize) - 1));
+        at += codeSize;
+        if (running < MostStrings + 1 && ++running > sizeLimit && codeSize < LongestCode) {
+            sizeLimit <<= 1;
+            ++codeSize;
+        }
+        if (code == clear) {
+            codeSize = minimumCodeSize + 1;
+            sizeLimit = 1 << codeSize;
+            running = made = end + 1;
+            previous = -1;
+            continue;
+        }
+        const bool making = previous >= 0 && running - 2 == made;
+        if (code == end || code > made || (code == made && !making))
+            return false;
+        if (making) {
+            // The new string is the previous one and the first index of this one: of the previous
+            // one again where this code is the one being made.
+            prefix[made] = std::uint16_t(previous);
+            last[made] = code == made ? first[previous] : first[code];
+            first[made] = first[previous];
+            length[made] = std::uint16_t(length[previous] + 1);
+            ++made;
+        }
+        const int size = length[code];
+        int string = code;
+        for (int i = size - 1; i > 0; --i) {
+            out[i] = last[string];
+            string = prefix[string];
+        }
+        out[0] = std::uint8_t(string);
+        out += size;
+        previous = code;
+    }
+    return true;
+}
+
 // Decodes the first picture onto a white screen of the GIF's size, or of `atMost` on a side where
 // the screen is larger: then every row and column of the smaller picture takes the nearest one of
 // the screen, and a large screen costs no more memory than the copies need.
@@ -79,28 +174,39 @@ GifPicture DecodeFirstPicture(GifFileType *gif, QSize atMost)
         const GifColorType &c = colors->Colors[i];
         palette[i] = i == transparent ? qRgb(255, 255, 255) : qRgb(c.Red, c.Green, c.Blue);
     }
+    int minimumCodeSize = 0;
+    std::vector<std::uint8_t> codes;
+    std::vector<std::uint8_t> indices;
+    if (!ReadCodes(gif, minimumCodeSize, codes) ||
+        !DecodeIndices(codes, minimumCodeSize, qsizetype(desc.Width) * desc.Height, indices))
+        return result;
     const qint64 screenWidth = gif->SWidth, screenHeight = gif->SHeight;
     const QSize size = atMost.isValid() ? QSize(int(std::min<qint64>(screenWidth, atMost.width())),
                                                 int(std::min<qint64>(screenHeight, atMost.height())))
                                         : QSize(gif->SWidth, gif->SHeight);
     QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    // A frame that covers the screen leaves no pixel of it white.
+    if (desc.Left > 0 || desc.Top > 0 || desc.Left + desc.Width < screenWidth ||
+        desc.Top + desc.Height < screenHeight)
+        picture.fill(Qt::white);
     // The frame's column that each of the picture's columns shows, or -1 where it shows none.
     std::vector<int> columns(size_t(size.width()));
     for (int x = 0; x < size.width(); ++x) {
         const qint64 source = x * screenWidth / size.width() - desc.Left;
         columns[size_t(x)] = source >= 0 && source < desc.Width ? int(source) : -1;
     }
-    std::vector<GifPixelType> line(size_t(desc.Width));
+    // Where each column shows its own (the usual photo), a row is copied without looking them up.
+    bool ownColumns = true;
+    for (int x = 0; x < size.width() && ownColumns; ++x)
+        ownColumns = columns[size_t(x)] == x;
     // An interlaced picture comes in four passes over its rows.
     static constexpr int PassStart[] = {0, 4, 2, 1};
     static constexpr int PassStep[] = {8, 8, 4, 2};
     const int passes = desc.Interlace ? 4 : 1;
+    const std::uint8_t *line = indices.data();
     for (int pass = 0; pass < passes; ++pass) {
         for (int row = desc.Interlace ? PassStart[pass] : 0; row < desc.Height;
-             row += desc.Interlace ? PassStep[pass] : 1) {
-            if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
-                return result;
+             row += desc.Interlace ? PassStep[pass] : 1, line += desc.Width) {
             const qint64 y = desc.Top + row;
             if (y >= screenHeight)
                 continue;
@@ -109,9 +215,14 @@ GifPicture DecodeFirstPicture(GifFileType *gif, QSize atMost)
             const qint64 end = ((y + 1) * size.height() + screenHeight - 1) / screenHeight;
             for (qint64 target = first; target < end; ++target) {
                 auto *pixels = reinterpret_cast<QRgb *>(picture.scanLine(int(target)));
+                if (ownColumns) {
+                    for (int x = 0; x < size.width(); ++x)
+                        pixels[x] = palette[line[x]];
+                    continue;
+                }
                 for (int x = 0; x < size.width(); ++x) {
                     if (const int source = columns[size_t(x)]; source >= 0)
-                        pixels[x] = palette[line[size_t(source)]];
+                        pixels[x] = palette[line[source]];
                 }
             }
         }

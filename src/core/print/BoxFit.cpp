@@ -2,7 +2,11 @@
 
 #include "print/BoxText.h"
 
+#include <QCoreApplication>
 #include <QImage>
+
+#include <memory>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -46,10 +50,35 @@ QRectF TextRect(const Scale &scale, const Box &box)
     return scale.rect(box.rect.marginsRemoved(box.margins));
 }
 
+const BoxText &ValueText(const QString &text, const Box &box, const QSizeF &size, const QPaintDevice *device)
+{
+    struct Layout
+    {
+        QString text;
+        QSizeF size;
+        int dpi = 0;
+        std::unique_ptr<BoxText> laidOut;
+    };
+    static std::unordered_map<const Box *, Layout> layouts;
+    // The layouts hold fonts, which must go before the application does.
+    static const bool clearedAtExit = (qAddPostRoutine([] { layouts.clear(); }), true);
+    Q_UNUSED(clearedAtExit);
+    // A text is laid out by the device's vertical resolution alone (see BoxText).
+    const int dpi = device ? device->logicalDpiY() : 0;
+    Layout &layout = layouts[&box];
+    if (!layout.laidOut || layout.dpi != dpi || layout.size != size || layout.text != text) {
+        layout.laidOut = std::make_unique<BoxText>(text, StyleOf(box), size, device);
+        layout.text = text;
+        layout.size = size;
+        layout.dpi = dpi;
+    }
+    return *layout.laidOut;
+}
+
 bool FitsBox(const QString &text, const Box &box)
 {
     const Scale scale{PlanningDpi / MillimetresPerInch, Origin};
-    return BoxText(text, StyleOf(box), TextRect(scale, box).size(), PlanningDevice()).fits();
+    return ValueText(text, box, TextRect(scale, box).size(), PlanningDevice()).fits();
 }
 
 qsizetype LinesThatFit(const QStringList &lines, const Box &box)

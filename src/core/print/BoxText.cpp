@@ -128,6 +128,8 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
     font.setPointSizeF(pointSize);
     m_pointSize = pointSize;
     m_layout = std::make_unique<QTextLayout>(m_text, font, m_device);
+    // The glyphs stay with the lines, so that drawing them does not shape the text again.
+    m_layout->setCacheEnabled(true);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(m_style.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     if (m_style.keepsBlanks)
@@ -186,7 +188,7 @@ bool BoxText::layOut(double pointSize, double wrapWidth)
 // (or a name's middle dot) rather than inside the word after it, unless that takes another line.
 void BoxText::breakAtBlanks()
 {
-    if (!m_fits)
+    if (!m_fits || !mayEndInsideWord())
         return;
     const int filled = m_visibleLines;
     m_wordsDown = true;
@@ -194,6 +196,16 @@ void BoxText::breakAtBlanks()
         m_wordsDown = false;
         layOut(m_pointSize, m_size.width());
     }
+}
+
+// Whether a line of the layout may end inside a word that a word end before it could move down: not
+// where one line holds the whole text, nor in a text without word ends. Moving words down would
+// then lay the text out the same again.
+bool BoxText::mayEndInsideWord() const
+{
+    if (m_visibleLines == 1 && m_layout->lineAt(0).textLength() == m_text.size())
+        return false;
+    return m_text.size() > 1 && std::any_of(m_text.cbegin() + 1, m_text.cend(), EndsWord);
 }
 
 // In a box one table row high, a text without word ends that takes two or three lines gets lines of
@@ -298,6 +310,24 @@ void BoxText::draw(QPainter &painter, const QPointF &topLeft) const
     }
     if (!m_fits)
         painter.restore();
+}
+
+QList<QGlyphRun> BoxText::glyphRuns(const QPointF &topLeft) const
+{
+    QList<QGlyphRun> runs;
+    if (m_style.distributed) {
+        runs = m_spread;
+    } else {
+        for (int i = 0; i < m_visibleLines; ++i)
+            runs += m_layout->lineAt(i).glyphRuns();
+    }
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position += topLeft;
+        run.setPositions(positions);
+    }
+    return runs;
 }
 
 QList<BoxText::Line> BoxText::lines() const

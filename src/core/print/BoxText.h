@@ -60,6 +60,8 @@ public:
 
     // Draws the text with the painter's pen into the box whose top-left corner is at `topLeft`.
     void draw(QPainter &painter, const QPointF &topLeft) const;
+    // The glyphs draw() draws into such a box, without its clip: for a text that fits.
+    QList<QGlyphRun> glyphRuns(const QPointF &topLeft) const;
 
     // The size the text is set in.
     double pointSize() const { return m_pointSize; }
@@ -71,6 +73,7 @@ public:
 private:
     bool layOut(double pointSize, double wrapWidth);
     void breakAtBlanks();
+    bool mayEndInsideWord() const;
     void balanceLines();
     void moveWordDown(QTextLine &line, double lineWidth, const QFont &font) const;
     void keepWordsWhole(QTextLine &line) const;

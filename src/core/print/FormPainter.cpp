@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -43,10 +45,60 @@ const std::vector<Box> &BoxesOf(int page)
     return page < PageCount ? Boxes() : ContinuationBoxes();
 }
 
+// A side of a box, from its top or left end.
+struct Side
+{
+    QPointF from, to;
+};
+
+// The sides joined into one where they lie on one line and meet or overlap: a row's bottom is one
+// line, not one for each of its boxes. The strokes cover the same, in fewer pieces of the PDF.
+std::vector<Side> JoinedSides(std::vector<Side> sides)
+{
+    const auto horizontal = [](const Side &side) { return side.from.y() == side.to.y(); };
+    // Along each line in order, horizontal lines first.
+    std::ranges::sort(sides, [&](const Side &a, const Side &b) {
+        const auto order = [&](const Side &side) {
+            return horizontal(side) ? std::tuple(0, side.from.y(), side.from.x())
+                                    : std::tuple(1, side.from.x(), side.from.y());
+        };
+        return order(a) < order(b);
+    });
+    std::vector<Side> joined;
+    for (const Side &side : sides) {
+        if (!joined.empty()) {
+            Side &last = joined.back();
+            const bool alongLast =
+                horizontal(last)
+                    ? horizontal(side) && side.from.y() == last.from.y() && side.from.x() <= last.to.x()
+                    : !horizontal(side) && side.from.x() == last.from.x() && side.from.y() <= last.to.y();
+            if (alongLast) {
+                last.to = horizontal(last) ? QPointF(std::max(last.to.x(), side.to.x()), last.to.y())
+                                           : QPointF(last.to.x(), std::max(last.to.y(), side.to.y()));
+                continue;
+            }
+        }
+        joined.push_back(side);
+    }
+    return joined;
+}
+
+QPainterPath PathOf(const std::vector<Side> &sides, const Scale &scale)
+{
+    QPainterPath path;
+    for (const Side &side : JoinedSides(sides)) {
+        const QRectF line = scale.rect(QRectF(side.from, side.to));
+        path.moveTo(line.topLeft());
+        path.lineTo(line.bottomRight());
+    }
+    return path;
+}
+
 Frames FramesOf(int page, const Scale &scale)
 {
     const QRectF table = TableRect(page);
-    Frames frames;
+    std::vector<Side> outer;
+    std::vector<Side> inner;
     QSet<std::pair<QPoint, QPoint>> drawn;
     for (const Box &box : BoxesOf(page)) {
         if (box.page != page || !box.framed)
@@ -67,18 +119,20 @@ Frames FramesOf(int page, const Scale &scale)
             if (drawn.contains(key))
                 continue;
             drawn.insert(key);
-            const QRectF line = scale.rect(QRectF(side.from, side.to));
-            QPainterPath &path = side.outer ? frames.outer : frames.inner;
-            path.moveTo(line.topLeft());
-            path.lineTo(line.bottomRight());
+            (side.outer ? outer : inner).push_back({side.from, side.to});
         }
     }
-    return frames;
+    return {PathOf(outer, scale), PathOf(inner, scale)};
 }
 
 void DrawFrames(QPainter &painter, const Scale &scale, int page)
 {
-    const Frames frames = FramesOf(page, scale);
+    // The frames are the same on every form: they are gathered once per page and resolution.
+    static std::map<std::pair<int, double>, Frames> pages;
+    const auto [at, added] = pages.try_emplace({page, scale.perMm});
+    if (added)
+        at->second = FramesOf(page, scale);
+    const Frames &frames = at->second;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, scale.length(InnerLine), Qt::SolidLine, Qt::SquareCap));
     painter.drawPath(frames.inner);
@@ -101,12 +155,50 @@ const BoxText &LabelText(const Box &box, const Scale &scale, const QPaintDevice 
     return *text;
 }
 
+// Adds the glyphs to the run of their font, or as a run of their own.
+void JoinRun(QList<QGlyphRun> &runs, const QGlyphRun &run)
+{
+    for (QGlyphRun &joined : runs) {
+        if (joined.rawFont() == run.rawFont() && joined.flags() == run.flags()) {
+            joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
+            joined.setPositions(joined.positions() + run.positions());
+            return;
+        }
+    }
+    runs.append(run);
+}
+
+// The labels of a page that fit their boxes, set in place on the page, the glyphs of each font as one
+// run. A PDF then holds one piece of text for each font of the page's labels instead of one for every
+// line of every label, which makes a page quicker to write and smaller.
+const QList<QGlyphRun> &LabelRuns(int page, const Scale &scale, const QPaintDevice *device)
+{
+    using Runs = std::map<std::pair<int, double>, QList<QGlyphRun>>;
+    static Runs pages;
+    // The runs hold fonts, which must go before the application does.
+    static const bool clearedAtExit = (qAddPostRoutine([] { pages.clear(); }), true);
+    Q_UNUSED(clearedAtExit);
+    const auto [at, added] = pages.try_emplace({page, scale.perMm});
+    if (added) {
+        for (const Box &box : BoxesOf(page)) {
+            if (box.page != page || box.kind != BoxKind::Label)
+                continue;
+            const BoxText &label = LabelText(box, scale, device);
+            if (label.fits()) {
+                for (const QGlyphRun &run : label.glyphRuns(TextRect(scale, box).topLeft()))
+                    JoinRun(at->second, run);
+            }
+        }
+    }
+    return at->second;
+}
+
 void DrawValue(QPainter &painter, const Scale &scale, const Box &box, const QString &value)
 {
     if (value.isEmpty())
         return;
     const QRectF rect = TextRect(scale, box);
-    BoxText(value, StyleOf(box), rect.size(), painter.device()).draw(painter, rect.topLeft());
+    ValueText(value, box, rect.size(), painter.device()).draw(painter, rect.topLeft());
 }
 
 // The PDF engine sets up and frees its compression state for every page, and each photo passes
@@ -133,6 +225,40 @@ QString ValueOf(const PrintedForm &form, const Box &box, int page)
 
 } // namespace
 
+// The PDF engine writes a form in some seventy pieces of a few bytes each; passed on one by one they
+// would cost a system call each on the unbuffered safe file. They are passed on in large pieces
+// instead. A failed write still fails the file: the safe file remembers it and refuses to commit.
+class GatheredWrites : public QIODevice
+{
+public:
+    explicit GatheredWrites(QIODevice *target) : m_target(target)
+    {
+        m_pending.reserve(PieceSize);
+        open(WriteOnly | Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Passes on what is gathered; false when the target refused it.
+    bool passOn()
+    {
+        const bool passed = m_pending.isEmpty() || m_target->write(m_pending) == m_pending.size();
+        m_pending.clear();
+        return passed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_pending.append(data, size);
+        return m_pending.size() < PieceSize || passOn() ? size : -1;
+    }
+
+private:
+    static constexpr qsizetype PieceSize = 256 * 1024;
+    QIODevice *m_target;
+    QByteArray m_pending;
+};
+
 QList<const Box *> CutBoxes(const PrintedForm &form)
 {
     QList<const Box *> cut;
@@ -157,6 +283,9 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::black);
     const int templatePage = std::min(page, PageCount);
+    // The labels go first: the photo covers the one in its box ("照片").
+    for (const QGlyphRun &run : LabelRuns(templatePage, scale, painter.device()))
+        painter.drawGlyphRun(QPointF(), run);
     for (const Box &box : BoxesOf(page)) {
         if (box.page != templatePage)
             continue;
@@ -166,7 +295,9 @@ void PaintFormPage(QPainter &painter, const PrintedForm &form, int page)
                 painter.drawImage(scale.rect(box.rect), form.photo);
             break;
         case BoxKind::Label:
-            LabelText(box, scale, painter.device()).draw(painter, TextRect(scale, box).topLeft());
+            // A label cut at its box keeps its clip; the others are drawn with their page's runs.
+            if (const BoxText &label = LabelText(box, scale, painter.device()); !label.fits())
+                label.draw(painter, TextRect(scale, box).topLeft());
             break;
         case BoxKind::Value:
             DrawValue(painter, scale, box, ValueOf(form, box, page));
@@ -214,7 +345,8 @@ FormPdfWriter::FormPdfWriter(const QString &path, const QString &title)
         m_error = m_file->errorString();
         return;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_output = std::make_unique<GatheredWrites>(m_file.get());
+    m_writer = std::make_unique<QPdfWriter>(m_output.get());
     m_writer->setTitle(title);
     m_writer->setCreator(u"Velmora"_s);
     m_writer->setResolution(600);
@@ -251,7 +383,8 @@ bool FormPdfWriter::finish()
     const bool ended = m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (!ended || !m_file->commit()) {
+    const bool passed = m_output->passOn();
+    if (!ended || !passed || !m_file->commit()) {
         m_error = m_file->failed() ? m_file->errorString() : u"the PDF could not be finished"_s;
         m_file->discard();
         return false;

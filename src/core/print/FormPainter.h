@@ -16,6 +16,8 @@ class QPagedPaintDevice;
 
 namespace velmora {
 
+class GatheredWrites;
+
 // The value boxes whose text does not fit even at the smallest size, and is cut.
 QList<const PrintTemplate::Box *> CutBoxes(const PrintedForm &form);
 
@@ -51,6 +53,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<SafeFile> m_file;
+    std::unique_ptr<GatheredWrites> m_output; // in front of m_file
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     bool m_empty = true;
