@@ -133,14 +133,20 @@ for which in first median; do
   report "window construction ($which)" "trivial window, $screen" "none, for reading" \
     "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
 done
-# The same from process start to exit after the first paint, toolkit start included, both taken in
+# The same from process start to exit after the first paint, toolkit start included, all taken in
 # turns (the medians of velmora-gui-bench --startup): what a user waits for, in wall and in CPU time.
+# The target's yardstick is the editor's first window built from stock Qt Widgets (a table for the
+# form, a rich-text label for the usage notes) in a program that links Qt Widgets only; the empty
+# window shows what any Qt program pays to start.
 processes=$("${display[@]}" "$build/bench/velmora-gui-bench" --startup 2>/dev/null)
 for which in wall cpu; do
   ours=$(grep 'editor,' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
-  theirs=$(grep 'trivial Qt window' <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
-  report "editor start-up, process ($which)" "trivial window, $screen" "<= 1.15" \
-    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
+  for yardstick in "stock widgets|editor's window, stock widgets|<= 1.15" "empty window|empty window|none, for reading"; do
+    IFS='|' read -r row caption target <<<"$yardstick"
+    theirs=$(grep "  $row:" <<<"$processes" | sed -E "s/.*$which +([0-9.]+) ms.*/\1/")
+    report "editor start-up, process ($which)" "$caption, $screen" "$target" \
+      "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.4f %.4f %.2f", a / 1000, b / 1000, a / b }')"
+  done
 done
 
 # The scale run: each batch command on folders of growing size. Linear means the same time per form

@@ -2,13 +2,16 @@
 // chooser of a folder of 100,000 forms.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/velmora-gui-bench
 // With --startup (on a display, e.g. under xvfb-run): start-up to the first painted window of the
-// editor with 2,000 forms, process start to exit, against a trivial Qt window with a menu bar.
+// editor with 2,000 forms, process start to exit, against the same first window built from stock Qt
+// Widgets (the yardstick of the target) and, for scale, an empty window with a menu bar.
 #include "FirstPaint.h"
 
 #include "app/ChineseDesktop.h"
 #include "app/Clock.h"
 #include "app/FileTypeRegistration.h"
+#include "app/FontAliases.h"
 #include "app/FormChooserDialog.h"
+#include "app/OldPhotoCopies.h"
 #include "app/ProgramIcons.h"
 #include "app/SettingsStore.h"
 #include "print/FormListDialog.h"
@@ -155,6 +158,8 @@ int ShowUntilFirstPaint(int argc, char *argv[], const QString &folder)
     QApplication::setDesktopFileName(u"velmora"_s);
     MakeApplicationChinese(app);
     RegisterFileType(QApplication::applicationFilePath());
+    InstallFontAliases();
+    RemoveOldPhotoCopies();
     SettingsStore settings(folder + u"/vek.ini"_s);
     WidgetPrompter prompter;
     SystemClock clock;
@@ -193,33 +198,47 @@ int CompareStartUps(int argc, char *argv[])
     FillFormFolder(dir.filePath(u"forms"_s));
     SettingsStore(dir.filePath(u"vek.ini"_s)).writeSetting(u"path"_s, dir.filePath(u"forms"_s) + u'/');
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(u"data"_s)));
-    // The yardstick is a program of its own that links Qt Widgets only, so it loads none of the
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"config"_s)));
+    // The yardsticks are programs of their own that link Qt Widgets only, so they load none of the
     // editor's libraries.
-    const QString trivial = QCoreApplication::applicationDirPath() + u"/velmora-trivial-window"_s;
-    const QStringList trivialRun = {u"--first-paint"_s};
-    const QString self = QCoreApplication::applicationFilePath();
-    const QStringList editorRun = {u"--first-paint"_s, dir.path()};
-    ChildTimes warmUp;
-    RunChild(trivial, trivialRun, warmUp);
-    RunChild(self, editorRun, warmUp); // registers the file type once
-    // Taken in turns, so a busy machine weighs on both alike.
-    constexpr int Runs = 21;
-    ChildTimes yardstick;
-    ChildTimes editor;
-    for (int run = 0; run < Runs; ++run) {
-        RunChild(trivial, trivialRun, yardstick);
-        RunChild(self, editorRun, editor);
+    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    const struct
+    {
+        QString caption;
+        QString program;
+        QStringList arguments;
+    } runs[] = {
+        {u"empty window"_s, folder + u"velmora-trivial-window"_s, {u"--first-paint"_s}},
+        {u"stock widgets"_s, folder + u"velmora-yardstick-window"_s, {}},
+        {u"editor, 2000 forms in the folder"_s,
+         QCoreApplication::applicationFilePath(),
+         {u"--first-paint"_s, dir.path()}},
+    };
+    constexpr int Empty = 0;
+    constexpr int Yardstick = 1;
+    constexpr int Editor = 2;
+    ChildTimes times[3];
+    for (int i = 0; i < 3; ++i) {
+        ChildTimes warmUp; // the editor registers the file type once
+        RunChild(runs[i].program, runs[i].arguments, warmUp);
     }
-    const double trivialWall = Median(yardstick.wall);
-    const double editorWall = Median(editor.wall);
-    const double trivialCpu = Median(yardstick.cpu);
-    const double editorCpu = Median(editor.cpu);
-    std::printf("start-up to the first painted window, process start to exit, median of %d runs:\n"
-                "  trivial Qt window (Widgets only):      wall %6.1f ms, cpu %6.1f ms\n"
-                "  editor, 2000 forms in the folder:      wall %6.1f ms, cpu %6.1f ms\n"
-                "  ratio editor / trivial:                wall %6.2f,    cpu %6.2f\n",
-                Runs, trivialWall, trivialCpu, editorWall, editorCpu, editorWall / trivialWall,
-                editorCpu / trivialCpu);
+    // Taken in turns, so a busy machine weighs on all alike.
+    constexpr int Runs = 21;
+    for (int run = 0; run < Runs; ++run) {
+        for (int i = 0; i < 3; ++i)
+            RunChild(runs[i].program, runs[i].arguments, times[i]);
+    }
+    std::printf("start-up to the first painted window, process start to exit, median of %d runs:\n", Runs);
+    for (int i = 0; i < 3; ++i) {
+        std::printf("  %-34s wall %6.1f ms, cpu %6.1f ms\n", qPrintable(runs[i].caption + u':'),
+                    Median(times[i].wall), Median(times[i].cpu));
+    }
+    for (const int against : {Yardstick, Empty}) {
+        std::printf("  ratio editor / %-19s wall %6.2f,    cpu %6.2f\n",
+                    qPrintable(runs[against].caption + u':'),
+                    Median(times[Editor].wall) / Median(times[against].wall),
+                    Median(times[Editor].cpu) / Median(times[against].cpu));
+    }
     return 0;
 }
 
