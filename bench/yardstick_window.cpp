@@ -15,9 +15,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QPainter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -38,17 +38,39 @@ struct GridLabel
 
 // The form's labels where the editor's sheet shows them (column, row).
 const GridLabel Labels[] = {
-    {1, 2, u"姓      名"_s},           {3, 2, u"性    别"_s},         {5, 2, u"出生年月"_s},
-    {7, 2, u"照\n\n\n片"_s},           {1, 3, u"民      族"_s},       {3, 3, u"籍    贯"_s},
-    {5, 3, u"出 生 地"_s},             {1, 4, u"入党时间"_s},         {3, 4, u"参加工作\n时    间"_s},
-    {5, 4, u"健康状况"_s},             {1, 5, u"专 业 技\n术 职 务"_s}, {4, 5, u"熟悉专业\n有何专长"_s},
-    {1, 6, u"学  历\n学  位"_s},       {2, 6, u"全日制\n教  育"_s},   {5, 6, u"毕业院校\n系及专业"_s},
-    {2, 7, u"在  职\n教  育"_s},       {5, 7, u"毕业院校\n系及专业"_s}, {1, 8, u"现任职务"_s},
-    {1, 9, u"拟任职务"_s},             {1, 10, u"拟免职务"_s},        {1, 11, u"简\n\n\n\n\n\n\n\n历"_s},
-    {1, 12, u"奖惩\n情况"_s},          {1, 13, u"年度\n考核\n结果"_s}, {1, 14, u"任免\n理由"_s},
-    {1, 15, u"家\n庭\n成\n员"_s},      {2, 15, u"称谓"_s},            {3, 15, u"姓名"_s},
-    {4, 15, u"出生年月"_s},            {5, 15, u"政治面貌"_s},        {6, 15, u"工作单位及职务"_s},
-    {1, 23, u"呈报\n单位"_s},          {1, 24, u"填表\n时间"_s},      {5, 24, u"计算年\n龄时间"_s},
+    {1, 2, u"姓      名"_s},
+    {3, 2, u"性    别"_s},
+    {5, 2, u"出生年月"_s},
+    {7, 2, u"照\n\n\n片"_s},
+    {1, 3, u"民      族"_s},
+    {3, 3, u"籍    贯"_s},
+    {5, 3, u"出 生 地"_s},
+    {1, 4, u"入党时间"_s},
+    {3, 4, u"参加工作\n时    间"_s},
+    {5, 4, u"健康状况"_s},
+    {1, 5, u"专 业 技\n术 职 务"_s},
+    {4, 5, u"熟悉专业\n有何专长"_s},
+    {1, 6, u"学  历\n学  位"_s},
+    {2, 6, u"全日制\n教  育"_s},
+    {5, 6, u"毕业院校\n系及专业"_s},
+    {2, 7, u"在  职\n教  育"_s},
+    {5, 7, u"毕业院校\n系及专业"_s},
+    {1, 8, u"现任职务"_s},
+    {1, 9, u"拟任职务"_s},
+    {1, 10, u"拟免职务"_s},
+    {1, 11, u"简\n\n\n\n\n\n\n\n历"_s},
+    {1, 12, u"奖惩\n情况"_s},
+    {1, 13, u"年度\n考核\n结果"_s},
+    {1, 14, u"任免\n理由"_s},
+    {1, 15, u"家\n庭\n成\n员"_s},
+    {2, 15, u"称谓"_s},
+    {3, 15, u"姓名"_s},
+    {4, 15, u"出生年月"_s},
+    {5, 15, u"政治面貌"_s},
+    {6, 15, u"工作单位及职务"_s},
+    {1, 23, u"呈报\n单位"_s},
+    {1, 24, u"填表\n时间"_s},
+    {5, 24, u"计算年\n龄时间"_s},
 };
 
 // Merged cells: first column, first row, last column, last row.
@@ -91,19 +113,22 @@ QWidget *SidePanel(QWidget *parent)
     scroller->setWidgetResizable(true);
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *usage = new QLabel(
-        u"<p>1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\"，数据格式为4位年度数字+2位"
-        "月份数字，例：1999年1月，格式为\"199901\"。</p><p>2、项目变换用TAB键;</p><p>3、项目内换行用可用Alt+Enter"
-        "；</p><p>4、如发现打印出的表格不居中，请更换较新款的打印机。</p><p>5、本软件所编辑任免表文件与中组部任免表编辑"
-        "软件的数据格式完全一致。</p>"_s,
-        page);
+    auto *usage = new QLabel(u"<p>"
+                             u"1、表中\"出生年月\"、\"入党时间\"、\"参加工作时间\"及家庭成员中的\"出生年月\""
+                             u"，数据格式为4位年度数字+2位"
+                             "月份数字，例：1999年1月，格式为\"199901\"。</p><p>2、项目变换用TAB键;</"
+                             "p><p>3、项目内换行用可用Alt+Enter"
+                             "；</p><p>4、如发现打印出的表格不居中，请更换较新款的打印机。</"
+                             "p><p>5、本软件所编辑任免表文件与中组部任免表编辑"
+                             "软件的数据格式完全一致。</p>"_s,
+                             page);
     usage->setWordWrap(true);
     usage->setMaximumWidth(190);
     layout->addWidget(usage);
     auto *group = new QGroupBox(u"任免表打印内容设置"_s, page);
     auto *options = new QVBoxLayout(group);
-    for (const QString &caption : {u"打印拟任、拟免职务"_s, u"打印工作需要"_s, u"简历内容自动对齐"_s,
-                                   u"使用设定的计算年龄截止日期"_s})
+    for (const QString &caption :
+         {u"打印拟任、拟免职务"_s, u"打印工作需要"_s, u"简历内容自动对齐"_s, u"使用设定的计算年龄截止日期"_s})
         options->addWidget(new QCheckBox(caption, group));
     auto *cutoff = new QLabel(u"2026-12-14"_s, group);
     cutoff->setStyleSheet(u"color: blue; font-weight: bold;"_s);
@@ -140,9 +165,9 @@ void BuildEditorWindow(QMainWindow &window)
     auto *bar = window.addToolBar(u"工具"_s);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
-    const QString captions[] = {u"简历内容对齐"_s, u"任免表调入"_s, u"选取照片"_s, u"任免呈报表"_s,
+    const QString captions[] = {u"简历内容对齐"_s,   u"任免表调入"_s, u"选取照片"_s, u"任免呈报表"_s,
                                 u"任前资格审查表"_s, u"另存为"_s,     u"保存"_s,     u"批量打印"_s,
-                                u"任免表预览"_s,   u"退出"_s};
+                                u"任免表预览"_s,     u"退出"_s};
     for (int i = 0; i < 10; ++i)
         bar->addAction(DrawnIcon(QColor::fromHsv(i * 36, 160, 200)), captions[i]);
 

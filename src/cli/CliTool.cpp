@@ -148,11 +148,19 @@ QString CommandHelpText(const CommandSpec &command)
     return text;
 }
 
-QString JsonString(QStringView text)
+// Appends `text` as a JSON string. The runs that need no escape, nearly all of a form's text, are
+// copied whole.
+void AppendJsonString(QString &out, QStringView text)
 {
-    QString out = u"\""_s;
-    for (QChar c : text) {
-        switch (c.unicode()) {
+    out += u'"';
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.sliced(copied, i - copied);
+        copied = i + 1;
+        switch (c) {
         case u'"':
             out += u"\\\"";
             break;
@@ -175,13 +183,18 @@ QString JsonString(QStringView text)
             out += u"\\f";
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-            else
-                out += c;
+            out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
         }
     }
-    return out + u'"';
+    out += text.sliced(copied);
+    out += u'"';
+}
+
+QString JsonString(QStringView text)
+{
+    QString out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 // Reads the options `command` takes and its other arguments; the cutoff defaults to `today`.
@@ -239,8 +252,10 @@ class PhotoIndex
 public:
     bool hasPhoto(const QString &formFile)
     {
-        const QFileInfo form(formFile);
-        const QString folder = form.absolutePath();
+        // The folder as the form's path names it: a folder named in two ways is only listed twice.
+        const QString pic = PicPathFor(formFile);
+        const qsizetype slash = pic.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? u"."_s : slash == 0 ? u"/"_s : pic.first(slash);
         auto listed = m_folders.find(folder);
         if (listed == m_folders.end()) {
             QHash<QString, QString> pics;
@@ -248,8 +263,8 @@ public:
                 pics.insert(name.toLower(), name);
             listed = m_folders.insert(folder, pics);
         }
-        const QString pic = listed->value(QFileInfo(PicPathFor(formFile)).fileName().toLower());
-        return !pic.isEmpty() && IsRasterPhotoFile(folder + u'/' + pic);
+        const QString listedPic = listed->value(pic.sliced(slash + 1).toLower());
+        return !listedPic.isEmpty() && IsRasterPhotoFile(folder + u'/' + listedPic);
     }
 
 private:
@@ -265,30 +280,46 @@ private:
     QHash<QString, QHash<QString, QString>> m_folders;
 };
 
-QString FormAsJson(const FormSheet &sheet, bool hasPhoto)
+QString FormAsJson(const RecordSlots &slots, bool hasPhoto)
 {
-    QStringList members;
+    // Each field's member name, `"key":`, made once: the keys are plain ASCII names, with nothing
+    // to escape.
+    static const QStringList Names = [] {
+        QStringList names;
+        for (const FieldSpec &field : FieldMap())
+            names.append(u'"' + QString(field.key) + u"\":"_s);
+        return names;
+    }();
+    QString json;
+    json.reserve(2048);
+    json += u'{';
+    qsizetype index = -1;
     for (const FieldSpec &field : FieldMap()) {
-        QString value;
-        switch (field.part) {
-        case RecordPart::NotStored:
-            if (field.id != FieldKey::Photo)
-                continue;
-            value = hasPhoto ? u"true"_s : u"false"_s;
-            break;
-        case RecordPart::FamilyColumn: {
-            QStringList entries;
-            for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
-                entries.append(JsonString(sheet.text(FamilyCell(field.id, member))));
-            value = u'[' + entries.join(u',') + u']';
-            break;
+        ++index;
+        if (field.part == RecordPart::NotStored && field.id != FieldKey::Photo)
+            continue;
+        if (json.size() > 1)
+            json += u',';
+        json += Names[index];
+        if (field.part == RecordPart::NotStored) {
+            json += hasPhoto ? u"true"_s : u"false"_s;
+            continue;
         }
-        default:
-            value = JsonString(sheet.text(field.cell));
-        }
-        members.append(JsonString(QString(field.key)) + u':' + value);
+        // The texts the editor's sheet would show: a family column as a list, member by member.
+        const bool list = field.part == RecordPart::FamilyColumn;
+        if (list)
+            json += u'[';
+        const qsizetype opened = json.size();
+        ForEachRecordCell(slots, field, [&json, opened](CellRef, const QString &text) {
+            if (json.size() > opened)
+                json += u',';
+            AppendJsonString(json, text);
+        });
+        if (list)
+            json += u']';
     }
-    return u'{' + members.join(u',') + u"}\n"_s;
+    json += u"}\n"_s;
+    return json;
 }
 
 // The audit's findings, written as each form is audited so that memory stays flat however many
@@ -415,16 +446,16 @@ bool CliTool::load(FormDocument &form, const QString &file)
 
 int CliTool::show(const QStringList &files)
 {
-    FormSheet sheet;
+    RecordSlots slots;
     PhotoIndex photos;
     bool allRead = true;
     for (const QString &file : files) {
-        if (const Failure failure = LoadFormRecord(file, sheet)) {
+        if (const Failure failure = ReadRecordSlots(file, slots)) {
             m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
             allRead = false;
             continue;
         }
-        m_out << FormAsJson(sheet, photos.hasPhoto(file));
+        m_out << FormAsJson(slots, photos.hasPhoto(file));
     }
     return allRead ? Ok : FileError;
 }
@@ -507,7 +538,7 @@ int CliTool::checkReport(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"check-report"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    if (OutputRefused(m_err, parsed.out, SelectedForms(parsed.folder, parsed.files)))
+    if (OutputRefused(m_err, parsed.out, [&] { return SelectedForms(parsed.folder, parsed.files); }))
         return UsageError;
 
     QStringList leftOut;

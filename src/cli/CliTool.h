@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "formfile/FormRecord.h"
+
 namespace velmora {
 
 class Clock;
@@ -52,6 +54,6 @@ private:
 
 // The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
 // line breaks as in the cells; "photo" tells whether the form has one.
-QString FormAsJson(const FormSheet &sheet, bool hasPhoto);
+QString FormAsJson(const RecordSlots &slots, bool hasPhoto);
 
 } // namespace velmora

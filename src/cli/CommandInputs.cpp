@@ -49,7 +49,7 @@ QStringList MaterialInputs(const QString &folder, const QStringList &lines)
     return materials;
 }
 
-bool OutputRefused(QTextStream &err, const QString &output, const QStringList &inputs)
+bool OutputRefused(QTextStream &err, const QString &output, const std::function<QStringList()> &inputs)
 {
     const QString reason = RefusedOutput(output, inputs);
     if (!reason.isEmpty())

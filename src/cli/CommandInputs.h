@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 namespace velmora {
 
@@ -17,6 +18,6 @@ QStringList SelectedForms(const QString &folder, const QStringList &lines);
 QStringList MaterialInputs(const QString &folder, const QStringList &lines);
 
 // Whether `output` is refused for a command that reads `inputs` (RefusedOutput); says why on `err`.
-bool OutputRefused(QTextStream &err, const QString &output, const QStringList &inputs);
+bool OutputRefused(QTextStream &err, const QString &output, const std::function<QStringList()> &inputs);
 
 } // namespace velmora

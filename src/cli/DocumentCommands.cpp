@@ -58,7 +58,7 @@ int CliTool::pdf(const CommandOptions &parsed)
     const QStringList files = FormFilesOf(parsed.files);
     if (out.isEmpty() || files.isEmpty())
         return usage(tr("pdf takes --out FILE.pdf and one or more folders or form files"));
-    if (OutputRefused(m_err, out, FormInputs(files)))
+    if (OutputRefused(m_err, out, [&] { return FormInputs(files); }))
         return UsageError;
 
     // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
@@ -147,7 +147,7 @@ int CliTool::doc(const CommandOptions &parsed)
     const QString storage = parsed.folder.isEmpty() ? QFileInfo(files.first()).absolutePath() : parsed.folder;
     const QString material = MaterialPath(WithTrailingSeparator(storage), form.sheet().text(FieldKey::Name));
     const QStringList materials = material.isEmpty() ? QStringList() : QStringList{material, material + u'x'};
-    if (OutputRefused(m_err, path, FormInputs(files) + materials))
+    if (OutputRefused(m_err, path, [&] { return FormInputs(files) + materials; }))
         return UsageError;
     if (IsFileInUse(path)) {
         m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(path) << u'\n';
@@ -178,9 +178,10 @@ int CliTool::deck(const CommandOptions &options)
     const CommandOptions parsed = ParseSelectionCommand(options, u"deck"_s);
     if (!parsed.problem.isEmpty())
         return usage(parsed.problem);
-    if (OutputRefused(m_err, parsed.out,
-                      FormInputs(SelectedForms(parsed.folder, parsed.files)) +
-                          MaterialInputs(parsed.folder, parsed.files)))
+    if (OutputRefused(m_err, parsed.out, [&] {
+            return FormInputs(SelectedForms(parsed.folder, parsed.files)) +
+                   MaterialInputs(parsed.folder, parsed.files);
+        }))
         return UsageError;
     if (IsFileInUse(parsed.out)) {
         m_err << u"velmora-cli: "_s << tr("the file is open in another program: %1").arg(parsed.out) << u'\n';
@@ -211,7 +212,7 @@ int CliTool::roster(const CommandOptions &parsed)
     if (!IsListFilePath(parsed.out))
         return usage(tr("roster writes an .xlsx or a .csv file: %1").arg(parsed.out));
     const QStringList forms = FormFilesOf(parsed.files);
-    if (OutputRefused(m_err, parsed.out, forms))
+    if (OutputRefused(m_err, parsed.out, [&] { return forms; }))
         return UsageError;
     const QDate cutoff = DateFromIsoText(parsed.cutoff);
     QStringList leftOut;

@@ -162,6 +162,9 @@ QStringList FormFilesOf(const QStringList &paths)
 
 QString FindFileInAnyCase(const QString &path)
 {
+    // The path as given, in UTF-8, is nearly always the one there.
+    if (IsRegularFile(QFile::encodeName(path)))
+        return path;
     // A look at each spelling costs less than listing the folder. The extension is ASCII, so it is
     // spelt alike after the file name's UTF-8 and GBK bytes.
     const qsizetype dot = path.lastIndexOf(u'.');

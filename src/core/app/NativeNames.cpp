@@ -224,8 +224,7 @@ NativeFileInfo::NativeFileInfo(const QString &path, const QString &companion)
     m_exists = true;
     m_mode = status.st_mode;
     m_size = status.st_size;
-    m_modified = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 +
-                                                status.st_mtim.tv_nsec / 1000000);
+    m_modifiedMsecs = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
     m_identity = quint64(status.st_ino);
 }
 
@@ -261,7 +260,7 @@ qint64 NativeFileInfo::size() const
 
 QDateTime NativeFileInfo::lastModified() const
 {
-    return m_modified;
+    return m_exists ? QDateTime::fromMSecsSinceEpoch(m_modifiedMsecs) : QDateTime();
 }
 
 quint64 NativeFileInfo::identity() const

@@ -80,7 +80,7 @@ private:
     bool m_link = false;
     uint m_mode = 0;
     qint64 m_size = -1;
-    QDateTime m_modified;
+    qint64 m_modifiedMsecs = 0; // made a QDateTime only when asked: a time zone lookup is costly
     quint64 m_identity = 0;
 #else
     QFileInfo m_info;

@@ -27,7 +27,7 @@ bool SameFile(const QString &a, const QString &b)
 
 } // namespace
 
-QString RefusedOutput(const QString &output, const QStringList &inputs)
+QString RefusedOutput(const QString &output, const std::function<QStringList()> &inputs)
 {
     const QString target = QFileInfo(output).canonicalFilePath();
     if (IsFormOrPhotoName(output) || IsFormOrPhotoName(target))
@@ -35,7 +35,7 @@ QString RefusedOutput(const QString &output, const QStringList &inputs)
                output;
     if (target.isEmpty())
         return {}; // nothing there yet, so no input either
-    for (const QString &input : inputs) {
+    for (const QString &input : inputs()) {
         if (SameFile(output, input))
             return u"the output is one of the files read: "_s + output;
     }

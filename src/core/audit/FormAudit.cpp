@@ -4,6 +4,7 @@
 #include "sheet/FormSheet.h"
 #include "sheet/SheetLayout.h"
 #include "text/DateText.h"
+#include "text/TextRules.h"
 
 #include <algorithm>
 
@@ -189,10 +190,10 @@ std::optional<MonthSpan> MonthsOf(QStringView text)
     if (!IsValidDateText(text))
         return std::nullopt;
     const QStringView digits = TrimmedView(text);
-    const int year = digits.first(4).toInt();
+    const int year = AsciiDigitsValue(digits.first(4));
     if (digits.size() == 4)
         return MonthSpan{year * 12, year * 12 + 11};
-    const int month = year * 12 + digits.sliced(4, 2).toInt() - 1;
+    const int month = year * 12 + AsciiDigitsValue(digits.sliced(4, 2)) - 1;
     return MonthSpan{month, month};
 }
 
@@ -219,12 +220,16 @@ QList<AuditFinding> CheckDates(const FormSheet &sheet, int cutoff)
     // A finding on a family row names its member, in the message as in the list.
     const auto check = [&](FieldKey field, int row, bool fullDate) {
         const QString text = row > 0 ? sheet.text(FamilyCell(field, row - 1)) : sheet.text(field);
+        const bool wellFormed = IsValidDateText(text) && (!fullDate || TrimmedView(text).size() == 8);
+        if (wellFormed && (fullDate || MonthsOf(text)->first <= cutoff))
+            return;
+        // Worded only for a finding: nearly every date is sound.
         const QString member = row > 0 ? MemberOf(sheet, row) : QString();
         const QString what = (row > 0 ? member + u"的出生日期"_s : Label(field)) + Quoted(text);
-        if (!IsValidDateText(text) || (fullDate && TrimText(text).size() != 8))
+        if (!wellFormed)
             findings.append(
                 MemberError(field, row, member, u"date-format"_s, what + DateAdvice(text, fullDate)));
-        else if (!fullDate && MonthsOf(text)->first > cutoff)
+        else
             findings.append(MemberError(field, row, member, u"future-date"_s,
                                         what + u"晚于截止年月"_s + MonthText(cutoff)));
     };
@@ -333,13 +338,17 @@ QList<AuditFinding> CheckFamily(const FormSheet &sheet)
         const std::optional<MonthSpan> months = MonthsOf(text);
         if (!months)
             continue;
+        // Where a year stands for twelve months, every one of them must break the rule.
+        const bool parentYounger = Parents.contains(relation) && months->first > born->last;
+        const bool childOlder = Children.contains(relation) && months->last < grownUp.first;
+        if (!parentYounger && !childOlder)
+            continue;
         const QString member = MemberOf(sheet, row);
         const QString what = member + u"的出生日期"_s + Quoted(text);
-        // Where a year stands for twelve months, every one of them must break the rule.
-        if (Parents.contains(relation) && months->first > born->last)
+        if (parentYounger)
             findings.append(MemberError(FieldKey::FamBirth, row, member, u"family-parent-younger"_s,
                                         what + u"晚于本人出生年月"_s + Quoted(birthday)));
-        else if (Children.contains(relation) && months->last < grownUp.first)
+        else
             findings.append(
                 MemberError(FieldKey::FamBirth, row, member, u"family-child-older"_s,
                             what + u"早于本人年满%1周岁的%2"_s.arg(ChildAfterAge).arg(SpanText(grownUp))));

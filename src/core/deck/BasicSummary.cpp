@@ -144,9 +144,10 @@ QString WrapLines(QStringView text, int width, int indent, bool firstLineIndent)
             if (NoLineStartChars.contains(Gbk::Decode(rest.first(next))))
                 length += next;
         }
-        const QString line = spaces + Gbk::Decode(remaining.first(length));
+        const QString line = Gbk::Decode(remaining.first(length));
         start += length;
         if (!TrimmedView(line).isEmpty()) {
+            result += spaces;
             result += line;
             result += u"\r\n";
         }

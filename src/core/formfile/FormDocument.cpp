@@ -156,6 +156,15 @@ Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss)
     return {};
 }
 
+Failure ReadRecordSlots(const QString &path, RecordSlots &slots)
+{
+    QByteArray bytes;
+    if (Failure error = ReadFormFileBytes(path, bytes))
+        return error;
+    slots = ParseRecord(bytes);
+    return {};
+}
+
 Failure FormDocument::loadFormFile(const QString &path)
 {
     QByteArray bytes;

@@ -2,6 +2,7 @@
 
 #include "app/Failure.h"
 #include "app/SafeFile.h"
+#include "formfile/FormRecord.h"
 #include "sheet/FormSheet.h"
 
 #include <QString>
@@ -23,6 +24,8 @@ QString TitleFor(const QString &formFile);
 // On a failure the sheet is unchanged. `saveLoss`, when given, receives what saving the form would
 // lose of the file (no failure when nothing).
 Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss = nullptr);
+// Reads only the record of a form file, split into its slots.
+Failure ReadRecordSlots(const QString &path, RecordSlots &slots);
 
 // The one form in memory: the sheet with its photo, and the file it came from.
 class FormDocument

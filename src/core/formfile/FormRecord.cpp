@@ -1,5 +1,6 @@
 #include "formfile/FormRecord.h"
 
+#include "sheet/FieldMap.h"
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
 #include "text/GbkText.h"
@@ -272,39 +273,45 @@ RecordLoss RecordLossOf(QByteArrayView fileBytes)
     return RecordLoss::None;
 }
 
+void ForEachRecordCell(const RecordSlots &slots, const FieldSpec &spec,
+                       const std::function<void(CellRef, const QString &)> &put)
+{
+    if (spec.recordField == 0)
+        return;
+    const QString slot = slots.value(spec.recordField - 1);
+    switch (spec.part) {
+    case RecordPart::Whole:
+        put(spec.cell, slot);
+        break;
+    case RecordPart::PairFirst:
+    case RecordPart::PairSecond: {
+        const QString pair = QString(slot).replace(EducationBreak, u"\r\n"_s);
+        const qsizetype at = pair.indexOf(SubValueMark);
+        if (spec.part == RecordPart::PairFirst)
+            put(spec.cell, at < 0 ? pair : pair.first(at));
+        else
+            put(spec.cell, at < 0 ? QString() : pair.sliced(at + 1));
+        break;
+    }
+    case RecordPart::FamilyColumn: {
+        const QList<QStringView> entries =
+            SplitAt(slot, QStringView(&SubValueMark, 1), SheetLayout::FamilyRowCount);
+        for (int member = 0; member < SheetLayout::FamilyRowCount; ++member) {
+            const QStringView entry = member < entries.size() ? entries[member] : QStringView();
+            put(FamilyCell(spec.id, member), entry.toString());
+        }
+        break;
+    }
+    case RecordPart::NotStored:
+        break;
+    }
+}
+
 void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
 {
-    for (const FieldSpec &spec : FieldMap()) {
-        if (spec.recordField == 0)
-            continue;
-        const QString slot = slots.value(spec.recordField - 1);
-        switch (spec.part) {
-        case RecordPart::Whole:
-            sheet.setText(spec.cell, slot);
-            break;
-        case RecordPart::PairFirst:
-        case RecordPart::PairSecond: {
-            const QString pair = QString(slot).replace(EducationBreak, u"\r\n"_s);
-            const qsizetype at = pair.indexOf(SubValueMark);
-            if (spec.part == RecordPart::PairFirst)
-                sheet.setText(spec.cell, at < 0 ? pair : pair.first(at));
-            else
-                sheet.setText(spec.cell, at < 0 ? QString() : pair.sliced(at + 1));
-            break;
-        }
-        case RecordPart::FamilyColumn: {
-            const QList<QStringView> entries =
-                SplitAt(slot, QStringView(&SubValueMark, 1), SheetLayout::FamilyRowCount);
-            for (int member = 0; member < SheetLayout::FamilyRowCount; ++member) {
-                const QStringView entry = member < entries.size() ? entries[member] : QStringView();
-                sheet.setText(FamilyCell(spec.id, member), entry.toString());
-            }
-            break;
-        }
-        case RecordPart::NotStored:
-            break;
-        }
-    }
+    for (const FieldSpec &spec : FieldMap())
+        ForEachRecordCell(slots, spec,
+                          [&sheet](CellRef cell, const QString &text) { sheet.setText(cell, text); });
     UnshownRecordFields unshown;
     for (int i = 0; i < int(unshown.unused.size()); ++i)
         unshown.unused[i] = slots.value(FirstUnusedField - 1 + i);

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 
 namespace velmora {
 
 class FormSheet;
+struct CellRef;
+struct FieldSpec;
 
 // Far more fields than any program writes: a record is split into at most this many, and the text
 // after the last split stays in the last field.
@@ -53,6 +56,11 @@ RecordSlots ParseRecord(QByteArrayView fileBytes);
 // What saving the form read from `fileBytes` would lose.
 RecordLoss RecordLossOf(QByteArrayView fileBytes);
 
+// Calls `put` with each cell of `spec` the record fills and the text the slots give it: one cell, or a
+// family column's cells member by member (every member, an empty text where the record has none).
+// A field without a record field has no cells.
+void ForEachRecordCell(const RecordSlots &slots, const FieldSpec &spec,
+                       const std::function<void(CellRef, const QString &)> &put);
 // Puts the slots into the cells, and the fields without a cell into the sheet's unshown fields.
 // Every stored field is set, so nothing of a previous form stays: family entries a record lacks and
 // an education field without "@" leave their cells empty.

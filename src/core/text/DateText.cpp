@@ -12,19 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int DigitsValue(QStringView digits)
-{
-    int value = 0;
-    for (QChar c : digits)
-        value = value * 10 + (c.unicode() - u'0');
-    return value;
-}
-
 // The calendar date named by eight digits, or an invalid date.
 QDate EightDigitsToDate(QStringView digits)
 {
-    return QDate(DigitsValue(digits.first(4)), DigitsValue(digits.sliced(4, 2)),
-                 DigitsValue(digits.sliced(6, 2)));
+    return QDate(AsciiDigitsValue(digits.first(4)), AsciiDigitsValue(digits.sliced(4, 2)),
+                 AsciiDigitsValue(digits.sliced(6, 2)));
 }
 
 } // namespace
@@ -58,23 +50,17 @@ QString AgeText(QStringView text, QDate reference, QDate /*today*/)
 
 bool IsValidDateText(QStringView text)
 {
-    QString digits = TrimText(text);
-    if (digits.isEmpty() || !AllAsciiDigits(digits))
+    const QStringView digits = TrimmedView(text);
+    if ((digits.size() != 4 && digits.size() != 6 && digits.size() != 8) || !AllAsciiDigits(digits))
         return false;
-    if (digits.size() == 4) {
-        digits += u"0101";
-    } else if (digits.size() == 6) {
-        // The month's last day: a month without one is no month.
-        const QDate first = EightDigitsToDate(QString(digits + u"01"_s));
-        if (!first.isValid())
-            return false;
-        digits += QString::number(first.daysInMonth());
-    }
-    if (digits.size() != 8)
-        return false;
-    const int year = DigitsValue(QStringView(digits).first(4));
+    const int year = AsciiDigitsValue(digits.first(4));
     if (year < 1901 || year > 2998)
         return false;
+    if (digits.size() == 4)
+        return true;
+    const int month = AsciiDigitsValue(digits.sliced(4, 2));
+    if (digits.size() == 6)
+        return month >= 1 && month <= 12;
     return EightDigitsToDate(digits).isValid();
 }
 
@@ -97,7 +83,8 @@ QString ChineseYearMonth(QStringView text)
                                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!sixDigits)
         return text.toString();
-    return text.first(4).toString() + u"年"_s + QString::number(DigitsValue(text.sliced(4, 2))) + u"月"_s;
+    return text.first(4).toString() + u"年"_s + QString::number(AsciiDigitsValue(text.sliced(4, 2))) +
+           u"月"_s;
 }
 
 QString SpacedName(QStringView text)

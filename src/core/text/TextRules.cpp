@@ -11,6 +11,14 @@ bool AllAsciiDigits(QStringView text)
     return true;
 }
 
+int AsciiDigitsValue(QStringView digits)
+{
+    int value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
 QStringView TrimmedView(QStringView text)
 {
     qsizetype begin = 0;

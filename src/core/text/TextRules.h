@@ -9,6 +9,8 @@ namespace velmora {
 
 // Whether every character is one of the ASCII digits 0 to 9 (true for an empty text).
 bool AllAsciiDigits(QStringView text);
+// The number written by ASCII digits (which the caller has checked), without a locale's rules.
+int AsciiDigitsValue(QStringView digits);
 // The text without characters of code 0 to 32 at both ends; the full-width space U+3000 stays.
 QString TrimText(QStringView text);
 QStringView TrimmedView(QStringView text);
