@@ -50,7 +50,7 @@ pair() {
 
 # One line: what was compared, Velmora's median, the other side's median, the ratio and the target.
 report() {
-  local what=$1 other=$2 target=$3
+  local what=$1 other=$2 target=$3 ours theirs ratio
   read -r ours theirs ratio <<<"$4"
   printf '%-34s %9.4f s  %-22s %9.4f s  ratio %7.2f  (target %s)\n' "$what" "$ours" "$other" "$theirs" "$ratio" \
     "$target"

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +109,31 @@ private Q_SLOTS:
         const QJsonObject other = QJsonDocument::fromJson(noPhoto.out).object();
         QCOMPARE(other.value(u"name"_s).toString(), u"阿依古丽·买买提"_s);
         QCOMPARE(other.value(u"photo"_s).toBool(), false);
+    }
+
+    // What JSON cannot hold as it is (a quote, a backslash, control characters, line breaks) is
+    // escaped, and reads back as the editor shows the form.
+    void showEscapesTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"甲乙丙"_s;
+        QTest::newRow("quote and backslash") << u"甲\"乙\\丙\\"_s;
+        QTest::newRow("tab and control characters") << u"甲\t乙\u0001丙\u001F丁\b\f"_s;
+        QTest::newRow("line breaks") << u"甲\r\n乙\r\n"_s;
+    }
+    void showEscapesTheText()
+    {
+        QFETCH(QString, text);
+        const QString path = formWith(u"escaped"_s, FieldKey::Resume, text);
+        FormDocument form;
+        QVERIFY(!form.loadFormFile(path));
+        const Run result = run({u"show"_s, path});
+        QCOMPARE(result.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject shown = QJsonDocument::fromJson(result.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(shown.value(u"resume"_s).toString(), form.sheet().text(FieldKey::Resume));
+        QVERIFY(shown.value(u"resume"_s).toString().startsWith(u"甲"_s));
     }
 
     // Many files give one JSON object per line, in order; a file that cannot be read is named on
@@ -633,6 +659,7 @@ private Q_SLOTS:
         QTest::newRow("roster over a form named .csv") << u"roster"_s;
         QTest::newRow("pdf over a hard link of the form") << u"pdf"_s;
         QTest::newRow("pdf over a link to the form") << u"pdf link"_s;
+        QTest::newRow("check-report over a hard link of the form") << u"check-report"_s;
     }
     void outputNeverReplacesAnInput()
     {
@@ -641,7 +668,7 @@ private Q_SLOTS:
         QString out = form + u".csv"_s;
         if (command == u"roster")
             QVERIFY(QFile::rename(form, out));
-        else if (command == u"pdf")
+        else if (command == u"pdf" || command == u"check-report")
             QCOMPARE(::link(QFile::encodeName(form).constData(),
                             QFile::encodeName(out = form + u".pdf"_s).constData()),
                      0);
@@ -649,7 +676,11 @@ private Q_SLOTS:
             QVERIFY(QFile::link(form, out = form + u"-link.pdf"_s));
         const QString input = command == u"roster" ? out : form;
         const QByteArray before = ReadAll(input);
-        const Run result = run({command.section(u' ', 0, 0), u"--out"_s, out, input});
+        const QStringList inputs = command == u"check-report"
+                                       ? QStringList{u"--folder"_s, m_dir.path(), u"--cutoff"_s,
+                                                     u"2024-06-30"_s, QFileInfo(form).baseName()}
+                                       : QStringList{input};
+        const Run result = run(QStringList{command.section(u' ', 0, 0), u"--out"_s, out} + inputs);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(u"nothing written"_s), qPrintable(result.err));
         QCOMPARE(ReadAll(input), before);
