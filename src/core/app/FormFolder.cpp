@@ -84,6 +84,8 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 }
 #endif
 
+// The kind of file at `nativePath`, links followed: one system call, where QFileInfo asks for
+// everything it could cache.
 bool IsRegularFile(const QByteArray &nativePath)
 {
 #ifdef Q_OS_UNIX
@@ -91,6 +93,16 @@ bool IsRegularFile(const QByteArray &nativePath)
     return ::stat(nativePath.constData(), &status) == 0 && S_ISREG(status.st_mode);
 #else
     return QFileInfo(QFile::decodeName(nativePath)).isFile();
+#endif
+}
+
+bool IsFolder(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+#else
+    return QFileInfo(path).isDir();
 #endif
 }
 
@@ -152,7 +164,7 @@ QStringList FormFilesOf(const QStringList &paths)
 {
     QStringList files;
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir())
+        if (IsFolder(path))
             files.append(ListFormFiles(path));
         else
             files.append(path);
