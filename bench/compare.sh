@@ -150,10 +150,12 @@ for which in wall cpu; do
 done
 
 # The scale run: each batch command on folders of growing size. Linear means the same time per form
-# at every size; memory stays flat when the peak does not grow with the folder.
+# at every size; memory stays flat when the peak does not grow with the folder. The per-form figure
+# is wall time on bash's microsecond clock: GNU time counts in hundredths of a second, too coarse for
+# a thousand forms on a fast machine; it gives the CPU time and the peak.
 if [ -n "${SCALES:-}" ]; then
   echo
-  echo "scale run (per-form times relative to the smallest folder; peak memory in MB):"
+  echo "scale run (per-form wall times relative to the smallest folder; peak memory in MB):"
   printf '%-22s %8s %9s %9s %11s %8s %8s\n' command forms wall_s cpu_s us_per_form ratio peak_MB
   pdf_limit=${PDF_SCALE_LIMIT:-10000}
   declare -A first_per_form=()
@@ -183,18 +185,20 @@ if [ -n "${SCALES:-}" ]; then
         mapfile -t listed < "$scale_names"
         words+=("${listed[@]}")
       fi
-      /usr/bin/time -o "$work/time" -f '%e %U %S %M' "${words[@]}" >/dev/null 2>&1 || true
+      start=${EPOCHREALTIME/./}
+      /usr/bin/time -o "$work/time" -f '%U %S %M' "${words[@]}" >/dev/null 2>&1 || true
+      wall_us=$(( ${EPOCHREALTIME/./} - start ))
       measured=$(tail -n 1 "$work/time")
-      read -r wall user system peak <<<"$measured"
-      awk -v what="$what" -v n="$n" -v wall="$wall" -v cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
+      read -r user system peak <<<"$measured"
+      awk -v what="$what" -v n="$n" -v wall="$wall_us" -v cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
           -v peak="$peak" -v base="${first_per_form[$what]:-}" '
         BEGIN {
-          per = cpu / n * 1e6
+          per = wall / n
           ratio = base == "" ? 1 : per / base
-          printf "%-22s %8d %9.2f %9.2f %11.1f %8.2f %8.1f\n", what, n, wall, cpu, per, ratio, peak / 1024
+          printf "%-22s %8d %9.3f %9.2f %11.1f %8.2f %8.1f\n", what, n, wall / 1e6, cpu, per, ratio, peak / 1024
         }'
       if [ -z "${first_per_form[$what]:-}" ]; then
-        first_per_form[$what]=$(awk -v u="$user" -v s="$system" -v n="$n" 'BEGIN { print (u + s) / n * 1e6 }')
+        first_per_form[$what]=$(awk -v w="$wall_us" -v n="$n" 'BEGIN { print w / n }')
       fi
     done
     rm -rf "$folder"
