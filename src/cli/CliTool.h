@@ -1,10 +1,10 @@
 #pragma once
 
+#include "formfile/FormRecord.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
-
-#include "formfile/FormRecord.h"
 
 namespace velmora {
 
@@ -52,8 +52,8 @@ private:
     const Clock &m_clock;
 };
 
-// The form on the sheet as one JSON object on one line (ending in a line feed), keys in record order,
-// line breaks as in the cells; "photo" tells whether the form has one.
+// A form's record as one JSON object on one line (ending in a line feed), keys in record order, the
+// texts as the editor's cells show them; "photo" tells whether the form has one.
 QString FormAsJson(const RecordSlots &slots, bool hasPhoto);
 
 } // namespace velmora

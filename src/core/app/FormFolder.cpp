@@ -84,8 +84,8 @@ QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 }
 #endif
 
-// The kind of file at `nativePath`, links followed: one system call, where QFileInfo asks for
-// everything it could cache.
+// Whether a path names a regular file, or a folder, links followed: one system call each, where
+// QFileInfo asks for everything it could cache.
 bool IsRegularFile(const QByteArray &nativePath)
 {
 #ifdef Q_OS_UNIX
