@@ -5,6 +5,7 @@
 
 #include "app/Clock.h"
 #include "app/FormFolder.h"
+#include "app/InOrder.h"
 #include "app/NativeNames.h"
 #include "app/SafeFile.h"
 #include "app/TemporaryFiles.h"
@@ -245,29 +246,44 @@ CommandOptions ParseSelectionCommand(CommandOptions options, const QString &comm
     return options;
 }
 
-// Whether forms have a photo, told from one listing of each folder rather than a look at every
-// spelling of each form's .pic.
+// Whether forms have a photo, told from one listing of each of their folders, made up front, rather
+// than a look at every spelling of each form's .pic. Once made, it is only read: forms can be looked
+// up on several threads at once.
 class PhotoIndex
 {
 public:
-    bool hasPhoto(const QString &formFile)
+    explicit PhotoIndex(const QStringList &formFiles)
     {
-        // The folder as the form's path names it: a folder named in two ways is only listed twice.
-        const QString pic = PicPathFor(formFile);
-        const qsizetype slash = pic.lastIndexOf(u'/');
-        const QString folder = slash < 0 ? u"."_s : slash == 0 ? u"/"_s : pic.first(slash);
-        auto listed = m_folders.find(folder);
-        if (listed == m_folders.end()) {
+        for (const QString &file : formFiles) {
+            const QString folder = FolderOf(PicPathFor(file));
+            if (m_folders.contains(folder))
+                continue;
             QHash<QString, QString> pics;
             for (const QString &name : FileNamesIn(folder, ".pic"))
                 pics.insert(name.toLower(), name);
-            listed = m_folders.insert(folder, pics);
+            m_folders.insert(folder, pics);
         }
-        const QString listedPic = listed->value(pic.sliced(slash + 1).toLower());
+    }
+
+    bool hasPhoto(const QString &formFile) const
+    {
+        const QString pic = PicPathFor(formFile);
+        const QString folder = FolderOf(pic);
+        const auto listed = m_folders.constFind(folder);
+        if (listed == m_folders.cend())
+            return false;
+        const QString listedPic = listed->value(pic.sliced(pic.lastIndexOf(u'/') + 1).toLower());
         return !listedPic.isEmpty() && IsRasterPhotoFile(folder + u'/' + listedPic);
     }
 
 private:
+    // The folder as the path names it: a folder named in two ways is only listed twice.
+    static QString FolderOf(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return slash < 0 ? u"."_s : slash == 0 ? u"/"_s : path.first(slash);
+    }
+
     // A regular file of at most MaxPhotoFileSize whose first bytes are those of a raster picture.
     static bool IsRasterPhotoFile(const QString &path)
     {
@@ -446,17 +462,29 @@ bool CliTool::load(FormDocument &form, const QString &file)
 
 int CliTool::show(const QStringList &files)
 {
-    RecordSlots slots;
-    PhotoIndex photos;
+    const PhotoIndex photos(files);
+    struct Shown
+    {
+        Failure failure;
+        QString json;
+    };
     bool allRead = true;
-    for (const QString &file : files) {
-        if (const Failure failure = ReadRecordSlots(file, slots)) {
-            m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
-            allRead = false;
-            continue;
-        }
-        m_out << FormAsJson(slots, photos.hasPhoto(file));
-    }
+    ForEachInOrder<RecordSlots>(
+        files.size(),
+        [&](RecordSlots &slots, qsizetype i) -> Shown {
+            if (Failure failure = ReadRecordSlots(files[i], slots))
+                return {failure, {}};
+            return {{}, FormAsJson(slots, photos.hasPhoto(files[i]))};
+        },
+        [&](const Shown &shown) {
+            if (shown.failure) {
+                m_err << u"velmora-cli: "_s << FailureMessage(shown.failure) << u'\n';
+                allRead = false;
+            } else {
+                m_out << shown.json;
+            }
+            return true;
+        });
     return allRead ? Ok : FileError;
 }
 
@@ -565,16 +593,15 @@ int CliTool::audit(const CommandOptions &parsed)
     FindingsWriter findings(m_out, parsed.json);
     QStringList leftOut;
     bool anyError = false;
-    FormSheet sheet;
-    for (const QString &file : FormFilesOf(parsed.files)) {
-        if (LoadFormRecord(file, sheet)) {
-            leftOut.append(file);
-            continue;
+    AuditEachFormFile(FormFilesOf(parsed.files), cutoff, [&](const FormAudit &audit, bool read) {
+        if (!read) {
+            leftOut.append(audit.file);
+            return true;
         }
-        const FormAudit audit{file, sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)};
         anyError = anyError || audit.hasError();
         findings.add(audit);
-    }
+        return true;
+    });
     findings.finish();
     if (!leftOut.isEmpty())
         m_err << u"velmora-cli: "_s << tr("left out: %1").arg(leftOut.join(u", "_s)) << u'\n';

@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "app/FontAliases.h"
 #include "app/FormFolder.h"
+#include "app/InOrder.h"
 #include "deck/CommitteeDeck.h"
 #include "formfile/FormDocument.h"
 #include "material/MaterialFile.h"
@@ -61,8 +62,9 @@ int CliTool::pdf(const CommandOptions &parsed)
     if (OutputRefused(m_err, out, [&] { return FormInputs(files); }))
         return UsageError;
 
-    // One sheet for the whole batch, so every form prints the same fill-in date. Each form is
-    // painted as soon as it is built; the PDF is only started once a first form could be read.
+    // One sheet for the whole batch, so every form prints the same fill-in date. The next forms are
+    // read, and their photos decoded, on the other cores while one is painted; each form is painted
+    // as soon as it is built, and the PDF is only started once a first form could be read.
     FormDocument form;
     form.sheet().setUpSheet(m_clock);
     std::unique_ptr<FormPdfWriter> writer;
@@ -70,39 +72,59 @@ int CliTool::pdf(const CommandOptions &parsed)
     int pages = 0;
     bool failed = false;
     QStringList leftOut;
-    for (const QString &file : files) {
-        if (!load(form, file)) {
-            leftOut.append(file);
-            continue;
-        }
-        if (align)
-            form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
-        const PrintedForm printed = BuildPrintedForm(form, options, today);
-        NoteTooLargePhoto(m_err, form, file);
-        if (!printed.resumeContinued.isEmpty())
-            m_err << u"velmora-cli: "_s
-                  << tr("%1: the resume continues on %2 extra page(s) 干部任免审批表（续）")
-                         .arg(file, QString::number(printed.resumeContinued.size()))
-                  << u'\n';
-        for (const PrintTemplate::Box *box : CutBoxes(printed)) {
-            const QString field = box->member < 0 ? QString(Field(box->field).key)
-                                                  : Field(box->field).key + QString::number(box->member + 1);
-            m_err << u"velmora-cli: "_s
-                  << tr("%1: %2 (%3) does not fit its box even at the smallest size and is cut")
-                         .arg(file, field, box->name)
-                  << u'\n';
-        }
-        if (!writer) {
-            const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
-            writer = std::make_unique<FormPdfWriter>(out, title);
-        }
-        if (!writer->add(printed)) {
-            failed = true;
-            break;
-        }
-        ++written;
-        pages += PageCountOf(printed);
-    }
+    struct Read
+    {
+        QString file;
+        Failure failure;
+        FormFileContents contents;
+    };
+    ForEachInOrder(
+        files.size(),
+        [&](NoState &, qsizetype i) {
+            Read read{files[i], {}, {}};
+            read.failure = ReadFormFile(read.file, read.contents);
+            if (!read.failure)
+                PrintedPhoto(read.contents.photo);
+            return read;
+        },
+        [&](const Read &read) {
+            const QString &file = read.file;
+            if (read.failure) {
+                m_err << u"velmora-cli: "_s << FailureMessage(read.failure) << u'\n';
+                leftOut.append(file);
+                return true;
+            }
+            form.takeFormFile(read.contents);
+            if (align)
+                form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
+            const PrintedForm printed = BuildPrintedForm(form, options, today);
+            NoteTooLargePhoto(m_err, form, file);
+            if (!printed.resumeContinued.isEmpty())
+                m_err << u"velmora-cli: "_s
+                      << tr("%1: the resume continues on %2 extra page(s) 干部任免审批表（续）")
+                             .arg(file, QString::number(printed.resumeContinued.size()))
+                      << u'\n';
+            for (const PrintTemplate::Box *box : CutBoxes(printed)) {
+                const QString field = box->member < 0
+                                          ? QString(Field(box->field).key)
+                                          : Field(box->field).key + QString::number(box->member + 1);
+                m_err << u"velmora-cli: "_s
+                      << tr("%1: %2 (%3) does not fit its box even at the smallest size and is cut")
+                             .arg(file, field, box->name)
+                      << u'\n';
+            }
+            if (!writer) {
+                const QString title = files.size() == 1 ? printed.documentName : u"干部任免表批量打印"_s;
+                writer = std::make_unique<FormPdfWriter>(out, title);
+            }
+            if (!writer->add(printed)) {
+                failed = true;
+                return false;
+            }
+            ++written;
+            pages += PageCountOf(printed);
+            return true;
+        });
     if (!writer) {
         m_err << u"velmora-cli: "_s << tr("no form could be read; nothing written") << u'\n';
         return FileError;

@@ -1,5 +1,6 @@
 #include "audit/FormAudit.h"
 
+#include "app/InOrder.h"
 #include "formfile/FormDocument.h"
 #include "sheet/FormSheet.h"
 #include "sheet/SheetLayout.h"
@@ -373,20 +374,36 @@ bool FormAudit::hasError() const
                        [](const AuditFinding &finding) { return finding.level == AuditLevel::Error; });
 }
 
+void AuditEachFormFile(const QStringList &files, QDate cutoff,
+                       const std::function<bool(const FormAudit &audit, bool read)> &take)
+{
+    struct Audited
+    {
+        bool read = false;
+        FormAudit audit;
+    };
+    ForEachInOrder<FormSheet>(
+        files.size(),
+        [&](FormSheet &sheet, qsizetype i) -> Audited {
+            if (LoadFormRecord(files[i], sheet))
+                return {false, {files[i], {}, {}}};
+            return {true, {files[i], sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)}};
+        },
+        [&](const Audited &audited) { return take(audited.audit, audited.read); });
+}
+
 QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,
                                 const std::function<bool()> &next)
 {
     QList<FormAudit> audits;
     audits.reserve(files.size());
-    FormSheet sheet;
-    for (const QString &file : files) {
-        if (LoadFormRecord(file, sheet))
-            leftOut->append(file);
+    AuditEachFormFile(files, cutoff, [&](const FormAudit &audit, bool read) {
+        if (read)
+            audits.append(audit);
         else
-            audits.append({file, sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)});
-        if (next && !next())
-            break;
-    }
+            leftOut->append(audit.file);
+        return !next || next();
+    });
     return audits;
 }
 

@@ -73,6 +73,11 @@ struct FormAudit
     bool hasError() const;
 };
 
+// Audits the form files, several at once on a machine of several cores, and hands each audit to
+// `take` in the order of the files; `read` is false, and the audit holds the file alone, for a file
+// that cannot be read. No further file is audited once `take` answers false.
+void AuditEachFormFile(const QStringList &files, QDate cutoff,
+                       const std::function<bool(const FormAudit &audit, bool read)> &take);
 // The audit of the form files in the order given; files that cannot be read are left out and added
 // to `leftOut`. `next`, when given, is called after each file and stops the audit by answering false.
 QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,

@@ -165,21 +165,36 @@ Failure ReadRecordSlots(const QString &path, RecordSlots &slots)
     return {};
 }
 
-Failure FormDocument::loadFormFile(const QString &path)
+Failure ReadFormFile(const QString &path, FormFileContents &contents)
 {
     QByteArray bytes;
     if (Failure error = ReadFormFileBytes(path, bytes))
         return error;
-    const RecordSlots slots = ParseRecord(bytes);
-    const QString pic = FindPicFile(path);
-
-    m_currentFormFile = path;
-    m_sheet.setPhoto(pic.isEmpty() ? FormPhoto() : ReadPhotoFile(pic));
-    m_loadedPicFile = pic;
-    m_chosenPhotoPicBytes = nullptr;
-    FillSheetFromSlots(slots, m_sheet);
-    m_loadedRecord = bytes;
+    contents.path = path;
+    contents.slots = ParseRecord(bytes);
+    contents.bytes = bytes;
+    contents.picFile = FindPicFile(path);
+    contents.photo = contents.picFile.isEmpty() ? FormPhoto() : ReadPhotoFile(contents.picFile);
     return {};
+}
+
+Failure FormDocument::loadFormFile(const QString &path)
+{
+    FormFileContents contents;
+    if (Failure error = ReadFormFile(path, contents))
+        return error;
+    takeFormFile(contents);
+    return {};
+}
+
+void FormDocument::takeFormFile(const FormFileContents &contents)
+{
+    m_currentFormFile = contents.path;
+    m_sheet.setPhoto(contents.photo);
+    m_loadedPicFile = contents.picFile;
+    m_chosenPhotoPicBytes = nullptr;
+    FillSheetFromSlots(contents.slots, m_sheet);
+    m_loadedRecord = contents.bytes;
 }
 
 Failure FormDocument::saveLoss() const

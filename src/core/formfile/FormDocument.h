@@ -27,6 +27,19 @@ Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss 
 // Reads only the record of a form file, split into its slots.
 Failure ReadRecordSlots(const QString &path, RecordSlots &slots);
 
+// A form file as read, before it is brought into a sheet: its bytes, its record and its photo. Reading
+// one needs no sheet, so a batch can read the next forms on other cores while it works on one.
+struct FormFileContents
+{
+    QString path;
+    QByteArray bytes;
+    RecordSlots slots;
+    QString picFile; // the .pic beside the form file; empty when there is none
+    FormPhoto photo;
+};
+// Reads a form file and finds its photo; the photo's bytes are read when first asked for.
+Failure ReadFormFile(const QString &path, FormFileContents &contents);
+
 // The one form in memory: the sheet with its photo, and the file it came from.
 class FormDocument
 {
@@ -49,6 +62,8 @@ public:
 
     // Brings a form file into the sheet and makes it the current file. On a failure nothing changes.
     Failure loadFormFile(const QString &path);
+    // Brings a form file read by ReadFormFile into the sheet and makes it the current file.
+    void takeFormFile(const FormFileContents &contents);
     // Writes the record and, when the form has a photo, the .pic file: a chosen photo as a GIF of its
     // large copy, else the .pic the form was loaded with, byte for byte, whether or not it can be
     // shown (a save where it was loaded leaves that file alone). Both files are replaced only once

@@ -147,9 +147,14 @@ PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options
         form.values.append({box.name, text});
     }
     // An opaque 32-bit image goes into a PDF as it is, without a conversion and a transparency scan.
-    form.photo = document.photo().atMost(PhotoPrintSize());
+    form.photo = PrintedPhoto(document.photo());
     ContinueResume(form);
     return form;
+}
+
+QImage PrintedPhoto(const FormPhoto &photo)
+{
+    return photo.atMost(PhotoPrintSize());
 }
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 namespace velmora {
 
 class FormDocument;
+class FormPhoto;
 
 // The options that decide what the printed form shows.
 struct PrintOptions
@@ -49,6 +50,10 @@ int PageCountOf(const PrintedForm &form);
 // Builds the printed form of the form in `document`. Rewrites the fill-in date cell as eight digits
 // (today when it is empty), the date every form of a batch prints.
 PrintedForm BuildPrintedForm(FormDocument &document, const PrintOptions &options, QDate today);
+
+// The photo as a printed form holds it (PrintedForm::photo). The copy stays with the photo: once a
+// batch has made it on another core, building the form takes it as it is.
+QImage PrintedPhoto(const FormPhoto &photo);
 
 // The fill-in date as printed: "2024 年 6 月 30 日".
 QString FillDateText(QDate date);
