@@ -40,6 +40,25 @@ class TestFormFile : public QObject
     }
 
 private Q_SLOTS:
+    // The photo goes by the form file's name without its extension, whatever the folders are called.
+    void picFileBesideTheForm_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("pic");
+        QTest::newRow("plain") << u"/archive/李明远.lrm"_s << u"/archive/李明远.pic"_s;
+        QTest::newRow("upper case") << u"A.LRM"_s << u"A.pic"_s;
+        QTest::newRow("dots in the name") << u"a.b.lrm"_s << u"a.b.pic"_s;
+        QTest::newRow("dot in a folder only") << u"dir.x/a"_s << u"dir.x/a.pic"_s;
+        QTest::newRow("ends in a dot") << u"a."_s << u"a..pic"_s;
+        QTest::newRow("only an extension") << u"/x/.lrm"_s << u"/x/.pic"_s;
+    }
+    void picFileBesideTheForm()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, pic);
+        QCOMPARE(PicPathFor(form), pic);
+    }
+
     void loadsAFormWithItsPhoto()
     {
         FormDocument form;

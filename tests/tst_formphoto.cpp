@@ -314,6 +314,14 @@ private Q_SLOTS:
         QTest::newRow("interlaced") << RowColoursGif(true) << QRect(2, 3, 4, 9);
         QTest::newRow("noise in 4 colours") << NoiseGif(2) << QRect(0, 0, 300, 200);
         QTest::newRow("noise in 256 colours") << NoiseGif(8) << QRect(0, 0, 300, 200);
+        // Long runs make long strings, and a run's next string is the one being made.
+        QTest::newRow("one colour") << GiflibGif({640, 400}, QRect(0, 0, 640, 400), 2, false, [](int, int) {
+            return 1;
+        }) << QRect(0, 0, 640, 400);
+        QTest::newRow("runs of every length")
+            << GiflibGif({500, 300}, QRect(0, 0, 500, 300), 8, false,
+                         [](int x, int y) { return (x / (1 + y % 40)) % 3; })
+            << QRect(0, 0, 500, 300);
         QTest::newRow("damaged") << photo.first(400) << QRect();
     }
     void gifDecodesAsQtDoes()

@@ -273,7 +273,8 @@ public:
         if (listed == m_folders.cend())
             return false;
         const QString listedPic = listed->value(pic.sliced(pic.lastIndexOf(u'/') + 1).toLower());
-        return !listedPic.isEmpty() && IsRasterPhotoFile(folder + u'/' + listedPic);
+        // What a form's load would take for its photo.
+        return !listedPic.isEmpty() && !ReadPhotoFile(folder + u'/' + listedPic).isNull();
     }
 
 private:
@@ -282,15 +283,6 @@ private:
     {
         const qsizetype slash = path.lastIndexOf(u'/');
         return slash < 0 ? u"."_s : slash == 0 ? u"/"_s : path.first(slash);
-    }
-
-    // A regular file of at most MaxPhotoFileSize whose first bytes are those of a raster picture.
-    static bool IsRasterPhotoFile(const QString &path)
-    {
-        QFile file;
-        if (OpenToRead(file, path, Failure::ReadForm) || file.size() > MaxPhotoFileSize)
-            return false;
-        return !RasterFormatOf(file.read(32)).isEmpty();
     }
 
     QHash<QString, QHash<QString, QString>> m_folders;
@@ -463,25 +455,31 @@ bool CliTool::load(FormDocument &form, const QString &file)
 int CliTool::show(const QStringList &files)
 {
     const PhotoIndex photos(files);
+    // Each form's JSON is made and encoded on whichever core reads the form; this thread only writes
+    // the bytes out in order.
     struct Shown
     {
         Failure failure;
-        QString json;
+        QByteArray json;
     };
     bool allRead = true;
+    QIODevice *const device = m_out.device();
+    m_out.flush();
     ForEachInOrder<RecordSlots>(
         files.size(),
         [&](RecordSlots &slots, qsizetype i) -> Shown {
             if (Failure failure = ReadRecordSlots(files[i], slots))
                 return {failure, {}};
-            return {{}, FormAsJson(slots, photos.hasPhoto(files[i]))};
+            return {{}, FormAsJson(slots, photos.hasPhoto(files[i])).toUtf8()};
         },
         [&](const Shown &shown) {
             if (shown.failure) {
                 m_err << u"velmora-cli: "_s << FailureMessage(shown.failure) << u'\n';
                 allRead = false;
+            } else if (device) {
+                device->write(shown.json);
             } else {
-                m_out << shown.json;
+                m_out << QString::fromUtf8(shown.json);
             }
             return true;
         });

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -39,23 +40,40 @@ void ForEachInOrder(qsizetype count, Work work, Take take)
         return;
     }
 
-    const qsizetype window = 32 * (helpers + 1);
+    // Items are started a few at a time, so that threads meet at the lock once for several forms.
+    const qsizetype chunk = std::clamp<qsizetype>(count / (16 * (helpers + 1)), 1, 8);
+    const qsizetype window = 32 * chunk * (helpers + 1);
     std::vector<std::optional<Result>> ready(static_cast<size_t>(window));
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable resultsReady; // the calling thread waits for the next result
+    std::condition_variable roomMade;     // helpers wait for the window to move on
+    bool takerWaits = false;
+    qsizetype helpersWaiting = 0;
     qsizetype started = 0; // items handed to a thread
     qsizetype taken = 0;   // results handed to `take`
     bool stopped = false;
-    // The next item to start, or -1 when none may start now. Called with the mutex held.
-    const auto startNext = [&]() -> qsizetype {
-        if (stopped || started >= count || started - taken >= window)
+    // The first of the next items to start, or -1 when none may start now; `end` is set to the item
+    // after them. Called with the mutex held.
+    const auto startNext = [&](qsizetype &end) -> qsizetype {
+        if (stopped || started >= count)
             return -1;
-        return started++;
+        end = std::min(started + chunk, count);
+        if (end - taken > window)
+            return -1;
+        return std::exchange(started, end);
     };
-    const auto finish = [&](qsizetype item, Result &&result) {
-        const std::lock_guard lock(mutex);
-        ready[static_cast<size_t>(item % window)].emplace(std::move(result));
-        changed.notify_all();
+    // Does the items and puts their results in place. Called and returns with the lock held.
+    const auto doItems = [&](std::unique_lock<std::mutex> &lock, State &state, qsizetype first,
+                             qsizetype end) {
+        lock.unlock();
+        std::optional<Result> results[8];
+        for (qsizetype item = first; item < end; ++item)
+            results[item - first].emplace(work(state, item));
+        lock.lock();
+        for (qsizetype item = first; item < end; ++item)
+            ready[static_cast<size_t>(item % window)] = std::move(results[item - first]);
+        if (takerWaits)
+            resultsReady.notify_one();
     };
 
     std::vector<std::thread> threads;
@@ -65,16 +83,16 @@ void ForEachInOrder(qsizetype count, Work work, Take take)
             State state;
             std::unique_lock lock(mutex);
             for (;;) {
-                const qsizetype item = startNext();
-                if (item < 0) {
-                    if (stopped || started >= count)
-                        return;
-                    changed.wait(lock);
+                qsizetype end = 0;
+                if (const qsizetype first = startNext(end); first >= 0) {
+                    doItems(lock, state, first, end);
                     continue;
                 }
-                lock.unlock();
-                finish(item, work(state, item));
-                lock.lock();
+                if (stopped || started >= count)
+                    return;
+                ++helpersWaiting;
+                roomMade.wait(lock);
+                --helpersWaiting;
             }
         });
     }
@@ -86,7 +104,8 @@ void ForEachInOrder(qsizetype count, Work work, Take take)
             Result result = std::move(*next);
             next.reset();
             ++taken;
-            changed.notify_all();
+            if (helpersWaiting > 0)
+                roomMade.notify_all();
             lock.unlock();
             const bool goOn = take(result);
             lock.lock();
@@ -94,16 +113,17 @@ void ForEachInOrder(qsizetype count, Work work, Take take)
                 break;
             continue;
         }
-        if (const qsizetype item = startNext(); item >= 0) {
-            lock.unlock();
-            finish(item, work(state, item));
-            lock.lock();
+        qsizetype end = 0;
+        if (const qsizetype first = startNext(end); first >= 0) {
+            doItems(lock, state, first, end);
             continue;
         }
-        changed.wait(lock);
+        takerWaits = true;
+        resultsReady.wait(lock);
+        takerWaits = false;
     }
     stopped = true;
-    changed.notify_all();
+    roomMade.notify_all();
     lock.unlock();
     for (std::thread &thread : threads)
         thread.join();

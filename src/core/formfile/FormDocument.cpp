@@ -5,6 +5,7 @@
 #include "formfile/FormRecord.h"
 #include "text/GbkText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -127,10 +128,17 @@ Failure SaveLossOf(const QString &path, QByteArrayView bytes)
 
 QString PicPathFor(const QString &formFile)
 {
-    const QFileInfo info(formFile);
-    const QString suffix = info.suffix();
-    const QString stem = suffix.isEmpty() ? formFile : formFile.chopped(suffix.size() + 1);
-    return stem + u".pic"_s;
+    // The extension is what follows the file name's last dot; a name without one, or ending in one,
+    // keeps the whole name.
+    const qsizetype dot = formFile.lastIndexOf(u'.');
+    const bool extension = dot >= 0 && dot + 1 < formFile.size() && dot > formFile.lastIndexOf(u'/') &&
+                           dot > formFile.lastIndexOf(QDir::separator());
+    const QStringView stem = extension ? QStringView(formFile).first(dot) : QStringView(formFile);
+    QString pic;
+    pic.reserve(stem.size() + 4);
+    pic.append(stem);
+    pic.append(u".pic");
+    return pic;
 }
 
 QString FindPicFile(const QString &formFile)

@@ -74,31 +74,27 @@ bool ReadCodes(GifFileType *gif, int &minimumCodeSize, std::vector<std::uint8_t>
 
 // The colour indices of a picture of `count` pixels, in the order they are stored, from its LZW
 // codes: false when the codes are damaged or end before the last pixel. The code size grows as in
-// giflib, whose count of codes read runs two ahead of the next string made. giflib's own loop takes
-// a stack and a few calls per pixel; this one writes each code's whole string at once, which decodes
-// a photo several times faster.
+// giflib, whose count of codes read runs two ahead of the next string made. Every string a code stands
+// for has been written out before, where the previous code's string began: a code is decoded by
+// copying those indices, a few bytes at a time, rather than by following its string back index by
+// index as giflib does.
 bool DecodeIndices(const std::vector<std::uint8_t> &codes, int minimumCodeSize, qsizetype count,
                    std::vector<std::uint8_t> &indices)
 {
     constexpr int MostStrings = 4096;
     constexpr int LongestCode = 12;
+    constexpr qsizetype Block = 16; // copied whole where a string is no longer
     if (minimumCodeSize < 1 || minimumCodeSize > 8)
         return false;
     const int clear = 1 << minimumCodeSize;
     const int end = clear + 1;
-    // The strings of the codes: each is its prefix's string and one index more.
-    std::uint16_t prefix[MostStrings];
-    std::uint8_t last[MostStrings];
-    std::uint8_t first[MostStrings];
+    // Where in the output each string was written first, and its length.
+    std::uint32_t start[MostStrings];
     std::uint16_t length[MostStrings];
-    for (int code = 0; code < clear; ++code) {
-        prefix[code] = 0;
-        last[code] = first[code] = std::uint8_t(code);
-        length[code] = 1;
-    }
-    // A string may run past the last pixel by at most its own length.
-    indices.assign(size_t(count) + MostStrings, 0);
-    std::uint8_t *out = indices.data();
+    // A string may run past the last pixel by at most its own length, and a block copy by a block.
+    indices.assign(size_t(count) + MostStrings + Block, 0);
+    std::uint8_t *const base = indices.data();
+    std::uint8_t *out = base;
     std::uint8_t *const done = out + count;
     const qsizetype bits = qsizetype(codes.size() - sizeof(std::uint64_t)) * 8;
     qsizetype at = 0; // in bits
@@ -106,7 +102,9 @@ bool DecodeIndices(const std::vector<std::uint8_t> &codes, int minimumCodeSize, 
     int sizeLimit = 1 << codeSize;
     int running = end + 1;
     int made = end + 1; // the strings made so far, the codes below clear among them
-    int previous = -1;
+    bool afterClear = true;
+    qsizetype previousStart = 0;
+    int previousLength = 0;
     while (out < done) {
         if (at + codeSize > bits)
             return false;
@@ -122,30 +120,37 @@ bool DecodeIndices(const std::vector<std::uint8_t> &codes, int minimumCodeSize, 
             codeSize = minimumCodeSize + 1;
             sizeLimit = 1 << codeSize;
             running = made = end + 1;
-            previous = -1;
+            afterClear = true;
             continue;
         }
-        const bool making = previous >= 0 && running - 2 == made;
+        const bool making = !afterClear && running - 2 == made;
         if (code == end || code > made || (code == made && !making))
             return false;
         if (making) {
-            // The new string is the previous one and the first index of this one: of the previous
-            // one again where this code is the one being made.
-            prefix[made] = std::uint16_t(previous);
-            last[made] = code == made ? first[previous] : first[code];
-            first[made] = first[previous];
-            length[made] = std::uint16_t(length[previous] + 1);
+            // The previous string and the first index of this one, which follows it in the output.
+            start[made] = std::uint32_t(previousStart);
+            length[made] = std::uint16_t(previousLength + 1);
             ++made;
         }
-        const int size = length[code];
-        int string = code;
-        for (int i = size - 1; i > 0; --i) {
-            out[i] = last[string];
-            string = prefix[string];
+        previousStart = out - base;
+        if (code < clear) {
+            *out = std::uint8_t(code);
+            previousLength = 1;
+        } else {
+            const std::uint8_t *from = base + start[code];
+            const int size = length[code];
+            if (size <= Block && out - from >= Block) {
+                std::memcpy(out, from, Block);
+            } else {
+                // The string being made ends with its own first index, which the copy has written
+                // by the time it is copied.
+                std::memcpy(out, from, size_t(size - 1));
+                out[size - 1] = from[size - 1];
+            }
+            previousLength = size;
         }
-        out[0] = std::uint8_t(string);
-        out += size;
-        previous = code;
+        out += previousLength;
+        afterClear = false;
     }
     return true;
 }
