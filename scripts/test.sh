@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velmora and runs all tests: the sources' format first
 # (scripts/format.sh), the tests again under the address
-# and undefined-behaviour sanitizers (build-asan/), each fuzzer of fuzz/ for a short fixed time
+# and undefined-behaviour sanitizers (build-asan/), the suites of the commands that work on several
+# cores under ThreadSanitizer (build-tsan/), each fuzzer of fuzz/ for a short fixed time
 # (build-fuzz/), and last the tests of the normal build, whose summary ends the output. The exit
 # status is non-zero when any of them fails.
 set -euo pipefail
@@ -20,6 +21,15 @@ cmake --build build-asan
 if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions" UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2; then
   failed+=("tests under the sanitizers")
+fi
+
+echo "== batch commands on several cores under ThreadSanitizer (build-tsan)"
+threaded=(tst_inorder tst_formaudit tst_basicsummary tst_cli tst_golden)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF >/dev/null
+cmake --build build-tsan --target "${threaded[@]}" velmora-cli velmora-documents
+if ! TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan --output-on-failure -j2 -R "^($(IFS='|'; echo "${threaded[*]}"))\$"; then
+  failed+=("tests under ThreadSanitizer")
 fi
 
 echo "== fuzzers, ${VELMORA_FUZZ_SECONDS:-30} s each (build-fuzz)"

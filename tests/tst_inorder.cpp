@@ -96,6 +96,26 @@ private Q_SLOTS:
         QCOMPARE(taken, stopAt + 1);
         QVERIFY(started.load() <= mostStarted);
     }
+
+    // Results that hold much (decoded photos) are kept to a few at a time.
+    void startsAtMostSoManyAhead()
+    {
+        constexpr qsizetype MostAhead = 3;
+        std::atomic<qsizetype> started = 0;
+        qsizetype worstAhead = 0;
+        ForEachInOrder(
+            200,
+            [&](NoState &, qsizetype i) {
+                ++started;
+                return i;
+            },
+            [&](qsizetype i) {
+                worstAhead = std::max(worstAhead, started.load() - (i + 1));
+                return true;
+            },
+            MostAhead);
+        QVERIFY(worstAhead <= MostAhead);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInOrder)

@@ -27,6 +27,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How many forms the pdf command reads ahead of the one it paints: enough to keep the other cores
+// busy, few enough that their decoded photos (a few MB each) keep memory flat.
+constexpr qsizetype PhotosReadAhead = 4;
+
 // Says that the form's photo is left out of what is written, when it is larger than any photo.
 void NoteTooLargePhoto(QTextStream &err, const FormDocument &form, const QString &file)
 {
@@ -124,7 +128,8 @@ int CliTool::pdf(const CommandOptions &parsed)
             ++written;
             pages += PageCountOf(printed);
             return true;
-        });
+        },
+        PhotosReadAhead);
     if (!writer) {
         m_err << u"velmora-cli: "_s << tr("no form could be read; nothing written") << u'\n';
         return FileError;

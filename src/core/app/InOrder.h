@@ -22,11 +22,11 @@ struct NoState
 // it are done: a batch's output comes out as if the forms were done one after the other. Each thread
 // does its items with a `State` of its own, made and destroyed on that thread (a sheet to load into,
 // say), so `work` must touch nothing else that another item may change. The calling thread works too
-// while nothing is ready to take. At most a window of results waits to be taken, so memory stays
-// flat however many items there are. When `take` returns false, no further item is started and
-// nothing more is taken.
+// while nothing is ready to take. At most `mostAhead` items are started beyond the last one taken, so
+// memory stays flat however many items there are: a few for results that hold pictures. When `take`
+// returns false, no further item is started and nothing more is taken.
 template <typename State = NoState, typename Work, typename Take>
-void ForEachInOrder(qsizetype count, Work work, Take take)
+void ForEachInOrder(qsizetype count, Work work, Take take, qsizetype mostAhead = 256)
 {
     using Result = decltype(work(std::declval<State &>(), qsizetype()));
     const qsizetype helpers = std::min<qsizetype>(QThread::idealThreadCount(), count) - 1;
@@ -41,8 +41,9 @@ void ForEachInOrder(qsizetype count, Work work, Take take)
     }
 
     // Items are started a few at a time, so that threads meet at the lock once for several forms.
-    const qsizetype chunk = std::clamp<qsizetype>(count / (16 * (helpers + 1)), 1, 8);
-    const qsizetype window = 32 * chunk * (helpers + 1);
+    const qsizetype window = std::max<qsizetype>(mostAhead, 1);
+    const qsizetype chunk =
+        std::clamp<qsizetype>(std::min(count / (16 * (helpers + 1)), window / (2 * (helpers + 1))), 1, 8);
     std::vector<std::optional<Result>> ready(static_cast<size_t>(window));
     std::mutex mutex;
     std::condition_variable resultsReady; // the calling thread waits for the next result
