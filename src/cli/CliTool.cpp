@@ -149,53 +149,77 @@ QString CommandHelpText(const CommandSpec &command)
     return text;
 }
 
-// Appends `text` as a JSON string. The runs that need no escape, nearly all of a form's text, are
-// copied whole.
-void AppendJsonString(QString &out, QStringView text)
+// Appends `text` as a JSON string in UTF-8, escaped and encoded in one pass. An unpaired surrogate,
+// which no form's GBK text gives, becomes "?" as in QString::toUtf8.
+void AppendJsonString(QByteArray &out, QStringView text)
 {
-    out += u'"';
-    qsizetype copied = 0;
+    static constexpr char Hex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
+    // At most six bytes a code unit (a control character's escape), and the quotes.
+    out.resize(start + text.size() * 6 + 2);
+    char *to = out.data() + start;
+    *to++ = '"';
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
-            continue;
-        out += text.sliced(copied, i - copied);
-        copied = i + 1;
-        switch (c) {
-        case u'"':
-            out += u"\\\"";
-            break;
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'\r':
-            out += u"\\r";
-            break;
-        case u'\n':
-            out += u"\\n";
-            break;
-        case u'\t':
-            out += u"\\t";
-            break;
-        case u'\b':
-            out += u"\\b";
-            break;
-        case u'\f':
-            out += u"\\f";
-            break;
-        default:
-            out += u"\\u"_s + QString::number(c, 16).rightJustified(4, u'0');
+        if (c < 0x80) {
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                *to++ = char(c);
+                continue;
+            }
+            *to++ = '\\';
+            switch (c) {
+            case u'"':
+            case u'\\':
+                *to++ = char(c);
+                break;
+            case u'\r':
+                *to++ = 'r';
+                break;
+            case u'\n':
+                *to++ = 'n';
+                break;
+            case u'\t':
+                *to++ = 't';
+                break;
+            case u'\b':
+                *to++ = 'b';
+                break;
+            case u'\f':
+                *to++ = 'f';
+                break;
+            default:
+                *to++ = 'u';
+                *to++ = '0';
+                *to++ = '0';
+                *to++ = Hex[c >> 4];
+                *to++ = Hex[c & 0xF];
+            }
+        } else if (c < 0x800) {
+            *to++ = char(0xC0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *to++ = char(0xE0 | (c >> 12));
+            *to++ = char(0x80 | ((c >> 6) & 0x3F));
+            *to++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[++i].unicode());
+            *to++ = char(0xF0 | (code >> 18));
+            *to++ = char(0x80 | ((code >> 12) & 0x3F));
+            *to++ = char(0x80 | ((code >> 6) & 0x3F));
+            *to++ = char(0x80 | (code & 0x3F));
+        } else {
+            *to++ = '?';
         }
     }
-    out += text.sliced(copied);
-    out += u'"';
+    *to++ = '"';
+    out.truncate(to - out.data());
 }
 
 QString JsonString(QStringView text)
 {
-    QString out;
+    QByteArray out;
     AppendJsonString(out, text);
-    return out;
+    return QString::fromUtf8(out);
 }
 
 // Reads the options `command` takes and its other arguments; the cutoff defaults to `today`.
@@ -288,45 +312,45 @@ private:
     QHash<QString, QHash<QString, QString>> m_folders;
 };
 
-QString FormAsJson(const RecordSlots &slots, bool hasPhoto)
+QByteArray FormAsJson(const RecordSlots &slots, bool hasPhoto)
 {
     // Each field's member name, `"key":`, made once: the keys are plain ASCII names, with nothing
     // to escape.
-    static const QStringList Names = [] {
-        QStringList names;
+    static const QList<QByteArray> Names = [] {
+        QList<QByteArray> names;
         for (const FieldSpec &field : FieldMap())
-            names.append(u'"' + QString(field.key) + u"\":"_s);
+            names.append('"' + QByteArray(field.key.data(), field.key.size()) + "\":");
         return names;
     }();
-    QString json;
-    json.reserve(2048);
-    json += u'{';
+    QByteArray json;
+    json.reserve(4096);
+    json += '{';
     qsizetype index = -1;
     for (const FieldSpec &field : FieldMap()) {
         ++index;
         if (field.part == RecordPart::NotStored && field.id != FieldKey::Photo)
             continue;
         if (json.size() > 1)
-            json += u',';
+            json += ',';
         json += Names[index];
         if (field.part == RecordPart::NotStored) {
-            json += hasPhoto ? u"true"_s : u"false"_s;
+            json += hasPhoto ? "true" : "false";
             continue;
         }
         // The texts the editor's sheet would show: a family column as a list, member by member.
         const bool list = field.part == RecordPart::FamilyColumn;
         if (list)
-            json += u'[';
+            json += '[';
         const qsizetype opened = json.size();
-        ForEachRecordCell(slots, field, [&json, opened](CellRef, const QString &text) {
+        ForEachRecordCell(slots, field, [&json, opened](CellRef, const QString &, QStringView text) {
             if (json.size() > opened)
-                json += u',';
+                json += ',';
             AppendJsonString(json, text);
         });
         if (list)
-            json += u']';
+            json += ']';
     }
-    json += u"}\n"_s;
+    json += "}\n";
     return json;
 }
 
@@ -470,7 +494,7 @@ int CliTool::show(const QStringList &files)
         [&](RecordSlots &slots, qsizetype i) -> Shown {
             if (Failure failure = ReadRecordSlots(files[i], slots))
                 return {failure, {}};
-            return {{}, FormAsJson(slots, photos.hasPhoto(files[i])).toUtf8()};
+            return {{}, FormAsJson(slots, photos.hasPhoto(files[i]))};
         },
         [&](const Shown &shown) {
             if (shown.failure) {

@@ -53,7 +53,7 @@ private:
 };
 
 // A form's record as one JSON object on one line (ending in a line feed), keys in record order, the
-// texts as the editor's cells show them; "photo" tells whether the form has one.
-QString FormAsJson(const RecordSlots &slots, bool hasPhoto);
+// texts as the editor's cells show them, in UTF-8; "photo" tells whether the form has one.
+QByteArray FormAsJson(const RecordSlots &slots, bool hasPhoto);
 
 } // namespace velmora

@@ -274,32 +274,30 @@ RecordLoss RecordLossOf(QByteArrayView fileBytes)
 }
 
 void ForEachRecordCell(const RecordSlots &slots, const FieldSpec &spec,
-                       const std::function<void(CellRef, const QString &)> &put)
+                       const std::function<void(CellRef cell, const QString &source, QStringView text)> &put)
 {
     if (spec.recordField == 0)
         return;
     const QString slot = slots.value(spec.recordField - 1);
     switch (spec.part) {
     case RecordPart::Whole:
-        put(spec.cell, slot);
+        put(spec.cell, slot, slot);
         break;
     case RecordPart::PairFirst:
     case RecordPart::PairSecond: {
         const QString pair = QString(slot).replace(EducationBreak, u"\r\n"_s);
         const qsizetype at = pair.indexOf(SubValueMark);
         if (spec.part == RecordPart::PairFirst)
-            put(spec.cell, at < 0 ? pair : pair.first(at));
+            put(spec.cell, pair, at < 0 ? QStringView(pair) : QStringView(pair).first(at));
         else
-            put(spec.cell, at < 0 ? QString() : pair.sliced(at + 1));
+            put(spec.cell, pair, at < 0 ? QStringView() : QStringView(pair).sliced(at + 1));
         break;
     }
     case RecordPart::FamilyColumn: {
         const QList<QStringView> entries =
             SplitAt(slot, QStringView(&SubValueMark, 1), SheetLayout::FamilyRowCount);
-        for (int member = 0; member < SheetLayout::FamilyRowCount; ++member) {
-            const QStringView entry = member < entries.size() ? entries[member] : QStringView();
-            put(FamilyCell(spec.id, member), entry.toString());
-        }
+        for (int member = 0; member < SheetLayout::FamilyRowCount; ++member)
+            put(FamilyCell(spec.id, member), slot, member < entries.size() ? entries[member] : QStringView());
         break;
     }
     case RecordPart::NotStored:
@@ -310,8 +308,10 @@ void ForEachRecordCell(const RecordSlots &slots, const FieldSpec &spec,
 void FillSheetFromSlots(const RecordSlots &slots, FormSheet &sheet)
 {
     for (const FieldSpec &spec : FieldMap())
-        ForEachRecordCell(slots, spec,
-                          [&sheet](CellRef cell, const QString &text) { sheet.setText(cell, text); });
+        ForEachRecordCell(slots, spec, [&sheet](CellRef cell, const QString &source, QStringView text) {
+            const bool whole = text.data() == source.constData() && text.size() == source.size();
+            sheet.setText(cell, whole ? source : text.toString());
+        });
     UnshownRecordFields unshown;
     for (int i = 0; i < int(unshown.unused.size()); ++i)
         unshown.unused[i] = slots.value(FirstUnusedField - 1 + i);

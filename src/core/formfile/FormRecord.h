@@ -58,9 +58,10 @@ RecordLoss RecordLossOf(QByteArrayView fileBytes);
 
 // Calls `put` with each cell of `spec` the record fills and the text the slots give it: one cell, or a
 // family column's cells member by member (every member, an empty text where the record has none).
-// A field without a record field has no cells.
+// The text is all or part of `source` (the slot, or the slot with its line breaks put back), so that a
+// cell that takes a whole slot can share it. A field without a record field has no cells.
 void ForEachRecordCell(const RecordSlots &slots, const FieldSpec &spec,
-                       const std::function<void(CellRef, const QString &)> &put);
+                       const std::function<void(CellRef cell, const QString &source, QStringView text)> &put);
 // Puts the slots into the cells, and the fields without a cell into the sheet's unshown fields.
 // Every stored field is set, so nothing of a previous form stays: family entries a record lacks and
 // an education field without "@" leave their cells empty.
