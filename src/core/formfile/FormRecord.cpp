@@ -233,7 +233,9 @@ QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype ma
         parts.reserve(maxParts);
     qsizetype from = 0;
     while (maxParts < 0 || parts.size() < maxParts) {
-        const qsizetype at = text.indexOf(separator, from);
+        // A one-character mark is looked for as a character: a string search sets up a matcher each time.
+        const qsizetype at =
+            separator.size() == 1 ? text.indexOf(separator.front(), from) : text.indexOf(separator, from);
         if (at < 0) {
             parts.append(text.sliced(from));
             break;
