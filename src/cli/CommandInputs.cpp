@@ -1,6 +1,7 @@
 #include "CommandInputs.h"
 
 #include "app/FormFolder.h"
+#include "app/InOrder.h"
 #include "app/OutputPath.h"
 #include "deck/SelectionLine.h"
 #include "formfile/FormDocument.h"
@@ -26,11 +27,16 @@ QStringList FormInputs(const QStringList &forms)
 
 QStringList SelectedForms(const QString &folder, const QStringList &lines)
 {
+    // Each line's form is looked up in the folder, several at once.
     QStringList forms;
-    for (const QString &line : lines) {
-        if (const QString form = SelectedFormPath(folder, ParseSelectionLine(line)); !form.isEmpty())
-            forms.append(form);
-    }
+    ForEachInOrder(
+        lines.size(),
+        [&](NoState &, qsizetype i) { return SelectedFormPath(folder, ParseSelectionLine(lines[i])); },
+        [&](const QString &form) {
+            if (!form.isEmpty())
+                forms.append(form);
+            return true;
+        });
     return forms;
 }
 

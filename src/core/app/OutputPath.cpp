@@ -1,5 +1,6 @@
 #include "app/OutputPath.h"
 
+#include "app/InOrder.h"
 #include "app/NativeNames.h"
 
 #include <QFile>
@@ -35,11 +36,16 @@ QString RefusedOutput(const QString &output, const std::function<QStringList()> 
                output;
     if (target.isEmpty())
         return {}; // nothing there yet, so no input either
-    for (const QString &input : inputs()) {
-        if (SameFile(output, input))
-            return u"the output is one of the files read: "_s + output;
-    }
-    return {};
+    // A batch reads thousands of files: they are compared on all cores.
+    const QStringList read = inputs();
+    bool isInput = false;
+    ForEachInOrder(
+        read.size(), [&](NoState &, qsizetype i) { return SameFile(output, read[i]); },
+        [&](bool same) {
+            isInput = same;
+            return !same;
+        });
+    return isInput ? u"the output is one of the files read: "_s + output : QString();
 }
 
 } // namespace velmora
