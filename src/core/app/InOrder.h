@@ -41,9 +41,10 @@ void ForEachInOrder(qsizetype count, Work work, Take take, qsizetype mostAhead =
     }
 
     // Items are started a few at a time, so that threads meet at the lock once for several forms.
+    constexpr qsizetype MostInChunk = 8;
     const qsizetype window = std::max<qsizetype>(mostAhead, 1);
-    const qsizetype chunk =
-        std::clamp<qsizetype>(std::min(count / (16 * (helpers + 1)), window / (2 * (helpers + 1))), 1, 8);
+    const qsizetype chunk = std::clamp<qsizetype>(
+        std::min(count / (16 * (helpers + 1)), window / (2 * (helpers + 1))), 1, MostInChunk);
     std::vector<std::optional<Result>> ready(static_cast<size_t>(window));
     std::mutex mutex;
     std::condition_variable resultsReady; // the calling thread waits for the next result
@@ -67,7 +68,7 @@ void ForEachInOrder(qsizetype count, Work work, Take take, qsizetype mostAhead =
     const auto doItems = [&](std::unique_lock<std::mutex> &lock, State &state, qsizetype first,
                              qsizetype end) {
         lock.unlock();
-        std::optional<Result> results[8];
+        std::optional<Result> results[MostInChunk];
         for (qsizetype item = first; item < end; ++item)
             results[item - first].emplace(work(state, item));
         lock.lock();
