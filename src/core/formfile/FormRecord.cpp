@@ -5,6 +5,8 @@
 #include "text/DateText.h"
 #include "text/GbkText.h"
 
+#include <type_traits>
+
 namespace velmora {
 
 namespace {
@@ -32,16 +34,17 @@ int UnitOf(char c)
 // Whether every line break in the text is already a CR LF pair.
 template <typename View> bool HasOnlyCrLf(View text)
 {
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const int unit = UnitOf(text[i]);
-        if (unit == '\n')
-            return false; // the LF of a CR LF pair is stepped over below
-        if (unit == '\r') {
-            if (i + 1 == n || UnitOf(text[i + 1]) != '\n')
-                return false;
-            ++i;
-        }
+    using Unit = std::remove_cvref_t<decltype(text[0])>;
+    const Unit cr = Unit(u'\r');
+    const Unit lf = Unit(u'\n');
+    // Every LF follows a CR and every CR comes before an LF; the searches skip the lines between.
+    for (qsizetype at = text.indexOf(lf); at >= 0; at = text.indexOf(lf, at + 1)) {
+        if (at == 0 || text[at - 1] != cr)
+            return false;
+    }
+    for (qsizetype at = text.indexOf(cr); at >= 0; at = text.indexOf(cr, at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != lf)
+            return false;
     }
     return true;
 }
@@ -125,8 +128,8 @@ QByteArray NormaliseLineEnds(QByteArrayView bytes)
 qsizetype IndexOfSeparator(QStringView text, qsizetype from)
 {
     const qsizetype last = text.size() - Separator.size();
-    for (qsizetype i = from; i <= last; ++i) {
-        if (text[i] == u'"' && text[i + 1] == u',' && text[i + 2] == u'"')
+    for (qsizetype i = text.indexOf(u'"', from); i >= 0 && i <= last; i = text.indexOf(u'"', i + 1)) {
+        if (text[i + 1] == u',' && text[i + 2] == u'"')
             return i;
     }
     return -1;
