@@ -18,7 +18,7 @@ constexpr QChar SubValueMark = u'@';
 constexpr QChar FullWidthQuote = u'\uFF02';
 constexpr QChar FullWidthAt = u'\uFF20';
 constexpr QChar FullWidthComma = u'\uFF0C';
-const QString EducationBreak = u"#"_s;
+constexpr QChar EducationBreak = u'#';
 // Fields 13 to 16 have no cell.
 constexpr int FirstUnusedField = 13;
 
@@ -102,7 +102,7 @@ QString FieldText(const FormSheet &sheet, std::span<const FieldSpec> specs)
     case RecordPart::PairFirst: {
         const QString first = SubValue(sheet, specs[0].cell);
         const QString second = SubValue(sheet, specs[1].cell);
-        return QString(first + SubValueMark + second).replace(u"\r\n"_s, EducationBreak);
+        return QString(first + SubValueMark + second).replace(u"\r\n"_s, QString(EducationBreak));
     }
     case RecordPart::FamilyColumn: {
         QString list;
