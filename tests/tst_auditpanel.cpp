@@ -7,9 +7,11 @@
 #include "sheet/SheetView.h"
 
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace velmora;
 
@@ -93,6 +95,23 @@ private Q_SLOTS:
         QCOMPARE(editor.window->form().currentFormFile(), wang);
         QCOMPARE(editor.sheet().currentCell(), CellOf(FieldKey::Health));
         QVERIFY(editor.window->findChild<AuditPanel *>()->isVisible());
+    }
+
+    // Once the forms are audited the progress window is gone: it does not come up, its delay over,
+    // over the window of the results.
+    void progressWindowGoesWhenTheWorkIsDone()
+    {
+        Editor editor;
+        bool progressShown = true;
+        editor.prompter.onDialog = [&](QDialog &dialog) {
+            QTest::qWait(600);
+            const QList<QProgressDialog *> progress = editor.window->findChildren<QProgressDialog *>();
+            progressShown = std::any_of(progress.begin(), progress.end(),
+                                        [](const QProgressDialog *window) { return window->isVisible(); });
+            return dialog.result();
+        };
+        editor.action(u"auditFolder"_s)->trigger();
+        QVERIFY(!progressShown);
     }
 
     // The roster command chooses forms as batch printing does and writes those in the chosen order.

@@ -21,14 +21,21 @@ FormProgress::~FormProgress() = default;
 
 bool FormProgress::step()
 {
+    if (!m_dialog)
+        return !m_cancelled;
     // A modal progress window lets events through while it counts, so the cancel button answers.
     m_dialog->setValue(++m_done);
-    return !m_dialog->wasCanceled();
+    m_cancelled = m_dialog->wasCanceled();
+    // The window goes with the last form: left alone, it would still come up once its delay is over,
+    // over whatever shows the result.
+    if (m_done >= m_dialog->maximum())
+        m_dialog.reset();
+    return !m_cancelled;
 }
 
 bool FormProgress::cancelled() const
 {
-    return m_dialog->wasCanceled();
+    return m_cancelled;
 }
 
 } // namespace velmora
