@@ -56,49 +56,6 @@ QByteArray SourceBytes(zip_source_t *source)
     return complete ? bytes : QByteArray();
 }
 
-// The package as zip bytes, built in memory so that the file is only replaced once it is whole.
-QByteArray ZipBytes(const QList<PackagePart> &parts, QString &error)
-{
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
-    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
-    if (!zip) {
-        error = QString::fromUtf8(zip_error_strerror(&zipError));
-        zip_error_fini(&zipError);
-        if (buffer)
-            zip_source_free(buffer);
-        return {};
-    }
-    zip_error_fini(&zipError);
-    zip_source_keep(buffer);
-    for (const PackagePart &part : parts) {
-        zip_source_t *data =
-            zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
-        const zip_int64_t index =
-            data ? zip_file_add(zip, part.name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            break;
-        }
-        zip_set_file_compression(zip, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-        if (part.mtime)
-            zip_file_set_mtime(zip, zip_uint64_t(index), part.mtime, 0);
-    }
-    QByteArray bytes;
-    if (zip_get_num_entries(zip, 0) == parts.size() && zip_close(zip) == 0) {
-        bytes = SourceBytes(buffer);
-    } else {
-        error = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-    }
-    zip_source_free(buffer);
-    if (bytes.isEmpty() && error.isEmpty())
-        error = u"the package cannot be written"_s;
-    return bytes;
-}
-
 struct ByteWriter : pugi::xml_writer
 {
     QByteArray bytes;
@@ -227,10 +184,53 @@ Failure ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSiz
     return {};
 }
 
+QByteArray PackageBytes(const QList<PackagePart> &parts, QString &error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
+    if (!zip) {
+        error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        if (buffer)
+            zip_source_free(buffer);
+        return {};
+    }
+    zip_error_fini(&zipError);
+    zip_source_keep(buffer);
+    for (const PackagePart &part : parts) {
+        zip_source_t *data =
+            zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+        const zip_int64_t index =
+            data ? zip_file_add(zip, part.name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data)
+                zip_source_free(data);
+            break;
+        }
+        zip_set_file_compression(zip, zip_uint64_t(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        if (part.mtime)
+            zip_file_set_mtime(zip, zip_uint64_t(index), part.mtime, 0);
+    }
+    QByteArray bytes;
+    if (zip_get_num_entries(zip, 0) == parts.size() && zip_close(zip) == 0) {
+        bytes = SourceBytes(buffer);
+    } else {
+        error = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+    }
+    zip_source_free(buffer);
+    if (bytes.isEmpty() && error.isEmpty())
+        error = u"the package cannot be written"_s;
+    return bytes;
+}
+
 Failure WritePackage(const QString &path, const QList<PackagePart> &parts, Failure::Task task)
 {
+    // Built in memory, so that the file is only replaced once it is whole.
     QString reason;
-    const QByteArray bytes = ZipBytes(parts, reason);
+    const QByteArray bytes = PackageBytes(parts, reason);
     if (bytes.isEmpty())
         return WriteFailure(task, path, reason);
     return WriteWholeFile(path, bytes, task);

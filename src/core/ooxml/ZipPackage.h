@@ -36,6 +36,8 @@ Failure ReadPackageBytes(const QByteArray &bytes, QList<PackagePart> &parts, Fai
 // when the package or the entry is refused; `path` as for ReadPackageBytes.
 Failure ReadPackagePart(const QByteArray &bytes, const char *name, qint64 maxSize,
                         std::optional<QByteArray> &part, Failure::Task task, const QString &path = {});
+// The parts as zip bytes, built in memory; empty with libzip's words in `error` when that failed.
+QByteArray PackageBytes(const QList<PackagePart> &parts, QString &error);
 // Writes the parts as a zip to `path`, replacing the file only once fully written; a failure of
 // `task` when that failed (see WriteFailure).
 Failure WritePackage(const QString &path, const QList<PackagePart> &parts, Failure::Task task);
