@@ -6,10 +6,12 @@
 #include "rules/ResumeAlignment.h"
 #include "text/GbkText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +30,44 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Samples = QStringLiteral(VELMORA_SAMPLES_DIR);
+
+// `value` in `bytes` bytes, least significant first.
+QByteArray LittleEndian(quint32 value, int bytes)
+{
+    QByteArray encoded;
+    for (int i = 0; i < bytes; ++i)
+        encoded.append(char((value >> (8 * i)) & 0xFF));
+    return encoded;
+}
+
+// The header of a 24-bit BMP of side × side pixels, without its pixels.
+QByteArray BmpHeader(quint32 side)
+{
+    return "BM" + LittleEndian(54, 4) + LittleEndian(0, 4) + LittleEndian(54, 4) + LittleEndian(40, 4) +
+           LittleEndian(side, 4) + LittleEndian(side, 4) + LittleEndian(1, 2) + LittleEndian(24, 2) +
+           QByteArray(24, '\0');
+}
+
+// The header of a deflated 16-bit RGB TIFF of side × side pixels, and a few bytes in place of its
+// pixels.
+QByteArray TiffHeader16(quint32 side)
+{
+    const struct
+    {
+        quint16 tag;
+        quint16 type; // 3 for 16 bits, 4 for 32
+        quint32 count;
+        quint32 value;
+    } entries[] = {{256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 3, 134},  {259, 3, 1, 8},  {262, 3, 1, 2},
+                   {273, 4, 1, 140},  {277, 3, 1, 3},    {278, 4, 1, side}, {279, 4, 1, 16}, {284, 3, 1, 1}};
+    QByteArray bytes = QByteArray("II*\0", 4) + LittleEndian(8, 4) + LittleEndian(std::size(entries), 2);
+    for (const auto &entry : entries)
+        bytes += LittleEndian(entry.tag, 2) + LittleEndian(entry.type, 2) + LittleEndian(entry.count, 4) +
+                 LittleEndian(entry.value, 4);
+    // The bits of each sample (at 134), then the pixels (at 140).
+    return bytes + LittleEndian(0, 4) + LittleEndian(16, 2) + LittleEndian(16, 2) + LittleEndian(16, 2) +
+           QByteArray(16, '\0');
+}
 
 struct Run
 {
@@ -760,6 +800,103 @@ private Q_SLOTS:
         QCOMPARE(form.sheet().text(FieldKey::Resume),
                  u"1993.09-1997.07  学习\r\n"_s + QString(17, u' ') + u"副局长"_s);
         QCOMPARE(ReadNative(native + zhangSan + ".PIC"), photo);
+    }
+
+    // A folder unpacked from a Chinese Windows archive whose own name is GBK bytes, given by a shell
+    // pattern in those bytes: every command reads its forms and their photos.
+    void formsOfAGbkNamedFolder_data()
+    {
+        QTest::addColumn<QString>("command"); // for the shell: $1 the archive, $2 the output's stem
+        QTest::newRow("show the folder") << u"show \"$1\"/*"_s;
+        QTest::newRow("show a form") << u"show \"$1\"/*/one.lrm"_s;
+        QTest::newRow("audit") << u"audit --cutoff 2024-06-30 \"$1\"/*"_s;
+        QTest::newRow("roster") << u"roster --out \"$2.csv\" \"$1\"/*"_s;
+        QTest::newRow("pdf") << u"pdf --out \"$2.pdf\" \"$1\"/*"_s;
+        QTest::newRow("doc") << u"doc approval --out \"$2.docx\" \"$1\"/*/one.lrm"_s;
+        QTest::newRow("deck") << u"deck --cutoff 2024-06-30 --out \"$2.pptx\" --folder \"$1\"/* one"_s;
+        QTest::newRow("check-report")
+            << u"check-report --cutoff 2024-06-30 --out \"$2.txt\" --folder \"$1\"/* one"_s;
+    }
+    void formsOfAGbkNamedFolder()
+    {
+        QFETCH(QString, command);
+        const NativeTemporaryDir archive;
+        const QByteArray folder = QFile::encodeName(archive.path()) + '/' + Gbk::Encode(u"张三") + '/';
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QVERIFY(WriteNative(folder + "one.lrm", ReadAll(Samples + u"/李明远.lrm"_s)));
+        QVERIFY(WriteNative(folder + "one.pic", ReadAll(Samples + u"/李明远.pic"_s)));
+        const Run result =
+            run({u"-c"_s, u"exec \"$0\" "_s + command, QStringLiteral(VELMORA_CLI_PATH), archive.path(),
+                 m_dir.filePath(u"gbk-folder-"_s + QString::fromUtf8(QTest::currentDataTag()))},
+                {}, u"C"_s, u"/bin/sh"_s);
+        QVERIFY2(result.exitCode == 0 && result.err.isEmpty(), qPrintable(result.err));
+        if (command.startsWith(u"show"))
+            QVERIFY2(result.out.contains("\"photo\":true"), result.out.constData());
+    }
+
+    // A photo file that gives no photo is named wherever the form goes out without it; an ordinary
+    // photo, or none, goes without a word.
+    void unusedPhotosAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("pic"); // null for a form without a photo file
+        QTest::addColumn<QString>("message");
+        const QString unreadable = u"the photo cannot be read and is left out: "_s;
+        QImage png(300, 400, QImage::Format_RGB32);
+        png.fill(Qt::darkCyan);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        png.save(&buffer, "PNG");
+        QTest::newRow("GIF") << ReadAll(Samples + u"/李明远.pic"_s) << QString();
+        QTest::newRow("PNG") << buffer.data() << QString();
+        QTest::newRow("no photo file") << QByteArray() << QString();
+        QTest::newRow("PCX") << QByteArray("\x0A\x05\x01\x08", 4) + QByteArray(124, '\0') << unreadable;
+        QTest::newRow("SVG") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << unreadable;
+        QTest::newRow("HEIC") << QByteArray("\0\0\0\x18"
+                                            "ftypheic",
+                                            12) +
+                                     QByteArray(64, '\0')
+                              << unreadable;
+        QTest::newRow("empty") << QByteArray("") << unreadable;
+        QTest::newRow("BMP header of 65000 x 65000") << BmpHeader(65000) << unreadable;
+        QTest::newRow("16-bit TIFF of 7999 x 7999") << TiffHeader16(7999) << unreadable;
+        QTest::newRow("GIF of 8001 x 10")
+            << "GIF89a" + LittleEndian(8001, 2) + LittleEndian(10, 2) + QByteArray("\0\0\0;", 4)
+            << u"the photo is larger than 8000 × 8000 pixels and is left out: "_s;
+    }
+    void unusedPhotosAreNamed()
+    {
+        QFETCH(QByteArray, pic);
+        QFETCH(QString, message);
+        const QString folder = m_dir.filePath(u"photo "_s + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString form = folder + u"/张三.lrm"_s;
+        QVERIFY(QFile::copy(Samples + u"/李明远.lrm"_s, form));
+        if (!pic.isNull())
+            QVERIFY(WriteAll(PicPathFor(form), pic));
+        const QString expected =
+            message.isEmpty() ? QString() : u"velmora-cli: "_s + message + PicPathFor(form) + u'\n';
+        const QList<QStringList> commands{
+            {u"pdf"_s, u"--out"_s, folder + u"/out.pdf"_s, form},
+            {u"doc"_s, u"approval"_s, u"--out"_s, folder + u"/out.docx"_s, form},
+            {u"deck"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s,
+             folder + u"/out.pptx"_s, u"张三"_s}};
+        for (const QStringList &command : commands) {
+            const Run result = run(command);
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.err, expected);
+        }
+    }
+
+    // A name of any length is cut short where a message names it.
+    void longNamesAreCutInMessages()
+    {
+        const QString folder = m_dir.filePath(u"long names"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder + u"/one.lrm"_s));
+        const Run result = run({u"deck"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--folder"_s, folder, u"--out"_s,
+                                folder + u"/deck.pptx"_s, u"one"_s, QString(65536, u'x')});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err, u"velmora-cli: left out: "_s + QString(60, u'x') + u"…\n"_s);
     }
 
     // A line never reaches outside the folder, and without one readable form nothing is written.

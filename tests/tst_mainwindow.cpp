@@ -630,6 +630,20 @@ private Q_SLOTS:
                  u"这张图片大于8000 × 8000像素，不能作为照片使用：\n"_s + editor.forms() + u"/王秀兰.pic"_s);
     }
 
+    // A photo file the editor cannot read is named when its form is loaded: the form shows, prints and
+    // goes into documents without a photo.
+    void unreadablePhotoFileIsNamedOnLoading()
+    {
+        Editor editor;
+        const QString pic = editor.forms() + u"/王秀兰.pic"_s;
+        QVERIFY(WriteAll(pic, QByteArray("\x0A\x05\x01\x08pcx", 7)));
+        editor.prompter.files = {editor.forms() + u"/王秀兰.lrm"_s};
+        editor.prompter.answers = {QMessageBox::No};
+        editor.window->openForm();
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.prompter.lastText(), u"照片无法读取，显示、打印和生成文档时都没有照片：\n"_s + pic);
+    }
+
     void stockSentencesAndAlignment()
     {
         Editor editor;

@@ -124,6 +124,27 @@ private Q_SLOTS:
         QCOMPARE(ReadNative(folder + "\xd5\x20\xff.lrm"), record);
     }
 
+    // A folder of a Windows archive whose own name is GBK bytes: a path through it reads as its GBK
+    // text, and under that text its forms are listed and read with their photos.
+    void gbkNamedFolder()
+    {
+        NativeTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/' + ZhangSan + '/';
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QVERIFY(WriteNative(folder + "ok.lrm", ReadAll(Samples + u"/王秀兰.lrm"_s)));
+        QVERIFY(WriteNative(folder + "ok.PIC", ReadAll(Samples + u"/李明远.pic"_s)));
+        QVERIFY(WriteNative(folder + ZhangSan + ".lrm", ReadAll(Samples + u"/李明远.lrm"_s)));
+        const QString text = dir.filePath(u"张三"_s);
+        QCOMPARE(DecodedPath(folder + "ok.lrm"), text + u"/ok.lrm"_s);
+        QCOMPARE(NativePath(text + u"/张三.lrm"_s), folder + ZhangSan + ".lrm");
+        QCOMPARE(ListFormFiles(text), QStringList({text + u"/张三.lrm"_s, text + u"/ok.lrm"_s}));
+        QCOMPARE(FindPicFile(text + u"/ok.lrm"_s), text + u"/ok.PIC"_s);
+        FormDocument document;
+        QVERIFY(!document.loadFormFile(text + u"/ok.lrm"_s));
+        QCOMPARE(document.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(document.photo().bytes(), ReadAll(Samples + u"/李明远.pic"_s));
+    }
+
     // A GBK-named link is a form of the folder only when it leads inside it, and a save writes the
     // file it leads to.
     void gbkNamedLinks()

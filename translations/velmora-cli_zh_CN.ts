@@ -239,6 +239,10 @@ when a form has an error</source>
         <translation>照片大于 %1 × %1 像素，未收录：%2</translation>
     </message>
     <message>
+        <source>the photo cannot be read and is left out: %1</source>
+        <translation>照片无法读取，未收录：%1</translation>
+    </message>
+    <message>
         <source>pdf takes --out FILE.pdf and one or more folders or form files</source>
         <translation>pdf 需要 --out FILE.pdf 和一个或多个文件夹或任免表文件</translation>
     </message>

@@ -31,14 +31,16 @@ namespace {
 // busy, few enough that their decoded photos (a few MB each) keep memory flat.
 constexpr qsizetype PhotosReadAhead = 4;
 
-// Says that the form's photo is left out of what is written, when it is larger than any photo.
-void NoteTooLargePhoto(QTextStream &err, const FormDocument &form, const QString &file)
+// Names a form's photo file that what is written goes without.
+void NoteUnusedPhoto(QTextStream &err, const UnusedPhoto &photo)
 {
-    if (form.photo().isTooLarge())
-        err << u"velmora-cli: "_s
-            << CliTool::tr("the photo is larger than %1 × %1 pixels and is left out: %2")
-                   .arg(QString::number(MaxPhotoSide), FindPicFile(file))
-            << u'\n';
+    if (!photo)
+        return;
+    err << u"velmora-cli: "_s
+        << (photo.tooLarge ? CliTool::tr("the photo is larger than %1 × %1 pixels and is left out: %2")
+                                 .arg(QString::number(MaxPhotoSide), photo.file)
+                           : CliTool::tr("the photo cannot be read and is left out: %1").arg(photo.file))
+        << u'\n';
 }
 
 } // namespace
@@ -102,7 +104,7 @@ int CliTool::pdf(const CommandOptions &parsed)
             if (align)
                 form.sheet().setText(FieldKey::Resume, AlignResume(form.sheet().text(FieldKey::Resume)));
             const PrintedForm printed = BuildPrintedForm(form, options, today);
-            NoteTooLargePhoto(m_err, form, file);
+            NoteUnusedPhoto(m_err, UnusedPhotoOf(read.contents.picFile, read.contents.photo));
             if (!printed.resumeContinued.isEmpty())
                 m_err << u"velmora-cli: "_s
                       << tr("%1: the resume continues on %2 extra page(s) 干部任免审批表（续）")
@@ -193,7 +195,7 @@ int CliTool::doc(const CommandOptions &parsed)
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
-    NoteTooLargePhoto(m_err, form, files.first());
+    NoteUnusedPhoto(m_err, UnusedPhotoOf(FindPicFile(files.first()), form.photo()));
     if (pagesAdded)
         m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec) << u'\n';
     return wrote(path, {});
@@ -221,12 +223,16 @@ int CliTool::deck(const CommandOptions &options)
     const DeckRequest request{parsed.files, folder, folder, DateFromIsoText(parsed.cutoff), today};
     QStringList leftOut;
     QList<UnreadableMaterial> unreadableMaterials;
+    QList<UnusedPhoto> unusedPhotos;
     Failure failure;
-    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, failure)) {
+    if (!BuildCommitteeDeck(form, request, parsed.out, &leftOut, &unreadableMaterials, failure, {},
+                            &unusedPhotos)) {
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     const int status = wrote(parsed.out, leftOut);
+    for (const UnusedPhoto &photo : std::as_const(unusedPhotos))
+        NoteUnusedPhoto(m_err, photo);
     for (const UnreadableMaterial &material : unreadableMaterials)
         m_err << u"velmora-cli: "_s << FailureMessage(material.failure) << u'\n';
     return unreadableMaterials.isEmpty() ? status : FileError;

@@ -17,6 +17,11 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 {
     if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
+    // Qt's image readers warn in their own words of a picture they refuse ("Rejecting image as it
+    // exceeds the current allocation limit", libjpeg's "Corrupt JPEG data"); the tool names such a
+    // photo in its own.
+    if (context.category && QByteArrayView(context.category).startsWith("qt.gui.imageio"))
+        return;
     if (StandardHandler)
         StandardHandler(type, context, message);
     else

@@ -40,12 +40,12 @@ bool ResolvesInside(const QString &path, const QString &canonicalFolder)
 // types spare a stat of every file, which counts in a folder of thousands of forms.
 QStringList FormFileNames(const QString &folder, qsizetype wanted = -1)
 {
-    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const QByteArray nativeFolder = NativePath(folder);
     DIR *dir = ::opendir(nativeFolder.constData());
     if (!dir)
         return {};
     QStringList names;
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalFolder = NativeFileInfo(folder).canonicalFilePath();
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
         if (name.size() < 4 || qstrnicmp(name.last(4).data(), ".lrm", 4) != 0)
@@ -100,7 +100,7 @@ bool IsFolder(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ::stat(NativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 #else
     return QFileInfo(path).isDir();
 #endif
@@ -110,7 +110,8 @@ bool IsFolder(const QString &path)
 
 bool IsInsideFolder(const QString &path, const QString &folder)
 {
-    return !NativeFileInfo(path).isSymLink() || ResolvesInside(path, QFileInfo(folder).canonicalFilePath());
+    return !NativeFileInfo(path).isSymLink() ||
+           ResolvesInside(path, NativeFileInfo(folder).canonicalFilePath());
 }
 
 QChar FolderSeparator()

@@ -54,6 +54,31 @@ bool HasEntry(const QByteArray &native)
 }
 
 #ifdef Q_OS_UNIX
+// The bytes of a folder path (empty, or ending in its separator), each folder of it named as the
+// file system holds it: in UTF-8, or in GBK where only that entry is there, as a folder of a Windows
+// archive is. Where a folder is in neither, the rest is named in UTF-8.
+QByteArray NativeFolder(QStringView folder)
+{
+    QByteArray utf8 = QFile::encodeName(folder.toString());
+    if (IsAscii(folder) || HasEntry(utf8))
+        return utf8;
+    QByteArray native;
+    native.reserve(utf8.size());
+    qsizetype done = 0;
+    for (qsizetype slash = folder.indexOf(u'/'); slash >= 0; slash = folder.indexOf(u'/', done)) {
+        const QStringView name = folder.sliced(done, slash - done);
+        const QByteArray asUtf8 = QFile::encodeName(name.toString());
+        const QByteArray gbk = IsAscii(name) ? QByteArray() : GbkFileName(name);
+        if (!gbk.isEmpty() && !HasEntry(native + asUtf8) && HasEntry(native + gbk))
+            native += gbk;
+        else
+            native += asUtf8;
+        native += '/';
+        done = slash + 1;
+    }
+    return native;
+}
+
 QString ErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -76,12 +101,20 @@ QString DecodedFileName(QByteArrayView name)
 
 QString DecodedPath(QByteArrayView native)
 {
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArrayView name = native.sliced(slash + 1);
-    QString decoded = DecodedFileName(name);
-    if (decoded.isEmpty())
-        decoded = QFile::decodeName(name.toByteArray());
-    return QFile::decodeName(native.first(slash + 1).toByteArray()) + decoded;
+    QString path;
+    path.reserve(native.size());
+    for (qsizetype start = 0; start <= native.size();) {
+        qsizetype slash = native.indexOf('/', start);
+        if (slash < 0)
+            slash = native.size();
+        const QByteArrayView name = native.sliced(start, slash - start);
+        QString decoded = DecodedFileName(name);
+        path += decoded.isEmpty() ? QFile::decodeName(name.toByteArray()) : decoded;
+        if (slash < native.size())
+            path += u'/';
+        start = slash + 1;
+    }
+    return path;
 }
 
 QString ListedFileName(QByteArrayView nativeFolder, QByteArrayView name)
@@ -99,7 +132,7 @@ QStringList FileNamesIn(const QString &folder, QByteArrayView suffix)
 {
     QStringList names;
 #ifdef Q_OS_UNIX
-    QByteArray native = QFile::encodeName(folder);
+    QByteArray native = NativePath(folder);
     if (!native.endsWith('/'))
         native += '/';
     DIR *dir = ::opendir(native.constData());
@@ -123,26 +156,31 @@ QStringList FileNamesIn(const QString &folder, QByteArrayView suffix)
 
 QList<QByteArray> NativeSpellings(const QString &path)
 {
-    QList<QByteArray> spellings{QFile::encodeName(path)};
 #ifdef Q_OS_UNIX
     const qsizetype slash = path.lastIndexOf(u'/');
     const QStringView name = QStringView(path).sliced(slash + 1);
+    const QByteArray folder = NativeFolder(QStringView(path).first(slash + 1));
+    QList<QByteArray> spellings{folder + QFile::encodeName(name.toString())};
     if (IsAscii(name))
         return spellings;
     if (const QByteArray gbk = GbkFileName(name); !gbk.isEmpty())
-        spellings.append(QFile::encodeName(path.first(slash + 1)) + gbk);
-#endif
+        spellings.append(folder + gbk);
     return spellings;
+#else
+    return {QFile::encodeName(path)};
+#endif
 }
 
 QByteArray NativePath(const QString &path)
 {
+    // The path in UTF-8 is the one there nearly always, and an ASCII path can have no other bytes.
+    const QByteArray utf8 = QFile::encodeName(path);
+    if (IsAscii(QStringView(path)) || HasEntry(utf8))
+        return utf8;
     const QList<QByteArray> spellings = NativeSpellings(path);
-    if (spellings.size() > 1) {
-        for (const QByteArray &spelling : spellings) {
-            if (HasEntry(spelling))
-                return spelling;
-        }
+    for (const QByteArray &spelling : spellings) {
+        if (spelling != utf8 && HasEntry(spelling))
+            return spelling;
     }
     return spellings.first();
 }
@@ -154,7 +192,9 @@ QByteArray NativePathBeside(const QString &path, const QString &companion)
         if (HasEntry(spelling))
             return spelling;
     }
-    const bool companionInGbk = NativePath(companion) != QFile::encodeName(companion);
+    const QByteArray companionNative = NativePath(companion);
+    const bool companionInGbk = companionNative.sliced(companionNative.lastIndexOf('/') + 1) !=
+                                QFile::encodeName(companion.sliced(companion.lastIndexOf(u'/') + 1));
     return companionInGbk ? spellings.last() : spellings.first();
 }
 

@@ -16,27 +16,28 @@
 
 namespace velmora {
 
-// A Chinese Windows archive unpacked here keeps its file names' GBK bytes, which Qt's file classes
-// (UTF-8 names only) neither list nor open. The program shows such a name as its GBK text and reaches
-// the file under its own bytes; a file named in UTF-8 with the same text is the one of that name. Only
-// the file name of a path is taken in GBK: the folders above it are named on this system.
+// A Chinese Windows archive unpacked here keeps its file and folder names' GBK bytes, which Qt's file
+// classes (UTF-8 names only) neither list nor open. The program shows such a name as its GBK text and
+// reaches the file under its own bytes; an entry named in UTF-8 with the same text is the one of that
+// name.
 
 // The text of a folder entry's name: its UTF-8 text, or for a name that is not UTF-8 but GBK, its GBK
 // text; empty for a name that is neither.
 QString DecodedFileName(QByteArrayView name);
-// The text of a path in the file system's bytes (a word of the command line): the folders in UTF-8,
-// the file name as above, in UTF-8 with replacement characters where it is neither.
+// The text of a path in the file system's bytes (a word of the command line): each name in it as
+// above, in UTF-8 with replacement characters where it is neither.
 QString DecodedPath(QByteArrayView native);
 // The name under which the folder `nativeFolder` (its bytes, with the trailing separator) lists its
 // entry `name`: as above, and empty also for a GBK name whose text a file beside it has in UTF-8.
 QString ListedFileName(QByteArrayView nativeFolder, QByteArrayView name);
 // The names of the folder's entries that end in `suffix` (ASCII, in any case), listed as above.
 QStringList FileNamesIn(const QString &folder, QByteArrayView suffix);
-// The bytes the file system may hold `path` under: its UTF-8 form, then, where its file name is not
-// ASCII and has one, the GBK form of the file name.
+// The bytes the file system may hold `path` under: its folders as the file system holds them (each in
+// UTF-8 or, where only that is there, in GBK), then the file name in UTF-8 and, where it is not ASCII
+// and has one, in GBK.
 QList<QByteArray> NativeSpellings(const QString &path);
-// The bytes under which the file system holds `path`: the first of its spellings that names an entry,
-// the UTF-8 form where none does.
+// The bytes under which the file system holds `path` (a folder too): the UTF-8 form where it names an
+// entry, else the first of its spellings that does, else the first of them.
 QByteArray NativePath(const QString &path);
 // The same for a file that belongs with `companion` (a form's photo beside its form): where no entry
 // has any of its spellings yet, it is named in the companion's encoding, so that the Windows program

@@ -4,7 +4,6 @@
 #include "app/NativeNames.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <filesystem>
 
@@ -30,7 +29,7 @@ bool SameFile(const QString &a, const QString &b)
 
 QString RefusedOutput(const QString &output, const std::function<QStringList()> &inputs)
 {
-    const QString target = QFileInfo(output).canonicalFilePath();
+    const QString target = NativeFileInfo(output).canonicalFilePath();
     if (IsFormOrPhotoName(output) || IsFormOrPhotoName(target))
         return u"the output names a form or photo file (.lrm, .pic), which only a form is written to: "_s +
                output;

@@ -12,6 +12,7 @@
 #include "ooxml/OfficeFiles.h"
 #include "print/FormFonts.h"
 #include "text/DateText.h"
+#include "text/TextRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -446,7 +447,7 @@ QString CommitteeDeckFileName(QDate today)
 
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path,
                         QStringList *leftOut, QList<UnreadableMaterial> *unreadableMaterials,
-                        Failure &failure, const std::function<bool()> &next)
+                        Failure &failure, const std::function<bool()> &next, QList<UnusedPhoto> *unusedPhotos)
 {
     const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
         failure = {Failure::WriteDeck, cause, path, detail};
@@ -480,14 +481,19 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                 unreadableMaterials->append({chosen.name, unread});
         }
         const QString formPath = SelectedFormPath(request.formFolder, chosen);
-        if (formPath.isEmpty() || form.loadFormFile(formPath)) {
+        FormFileContents contents;
+        if (formPath.isEmpty() || ReadFormFile(formPath, contents)) {
             if (leftOut)
-                leftOut->append(chosen.name.isEmpty() ? line : chosen.name);
+                leftOut->append(ShownName(chosen.name.isEmpty() ? line : chosen.name));
         } else {
+            form.takeFormFile(contents);
             ++people;
             FillBasicSlide(deck, deck.copySlideToEnd(BasicSlide), form,
                            BasicSummaryParagraphs(form.sheet(), request.cutoff, request.today),
                            chosen.hasMaterial);
+            if (const UnusedPhoto unused = UnusedPhotoOf(contents.picFile, form.photo());
+                unused && unusedPhotos)
+                unusedPhotos->append(unused);
             if (chosen.hasMaterial) {
                 FillRecommendationSlide(deck, deck.copySlideToEnd(RecommendationSlide),
                                         RecommendationValues(material.recommendation, chosen.name,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Failure.h"
+#include "photo/FormPhoto.h"
 
 #include <QDate>
 #include <QString>
@@ -51,11 +52,13 @@ struct UnreadableMaterial
 // and an investigation slide. Lines whose form cannot be read or that name no form are left out and
 // listed in `leftOut`; when no line names a readable form, nothing is written. A person marked as
 // having material whose material is missing or cannot be read gets slides without it, and the
-// material is listed in `unreadableMaterials`, as is one cut at the slides' bound. `next`, when given, is
-// called after each person and stops the deck, writing nothing, by answering false. False, with why in
-// `failure`, when the deck cannot be made.
+// material is listed in `unreadableMaterials`, as is one cut at the slides' bound; a person whose photo
+// file gives no photo gets the slide without one, and the file is listed in `unusedPhotos`. `next`, when
+// given, is called after each person and stops the deck, writing nothing, by answering false. False,
+// with why in `failure`, when the deck cannot be made.
 bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QString &path,
                         QStringList *leftOut, QList<UnreadableMaterial> *unreadableMaterials,
-                        Failure &failure, const std::function<bool()> &next = {});
+                        Failure &failure, const std::function<bool()> &next = {},
+                        QList<UnusedPhoto> *unusedPhotos = nullptr);
 
 } // namespace velmora

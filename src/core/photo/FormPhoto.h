@@ -66,6 +66,8 @@ public:
     // Whether the picture is refused for its size (larger than MaxPhotoSide either way): it then has
     // no copies, though its bytes are kept.
     bool isTooLarge() const;
+    // Whether the picture decodes, so that it has copies: not when it is damaged or too large.
+    bool decodes() const;
 
 private:
     // The decoded picture and the copies made from it (FormPhotoCopies.cpp). What only reads and writes
@@ -91,5 +93,17 @@ private:
 // MaxPhotoFileSize, cannot be read or is not a raster image. Only the file's first bytes are read
 // to tell; the rest when the photo's bytes or copies are first asked for.
 FormPhoto ReadPhotoFile(const QString &path);
+
+// A form's photo file that shows, prints and goes into documents as no photo, though it is there.
+struct UnusedPhoto
+{
+    QString file;          // empty when there is nothing to say: the photo is used, or there is none
+    bool tooLarge = false; // refused for its size; else it cannot be read (another format, damage)
+
+    explicit operator bool() const { return !file.isEmpty(); }
+};
+// The photo file `picFile` found beside a form (empty when there is none) when `photo`, the photo
+// read from it, is not used. It decodes the photo.
+UnusedPhoto UnusedPhotoOf(const QString &picFile, const FormPhoto &photo);
 
 } // namespace velmora

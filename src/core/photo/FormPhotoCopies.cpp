@@ -88,6 +88,18 @@ bool FormPhoto::isTooLarge() const
     return m_data && decoded().tooLarge;
 }
 
+bool FormPhoto::decodes() const
+{
+    return m_data && !decoded().picture.isNull();
+}
+
+UnusedPhoto UnusedPhotoOf(const QString &picFile, const FormPhoto &photo)
+{
+    if (picFile.isEmpty() || photo.decodes())
+        return {};
+    return {picFile, photo.isTooLarge()};
+}
+
 QImage FormPhoto::copy(QSize size) const
 {
     if (!m_data)

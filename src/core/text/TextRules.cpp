@@ -43,6 +43,16 @@ QString RightTrimText(QStringView text)
     return text.first(end).toString();
 }
 
+QString ShownName(QStringView name)
+{
+    constexpr qsizetype Shown = 60;
+    if (name.size() <= Shown + 1)
+        return name.toString();
+    // A character outside the BMP is cut whole.
+    const qsizetype cut = name[Shown - 1].isHighSurrogate() ? Shown - 1 : Shown;
+    return name.first(cut).toString() + u'…';
+}
+
 bool IsDigitText(QStringView text)
 {
     const QStringView trimmed = TrimmedView(text);

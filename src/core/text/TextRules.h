@@ -25,5 +25,8 @@ QString StripBlanks(QStringView text);
 QString FoldFullWidth(QStringView text);
 // `n` spaces before the text for n > 0, -n spaces after it otherwise.
 QString IndentText(QStringView text, int n);
+// A name as a message shows it: cut after its first 60 characters, with an ellipsis, so that a field
+// or a line of any length leaves the message readable.
+QString ShownName(QStringView name);
 
 } // namespace velmora

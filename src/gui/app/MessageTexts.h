@@ -28,6 +28,24 @@ inline QString TooLargePhotoText(const QString &picture)
     return QStringLiteral("这张图片大于%1 × %1像素，不能作为照片使用：\n").arg(MaxPhotoSide) + picture;
 }
 
+// Shown for a form's photo file that is there but gives no photo: the form keeps the file, and is
+// shown, printed and put in documents without a photo.
+inline QString UnusedPhotoText(const UnusedPhoto &photo)
+{
+    return photo.tooLarge ? TooLargePhotoText(photo.file)
+                          : QStringLiteral("照片无法读取，显示、打印和生成文档时都没有照片：\n") + photo.file;
+}
+
+// Names the photo files a batch went without.
+inline QString UnusedPhotosText(const QList<UnusedPhoto> &photos)
+{
+    QStringList files;
+    for (const UnusedPhoto &photo : photos)
+        files.append(photo.file);
+    return QStringLiteral("以下照片无法读取或大于%1 × %1像素，未收录：\n").arg(MaxPhotoSide) +
+           files.join(u'\n');
+}
+
 // Shown when a chosen picture cannot be read as a photo; the form keeps the photo it had.
 inline const QString UnreadablePictureText = QStringLiteral("无法读取所选的图片，照片没有更换：\n");
 

@@ -67,9 +67,11 @@ void DeckCommands::buildCommitteeDeck()
                               AgeCutoffAsDate(m_editor.ageCutoffDate(), today), today};
     QStringList leftOut;
     QList<UnreadableMaterial> unreadableMaterials;
+    QList<UnusedPhoto> unusedPhotos;
     Failure failure;
-    const bool made = BuildCommitteeDeck(m_editor.form(), request, path, &leftOut, &unreadableMaterials,
-                                         failure, [&progress] { return progress.step(); });
+    const bool made = BuildCommitteeDeck(
+        m_editor.form(), request, path, &leftOut, &unreadableMaterials, failure,
+        [&progress] { return progress.step(); }, &unusedPhotos);
     m_editor.showLoadedForm();
     if (progress.cancelled())
         return;
@@ -82,6 +84,9 @@ void DeckCommands::buildCommitteeDeck()
         return;
     }
     m_editor.reportLeftOut(leftOut);
+    if (!unusedPhotos.isEmpty())
+        prompter.message(window, Prompter::Icon::Warning, caption, UnusedPhotosText(unusedPhotos),
+                         QMessageBox::Ok);
     if (!unreadableMaterials.isEmpty()) {
         QStringList sentences;
         for (const UnreadableMaterial &material : std::as_const(unreadableMaterials))

@@ -56,6 +56,7 @@ void PrintCommands::batchPrint()
     FormDocument &form = m_editor.form();
     QList<PrintedForm> forms;
     QStringList leftOut;
+    QList<UnusedPhoto> unusedPhotos;
     for (const QString &name : chosen->names) {
         const QString path = FormFileNamed(chosen->folder, name);
         if (form.loadFormFile(path)) {
@@ -63,11 +64,16 @@ void PrintCommands::batchPrint()
         } else {
             m_editor.showLoadedForm();
             forms.append(BuildPrintedForm(form, m_editor.printOptions(), m_editor.clock().today()));
+            if (const UnusedPhoto photo = UnusedPhotoOf(FindPicFile(path), form.photo()))
+                unusedPhotos.append(photo);
         }
         if (!progress.step())
             return;
     }
     m_editor.reportLeftOut(leftOut);
+    if (!unusedPhotos.isEmpty())
+        m_editor.prompter().message(m_editor.dialogParent(), Prompter::Icon::Warning, CheckCaption,
+                                    UnusedPhotosText(unusedPhotos), QMessageBox::Ok);
     if (!forms.isEmpty())
         m_editor.prompter().preview(m_editor.dialogParent(), forms, u"干部任免表批量打印"_s, chosen->folder);
 }

@@ -513,8 +513,8 @@ bool MainWindow::loadForm(const QString &path)
     markUnchanged();
     if (const Failure loss = m_form.saveLoss())
         tell(FailureText(loss));
-    if (m_form.photo().isTooLarge())
-        tell(TooLargePhotoText(FindPicFile(path)));
+    if (const UnusedPhoto photo = UnusedPhotoOf(FindPicFile(path), m_form.photo()))
+        tell(UnusedPhotoText(photo));
     return true;
 }
 
