@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace velmora;
@@ -252,6 +253,23 @@ int main(int argc, char *argv[])
             "generate " + spec.templateName.toLatin1() + " (template, fill, photo, save)";
         Measure(label.constData(), 20,
                 [&] { (void)GenerateWordDocument(spec, fill, path, sample.photo().medium(), failure); });
+    }
+    // Long fields: each cell is measured once and broken in one pass.
+    const QList<std::tuple<const char *, FieldKey, QString>> longFields = {
+        {"generate GSB with a name of 128 KB", FieldKey::Name, QString(1 << 16, u'某')},
+        {"generate GSB with a resume of one 1 MB line", FieldKey::Resume,
+         u"2016.08-  "_s + QString(1 << 19, u'某')},
+        {"generate GSB with a resume of 100,000 lines", FieldKey::Resume, entry.repeated(100'000)},
+    };
+    for (const auto &[label, field, text] : longFields) {
+        FormDocument longForm;
+        longForm.sheet().setUpSheet(clock);
+        longForm.sheet().setText(field, text);
+        const DocumentFill fill = ApprovalFill(longForm.sheet(), reference, clock.today());
+        Measure(label, 5, [&] {
+            (void)GenerateWordDocument(SpecOf(WordDocumentKind::Approval), fill, dir.filePath(u"long.docx"_s),
+                                       QImage(), failure);
+        });
     }
 
     // Materials made by LibreOffice: a 30-page one, and a typical one for the deck.

@@ -184,34 +184,66 @@ private Q_SLOTS:
         QVERIFY(paragraphs.indexOf(placeholder) < 0);
     }
 
-    // A resume that does not fit its page even at the smallest size adds pages, and the user is told.
-    void overlongResumeIsReported_data()
+    // A text that does not fit its page even at the smallest size adds pages, and the user is told which
+    // field is long; a text longer than MaxFieldPages pages is cut there. The cells are measured once and
+    // their lines broken in one pass, so a field of megabytes costs no more than those pages.
+    void overlongFieldIsNamed_data()
     {
-        QTest::addColumn<int>("entries");
-        QTest::addColumn<bool>("pagesAdded");
-        QTest::newRow("60 entries") << 60 << false;
-        QTest::newRow("200 entries") << 200 << true;
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named"); // empty: the document keeps its pages
+        QTest::addColumn<bool>("cut");
+        const auto resume = [](int entries) {
+            QStringList lines;
+            for (int entry = 0; entry < entries; ++entry)
+                lines.append(u"%1.03-%2.09  某市某局某科科员、副科长、科长，某县挂职副县长（兼）"_s
+                                 .arg(1900 + entry % 100)
+                                 .arg(1901 + entry % 100));
+            return lines.join(u"\r\n"_s);
+        };
+        const int resumeField = int(FieldKey::Resume);
+        QTest::newRow("60 entries") << resumeField << resume(60) << QString() << false;
+        QTest::newRow("200 entries") << resumeField << resume(200) << u"简历"_s << false;
+        QTest::newRow("100,000 entries") << resumeField << resume(100'000) << u"简历"_s << true;
+        QTest::newRow("an entry of a million characters")
+            << resumeField << u"2016.08-  "_s + QString(1 << 20, u'某') << u"简历"_s << true;
+        QTest::newRow("a name of 64K characters")
+            << int(FieldKey::Name) << QString(1 << 16, u'某') << u"姓名"_s << false;
+        QTest::newRow("a post of two million characters")
+            << int(FieldKey::Duty) << QString(2 << 20, u'某') << u"现任职务"_s << true;
+        QTest::newRow("a family member's work unit of 64K characters")
+            << int(FieldKey::FamWork) << QString(1 << 16, u'某') << u"家庭主要成员及重要社会关系"_s << false;
     }
-    void overlongResumeIsReported()
+    void overlongFieldIsNamed()
     {
-        QFETCH(int, entries);
-        QFETCH(bool, pagesAdded);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QFETCH(bool, cut);
         FormSheet sheet;
         sheet.setText(FieldKey::Name, u"李明远"_s);
-        QStringList resume;
-        for (int entry = 0; entry < entries; ++entry)
-            resume.append(
-                u"%1.03-%2.09  某市某局某科科员、副科长、科长，某县挂职副县长（兼）"_s.arg(1900 + entry)
-                    .arg(1901 + entry));
-        sheet.setText(FieldKey::Resume, resume.join(u"\r\n"_s));
+        const FieldKey key = FieldKey(field);
+        sheet.setText(key == FieldKey::FamWork ? FamilyCell(key, 0) : CellOf(key), text);
         const WordDocumentSpec &spec = SpecOf(WordDocumentKind::Approval);
-        bool added = !pagesAdded;
+        const QString path = m_dir.filePath(u"long.docx"_s);
+        PageOverflow overflow{u"<unset>"_s, !cut};
         Failure failure;
-        QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), m_dir.filePath(u"long.docx"_s),
-                                     QImage(), failure, &added));
-        QCOMPARE(added, pagesAdded);
-        QCOMPARE(PagesAddedMessage(sheet, spec),
-                 u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
+        QVERIFY(GenerateWordDocument(spec, ApprovalFill(sheet, Today, Today), path, QImage(), failure,
+                                     &overflow));
+        QCOMPARE(overflow.field, named);
+        QCOMPARE(overflow.cut, cut);
+        // What is written is the start of the text, as far as the pages take it.
+        DocxDocument document;
+        QVERIFY(!document.open(path));
+        static const QRegularExpression blanks(u"\\s"_s);
+        const QString written = document.paragraphs().join(QString()).remove(blanks);
+        QVERIFY(written.contains(QString(text).remove(blanks).left(1000)));
+        QVERIFY(QFileInfo(path).size() < 2 << 20);
+        if (key == FieldKey::Resume && !named.isEmpty())
+            QCOMPARE(
+                PagesAddedMessage(sheet, spec, overflow),
+                cut ? u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下，超出四页的部分未写入。"_s
+                    : u"李明远同志的干部任免审批表超过两页：简历太长，最小字号也放不下。"_s);
     }
 
     void proposedPost_data()
@@ -315,12 +347,12 @@ private Q_SLOTS:
     void fittingSize()
     {
         const QStringList text{QString(40, u'字')};
-        QCOMPARE(FittingSize(text, QSizeF(500, 20), 12, 6, 1.15, false), 12.0);
-        const double size = FittingSize(text, QSizeF(200, 20), 12, 6, 1.15, false);
+        QCOMPARE(ColumnText(text, 500, false).fittingSize(20, 12, 6, 1.15), 12.0);
+        const double size = ColumnText(text, 200, false).fittingSize(20, 12, 6, 1.15);
         QVERIFY(size < 12 && size >= 6);
         QCOMPARE(std::fmod(size * 2, 1.0), 0.0);
         QVERIFY(WrappedLineCount(text, 200, size, false) * size * 1.15 <= 20);
-        QCOMPARE(FittingSize(text, QSizeF(50, 10), 12, 6, 1.15, false), 0.0);
+        QCOMPARE(ColumnText(text, 50, false).fittingSize(10, 12, 6, 1.15), 0.0);
     }
 
     void documentPathAndMaterialPath()

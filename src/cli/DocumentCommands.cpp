@@ -190,14 +190,14 @@ int CliTool::doc(const CommandOptions &parsed)
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
-    bool pagesAdded = false;
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &pagesAdded)) {
+    PageOverflow overflow;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &overflow)) {
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
     NoteUnusedPhoto(m_err, UnusedPhotoOf(FindPicFile(files.first()), form.photo()));
-    if (pagesAdded)
-        m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec) << u'\n';
+    if (overflow)
+        m_err << u"velmora-cli: "_s << PagesAddedMessage(sheet, spec, overflow) << u'\n';
     return wrote(path, {});
 }
 

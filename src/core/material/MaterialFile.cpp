@@ -20,6 +20,8 @@ namespace {
 constexpr qint64 MaxMaterialSize = 64 * 1024 * 1024;
 // An HTML or text material is all words; its bound is tighter.
 constexpr qsizetype MaxTextMaterialSize = 16 * 1024 * 1024;
+// No file system names a file in more bytes, and no encoding takes fewer than one for a character.
+constexpr qsizetype MaxFileNameLength = 255;
 
 bool StartsWith(const QByteArray &bytes, QByteArrayView head)
 {
@@ -95,7 +97,9 @@ DocTextResult HtmlParagraphs(const QByteArray &bytes)
 QString MaterialPath(const QString &storageFolder, const QString &name)
 {
     const QString trimmed = TrimText(name);
-    if (trimmed.contains(u'/') || trimmed.contains(u'\\') || trimmed.contains(u".."_s))
+    // The .docx of the same name is one character longer.
+    if (trimmed.contains(u'/') || trimmed.contains(u'\\') || trimmed.contains(u".."_s) ||
+        MaterialFileName(trimmed).size() + 1 > MaxFileNameLength)
         return {};
     return storageFolder + MaterialFileName(trimmed);
 }

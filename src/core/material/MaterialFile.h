@@ -9,7 +9,7 @@
 namespace velmora {
 
 // The path of a person's investigation material in the storage folder; empty when the name could
-// lead outside the folder (a path separator or "..").
+// lead outside the folder (a path separator or "..") or is too long for a file name.
 QString MaterialPath(const QString &storageFolder, const QString &name);
 
 // Reads a person's material by its content, whatever its name says: a Word 97-2003 document, a Word

@@ -18,10 +18,12 @@ constexpr double ReferencePt = ReferencePx * 72.0 / 96.0;
 // Word processors differ a little in rounding advances and in where they let punctuation hang; the
 // measure keeps this much of the width in hand.
 constexpr double WidthReserve = 0.97;
+// Every character from here on is wide.
+constexpr char16_t FirstWide = 0x2E80;
 
 bool IsWide(QChar c)
 {
-    return c.unicode() >= 0x2E80 || (c.unicode() >= 0x1100 && c.unicode() <= 0x115F);
+    return c.unicode() >= FirstWide || (c.unicode() >= 0x1100 && c.unicode() <= 0x115F);
 }
 
 // The advance of one character at ReferencePt.
@@ -36,27 +38,12 @@ double Advance(QChar c, bool latinInSong)
     return (c == u'\t' ? 4 * metrics.horizontalAdvance(u' ') : metrics.horizontalAdvance(c)) * 72.0 / 96.0;
 }
 
-// The advances of the text's characters at `scale` times ReferencePt.
-QList<double> Advances(const QString &text, double scale, bool latinInSong)
+// Where the lines of `text` after its first begin in a column `width` wide, `advance(i)` being the
+// width of its unit i.
+template <typename AdvanceAt>
+QList<qsizetype> BreakOffsets(const QString &text, const QList<bool> &starts, double width,
+                              const AdvanceAt &advance)
 {
-    QList<double> advances;
-    advances.reserve(text.size());
-    for (const QChar c : text)
-        advances.append(Advance(c, latinInSong) * scale);
-    return advances;
-}
-
-double ColumnWidth(double widthPt, double sizePt, double indentEm)
-{
-    // At least an em, so that every line holds a character.
-    return std::max((widthPt - indentEm * sizePt) * WidthReserve, sizePt);
-}
-
-} // namespace
-
-QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &advances, double width)
-{
-    const QList<bool> starts = LineStarts(text);
     QList<qsizetype> breaks;
     double used = 0;
     for (qsizetype at = 0; at < text.size();) {
@@ -65,7 +52,7 @@ QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &adva
             ++end;
         double unit = 0;
         for (qsizetype i = at; i < end; ++i)
-            unit += advances.at(i);
+            unit += advance(i);
         // Blanks at the end of a line hang over it.
         if (used + unit > width && used > 0 && !text.at(at).isSpace()) {
             breaks.append(at);
@@ -75,16 +62,68 @@ QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &adva
             used += unit;
         } else {
             for (qsizetype i = at; i < end; ++i) {
-                if (used + advances.at(i) > width && used > 0 && !text.at(i).isLowSurrogate()) {
+                if (used + advance(i) > width && used > 0 && !text.at(i).isLowSurrogate()) {
                     breaks.append(i);
                     used = 0;
                 }
-                used += advances.at(i);
+                used += advance(i);
             }
         }
         at = end;
     }
     return breaks;
+}
+
+} // namespace
+
+ColumnText::ColumnText(const QStringList &paragraphs, double widthPt, bool latinInSong, double indentEm)
+    : m_narrowAdvances(FirstWide, -1), m_widthPt(widthPt), m_indentEm(indentEm)
+{
+    m_paragraphs.reserve(paragraphs.size());
+    for (const QString &paragraph : paragraphs) {
+        m_paragraphs.append({paragraph, LineStarts(paragraph)});
+        for (const QChar c : paragraph) {
+            if (!IsWide(c) && m_narrowAdvances.at(c.unicode()) < 0)
+                m_narrowAdvances[c.unicode()] = Advance(c, latinInSong);
+        }
+    }
+}
+
+double ColumnText::columnWidth(double sizePt) const
+{
+    // At least an em, so that every line holds a character.
+    return std::max((m_widthPt - m_indentEm * sizePt) * WidthReserve, sizePt);
+}
+
+QList<qsizetype> ColumnText::lineBreaks(qsizetype paragraph, double sizePt) const
+{
+    const Paragraph &measured = m_paragraphs.at(paragraph);
+    const double scale = sizePt / ReferencePt;
+    const double *narrow = m_narrowAdvances.constData();
+    return BreakOffsets(measured.text, measured.starts, columnWidth(sizePt), [&](qsizetype i) {
+        const QChar c = measured.text.at(i);
+        return (IsWide(c) ? ReferencePt : narrow[c.unicode()]) * scale;
+    });
+}
+
+int ColumnText::lineCount(double sizePt) const
+{
+    if (const auto counted = m_lineCounts.constFind(sizePt); counted != m_lineCounts.cend())
+        return *counted;
+    int lines = 0;
+    for (qsizetype paragraph = 0; paragraph < m_paragraphs.size(); ++paragraph)
+        lines += 1 + int(lineBreaks(paragraph, sizePt).size());
+    m_lineCounts.insert(sizePt, lines);
+    return lines;
+}
+
+double ColumnText::fittingSize(double heightPt, double largestPt, double floorPt, double pitch) const
+{
+    for (double size = std::floor(largestPt * 2) / 2; size >= floorPt; size -= 0.5) {
+        if (lineCount(size) * size * pitch <= heightPt)
+            return size;
+    }
+    return 0;
 }
 
 double TextWidthEm(QStringView text, bool latinInSong)
@@ -98,31 +137,12 @@ double TextWidthEm(QStringView text, bool latinInSong)
 int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong,
                      double indentEm)
 {
-    const double width = ColumnWidth(widthPt, sizePt, indentEm);
-    int lines = 0;
-    for (const QString &paragraph : paragraphs)
-        lines +=
-            1 + int(LineBreakOffsets(paragraph, Advances(paragraph, sizePt / ReferencePt, latinInSong), width)
-                        .size());
-    return lines;
+    return ColumnText(paragraphs, widthPt, latinInSong, indentEm).lineCount(sizePt);
 }
 
-QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
-                                  double indentEm)
+QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &advances, double width)
 {
-    return LineBreakOffsets(paragraph, Advances(paragraph, sizePt / ReferencePt, latinInSong),
-                            ColumnWidth(widthPt, sizePt, indentEm));
-}
-
-double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
-                   double pitch, bool latinInSong, double indentEm)
-{
-    for (double size = std::floor(largestPt * 2) / 2; size >= floorPt; size -= 0.5) {
-        if (WrappedLineCount(paragraphs, boxPt.width(), size, latinInSong, indentEm) * size * pitch <=
-            boxPt.height())
-            return size;
-    }
-    return 0;
+    return BreakOffsets(text, LineStarts(text), width, [&](qsizetype i) { return advances.at(i); });
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 #include <QStringList>
@@ -24,8 +25,43 @@ inline constexpr double SingleLinePitch = 1.3;
 // face when `latinInSong`, else in the serif face.
 double TextWidthEm(QStringView text, bool latinInSong);
 
-// The number of lines the paragraphs take in a column `widthPt` wide at `sizePt`, set `indentEm` ems
-// of their size in from its left edge.
+// Paragraphs set in a column `widthPt` wide, `indentEm` ems of their size in from its left edge,
+// measured once: where their lines may begin and how wide their characters are. Their lines at any
+// size are then found in one pass, and counted once for each size, so a text of megabytes costs a
+// few passes over it however often it is tried at a size.
+class ColumnText
+{
+public:
+    ColumnText() = default;
+    ColumnText(const QStringList &paragraphs, double widthPt, bool latinInSong, double indentEm = 0);
+
+    // The number of lines the paragraphs take at `sizePt`.
+    int lineCount(double sizePt) const;
+    // Where the lines of paragraph `paragraph` after its first begin at `sizePt`, as offsets into it.
+    QList<qsizetype> lineBreaks(qsizetype paragraph, double sizePt) const;
+    // The largest size in half-point steps from `largestPt` down to `floorPt` at which the lines,
+    // stacked at `pitch` times their size, are no higher than `heightPt`; 0 when they are even at the
+    // floor.
+    double fittingSize(double heightPt, double largestPt, double floorPt, double pitch) const;
+
+private:
+    double columnWidth(double sizePt) const;
+
+    struct Paragraph
+    {
+        QString text;
+        QList<bool> starts; // where a line may begin (see LineStarts)
+    };
+    QList<Paragraph> m_paragraphs;
+    // The advances at the reference size of the narrow characters the text holds, by character; the
+    // wide ones are an em.
+    QList<double> m_narrowAdvances;
+    double m_widthPt = 0;
+    double m_indentEm = 0;
+    mutable QHash<double, int> m_lineCounts; // by size
+};
+
+// The number of lines the paragraphs take in a column `widthPt` wide at `sizePt` (see ColumnText).
 int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizePt, bool latinInSong,
                      double indentEm = 0);
 
@@ -34,14 +70,5 @@ int WrappedLineCount(const QStringList &paragraphs, double widthPt, double sizeP
 // LineStarts allows; a word wider than the column breaks between its characters, as the word
 // processors do.
 QList<qsizetype> LineBreakOffsets(const QString &text, const QList<double> &advances, double width);
-
-// Where the lines of a paragraph after its first begin, as offsets into it, in a column as above.
-QList<qsizetype> LineBreakOffsets(const QString &paragraph, double widthPt, double sizePt, bool latinInSong,
-                                  double indentEm = 0);
-
-// The largest size in half-point steps from `largestPt` down to `floorPt` at which the paragraphs,
-// stacked at `pitch` times their size, fit `boxPt`; 0 when they do not fit even at the floor.
-double FittingSize(const QStringList &paragraphs, QSizeF boxPt, double largestPt, double floorPt,
-                   double pitch, bool latinInSong, double indentEm = 0);
 
 } // namespace velmora

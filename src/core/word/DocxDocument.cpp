@@ -657,6 +657,7 @@ struct CellFit
     pugi::xml_node cell;
     CellText text;
     double widthPt = 0;
+    ColumnText column;    // the text measured in the cell's width
     double marginsPt = 0; // above and below the text
     bool fitsAsIs = true; // at its own size and the word processors' single line pitch
     double sizePt = 0;    // the size the text is set in
@@ -669,8 +670,7 @@ struct CellFit
     {
         const double size = std::min(sizePt, ownSize());
         const double pitch = size < ownSize() ? FittedLinePitch : SingleLinePitch;
-        return WrappedLineCount(text.lines, widthPt, size, text.latinInSong, text.indentEm) * size * pitch +
-               marginsPt - OverhangPt;
+        return column.lineCount(size) * size * pitch + marginsPt - OverhangPt;
     }
 };
 
@@ -719,6 +719,8 @@ RowFit ReadRow(pugi::xml_node row)
         cellFit.marginsPt = (margin("w:top", 0) + margin("w:bottom", 0)) / 20.0;
         if (cellFit.widthPt <= 0 || cellFit.text.lines.join(QString()).trimmed().isEmpty())
             continue;
+        cellFit.column =
+            ColumnText(cellFit.text.lines, cellFit.widthPt, cellFit.text.latinInSong, cellFit.text.indentEm);
         const double size = cellFit.ownSize();
         cellFit.fitsAsIs = cellFit.heightAt(size) <= fit.heightPt;
         cellFit.sizePt = size;
@@ -840,14 +842,38 @@ bool ShareRoom(QList<RowFit *> rows, double room, double floorPt)
     return false;
 }
 
+// The name of the first bookmark that starts inside the node; empty when none does.
+QString BookmarkIn(pugi::xml_node node)
+{
+    for (pugi::xml_node inner = node.first_child(); inner; inner = NextInOrder(inner, node))
+        if (Is(inner, "w:bookmarkStart"))
+            return QString::fromUtf8(inner.attribute("w:name").value());
+    return {};
+}
+
+// The bookmark of the cell of the rows whose text at `floorPt` needs the most room beyond its row.
+QString LongestCellBookmark(const QList<RowFit *> &rows, double floorPt)
+{
+    const CellFit *longest = nullptr;
+    double most = 0;
+    for (const RowFit *row : rows) {
+        for (const CellFit &cell : row->cells) {
+            if (const double beyond = cell.heightAt(floorPt) - row->heightPt; beyond > most) {
+                most = beyond;
+                longest = &cell;
+            }
+        }
+    }
+    return longest ? BookmarkIn(longest->cell) : QString();
+}
+
 void FitCells(RowFit &row, double floorPt, bool grows)
 {
     for (CellFit &cell : row.cells) {
         double size = cell.ownSize();
-        const QSizeF box(cell.widthPt, row.heightPt - cell.marginsPt + OverhangPt);
         if (cell.heightAt(size) > row.heightPt) {
-            const double fitted = FittingSize(cell.text.lines, box, size, floorPt, FittedLinePitch,
-                                              cell.text.latinInSong, cell.text.indentEm);
+            const double fitted = cell.column.fittingSize(row.heightPt - cell.marginsPt + OverhangPt, size,
+                                                          floorPt, FittedLinePitch);
             size = fitted > 0 ? fitted : floorPt;
             SetCellSize(cell.cell, size);
             cell.sizePt = size;
@@ -861,28 +887,41 @@ void FitCells(RowFit &row, double floorPt, bool grows)
         SetAttribute(height, "w:hRule", "atLeast");
 }
 
-// Breaks a line before the character at `offset` of the paragraph's text.
-void InsertLineBreak(pugi::xml_node paragraph, qsizetype offset)
+// Breaks lines before the characters at `offsets` (ascending) of the paragraph's text, in one pass over it.
+void InsertLineBreaks(pugi::xml_node paragraph, const QList<qsizetype> &offsets)
 {
     qsizetype start = 0;
+    auto offset = offsets.cbegin();
     for (const TextPiece &piece : WordTextPieces(paragraph)) {
         const qsizetype end = start + piece.text.size();
-        if (offset < start || offset >= end) {
+        // A break that falls on a tab or a break of the text is left out.
+        for (; offset != offsets.cend() && *offset < end && (*offset < start || !piece.node); ++offset) {
+        }
+        if (offset == offsets.cend())
+            return;
+        if (*offset >= end) {
             start = end;
             continue;
         }
-        if (!piece.node)
-            return;
         pugi::xml_node run = piece.node.parent();
-        const qsizetype at = offset - start;
-        if (at == 0) {
-            run.insert_child_before("w:br", piece.node);
-        } else {
-            SetText(piece.node, piece.text.left(at));
-            const pugi::xml_node br = run.insert_child_after("w:br", piece.node);
-            SetText(run.insert_child_after("w:t", br), piece.text.mid(at));
+        pugi::xml_node last = piece.node;
+        qsizetype from = 0; // of the piece's text, what is not yet behind a break
+        for (; offset != offsets.cend() && *offset < end; ++offset) {
+            const qsizetype at = *offset - start;
+            if (at == 0) {
+                run.insert_child_before("w:br", piece.node);
+                continue;
+            }
+            if (from == 0)
+                SetText(piece.node, piece.text.left(at));
+            else
+                SetText(last = run.insert_child_after("w:t", last), piece.text.sliced(from, at - from));
+            last = run.insert_child_after("w:br", last);
+            from = at;
         }
-        return;
+        if (from > 0)
+            SetText(run.insert_child_after("w:t", last), piece.text.sliced(from));
+        start = end;
     }
 }
 
@@ -892,15 +931,13 @@ void BreakLines(const CellFit &cell)
     QHash<const void *, QList<qsizetype>> breaks; // by paragraph
     for (qsizetype i = 0; i < cell.text.lines.size(); ++i) {
         const auto &[paragraph, from] = cell.text.starts.at(i);
-        for (qsizetype offset : LineBreakOffsets(cell.text.lines.at(i), cell.widthPt, cell.sizePt,
-                                                 cell.text.latinInSong, cell.text.indentEm))
-            breaks[paragraph.internal_object()].append(from + offset);
+        QList<qsizetype> &offsets = breaks[paragraph.internal_object()];
+        for (qsizetype offset : cell.column.lineBreaks(i, cell.sizePt))
+            offsets.append(from + offset);
     }
     for (const auto &[paragraph, from] : cell.text.starts) {
-        QList<qsizetype> offsets = breaks.take(paragraph.internal_object());
-        std::sort(offsets.rbegin(), offsets.rend());
-        for (qsizetype offset : std::as_const(offsets))
-            InsertLineBreak(paragraph, offset);
+        if (const QList<qsizetype> offsets = breaks.take(paragraph.internal_object()); !offsets.isEmpty())
+            InsertLineBreaks(paragraph, offsets);
     }
 }
 
@@ -936,7 +973,10 @@ DocxDocument::TableFit DocxDocument::fitTableCells(double floorPt, QStringView f
         }
         if (onPage.isEmpty())
             continue;
+        const QString longest = tight ? LongestCellBookmark(onPage, floorPt) : QString();
         const bool shared = !tight || ShareRoom(onPage, room.at(page), floorPt);
+        if (!shared && result.overflowing.isEmpty())
+            result.overflowing = longest;
         for (RowFit *row : std::as_const(onPage)) {
             FitCells(*row, floorPt, !shared);
             result.changed += int(row->cells.size());

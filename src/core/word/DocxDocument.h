@@ -44,19 +44,24 @@ public:
     // one column right of the widest period (see fitTableCells). Answers the number of paragraphs.
     int hangEntries(QStringView bookmark);
 
-    // How the table rows came out: the cells fitted, and the pages the body takes before and after.
+    // How the table rows came out: the cells fitted, the pages the body takes before and after, and
+    // the text that made a page's rows grow over it.
     struct TableFit
     {
         int changed = 0;
         int templatePages = 0;
         int pages = 0;
+        // Of the first page whose rows grew: the bookmark in the cell whose text needs the most room
+        // beyond its row at the floor size; empty when no row grew, or that cell has no bookmark.
+        QString overflowing;
     };
     // Fits the text of every table cell whose row has a fixed height into the cell, keeping the rows
     // whole on their pages. Rows whose text does not fit at its size take the room left on their page
     // and the room the page's flexible row (the one holding `flexibleBookmark`) does not need; then
     // the text of all of them is set at the largest size in half-point steps, down to `floorPt`, at
     // which it fits, its lines stacked exactly. Where even the floor needs more than the page holds,
-    // the rows grow as far as their text needs, over the page.
+    // the rows grow as far as their text needs, over the page. Each cell's text is measured once, and
+    // its lines found in one pass for each size tried.
     TableFit fitTableCells(double floorPt, QStringView flexibleBookmark = {});
     // The body's paragraph texts in order, table cells included, each ending in "\r" as in Word.
     QStringList paragraphs() const;

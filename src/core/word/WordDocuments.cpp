@@ -1,17 +1,22 @@
 #include "word/WordDocuments.h"
 
 #include "material/MaterialFile.h"
+#include "ooxml/CellTextFit.h"
 #include "ooxml/OfficeFiles.h"
 #include "print/BoxText.h"
 #include "print/PrintedForm.h"
 #include "rules/Ages.h"
+#include "sheet/FieldMap.h"
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
 #include "word/DocxDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -24,6 +29,51 @@ constexpr int FamilyRows = 7;
 constexpr double SmallestTextPt = 5.0;
 // The field whose row gives room to the others of its page and takes what the page has left.
 const QString FlexibleField = u"resume"_s;
+
+// What MaxFieldPages pages of A4 hold: no more lines than at the smallest size, nor more characters than
+// those lines at a fifth of an em each (no character is narrower).
+constexpr double PageWidthPt = 595.3;
+constexpr double PageHeightPt = 841.9;
+constexpr qsizetype MaxFieldLines =
+    qsizetype(MaxFieldPages * PageHeightPt / (SmallestTextPt * FittedLinePitch));
+constexpr qsizetype MaxFieldCharacters = MaxFieldLines * qsizetype(PageWidthPt / (SmallestTextPt * 0.2));
+
+// The start of the text that MaxFieldPages pages hold; `cut` is set when that is not all of it.
+QString OnFieldPages(const QString &text, bool &cut)
+{
+    qsizetype end = std::min(text.size(), MaxFieldCharacters);
+    qsizetype lines = 1;
+    for (qsizetype at = 0; at < end; ++at) {
+        const QChar c = text.at(at);
+        // A line ends at CR LF, CR or LF, as ParagraphLines reads them.
+        const bool lineEnd =
+            c == u'\n' || (c == u'\r' && (at + 1 == text.size() || text.at(at + 1) != u'\n'));
+        if (lineEnd && ++lines > MaxFieldLines)
+            end = at;
+    }
+    if (end < text.size() && text.at(end).isLowSurrogate())
+        --end;
+    cut = cut || end < text.size();
+    return text.first(end);
+}
+
+// The field a bookmark of the documents holds, as the form names it; a cell without a bookmark holds a
+// family member's text.
+QString FieldLabel(const QString &bookmark)
+{
+    static const QHash<QString, QString> OwnNames = {
+        {u"name1"_s, u"姓名"_s},        {u"name2"_s, u"姓名"_s},
+        {u"country"_s, u"籍贯"_s},      {u"growplace"_s, u"出生地"_s},
+        {u"edu"_s, u"学历"_s},          {u"institution"_s, u"毕业院校系及专业"_s},
+        {u"reason"_s, u"任免理由"_s},   {u"examin"_s, u"年度考核结果"_s},
+        {u"mztj"_s, u"民主推荐情况"_s}, {u"opinion"_s, u"审批单位意见"_s},
+    };
+    if (bookmark.isEmpty())
+        return u"家庭主要成员及重要社会关系"_s;
+    if (const FieldSpec *field = FieldByKey(bookmark))
+        return field->label.toString();
+    return OwnNames.value(bookmark, bookmark);
+}
 
 QString Trimmed(const FormSheet &sheet, FieldKey field)
 {
@@ -153,8 +203,10 @@ DocumentFill ReviewFill(const FormSheet &sheet, const QString &recommendation)
     using enum FieldKey;
     DocumentFill fill;
     auto &b = fill.bookmarks;
-    for (const QString &name : {u"name"_s, u"name1"_s, u"name2"_s})
-        b.append({name, Trimmed(sheet, Name)});
+    // One text for the three, however long the name.
+    const QString name = Trimmed(sheet, Name);
+    for (const QString &bookmark : {u"name"_s, u"name1"_s, u"name2"_s})
+        b.append({bookmark, name});
     b.append({u"sex"_s, Trimmed(sheet, Sex)});
     b.append({u"birthday"_s, Dotted(sheet, Birthday)});
     b.append({u"birthplace"_s, Dotted(sheet, Birthplace)});
@@ -181,10 +233,12 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
     return stem + spec.suffix;
 }
 
-QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec)
+QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec, const PageOverflow &overflow)
 {
-    return u"%1同志的%2超过两页：简历太长，最小字号也放不下。"_s.arg(Trimmed(sheet, FieldKey::Name),
-                                                                     spec.title);
+    const QString message = u"%1同志的%2超过两页：%3太长，最小字号也放不下"_s.arg(
+        Trimmed(sheet, FieldKey::Name), spec.title, overflow.field);
+    return overflow.cut ? message + u"，超出%1页的部分未写入。"_s.arg(ChineseNumeral(MaxFieldPages))
+                        : message + u'。';
 }
 
 QString ResumeEntries(const QString &resume)
@@ -209,24 +263,31 @@ QString ResumeEntries(const QString &resume)
 }
 
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, Failure &failure, bool *pagesAdded)
+                          const QImage &photo, Failure &failure, PageOverflow *overflow)
 {
     failure = {};
     // Made in memory from the embedded template and written once, so a failure leaves the old file.
     DocxDocument document;
     if ((failure = document.open(TemplatePath(spec.templateName))))
         return false;
+    bool cut = false;
+    QList<std::pair<QString, QString>> placeholders;
+    for (const auto &[placeholder, text] : fill.placeholders)
+        placeholders.append({placeholder, OnFieldPages(text, cut)});
     // The placeholders are filled in the template as it came, before any form text is in it.
-    document.fillPlaceholders(fill.placeholders);
-    for (const auto &[bookmark, text] : fill.bookmarks)
-        document.setBookmarkText(bookmark, bookmark == FlexibleField ? ResumeEntries(text) : text);
+    document.fillPlaceholders(placeholders);
+    for (const auto &[bookmark, text] : fill.bookmarks) {
+        const QString onPages = OnFieldPages(text, cut);
+        document.setBookmarkText(bookmark, bookmark == FlexibleField ? ResumeEntries(onPages) : onPages);
+    }
     document.hangEntries(FlexibleField);
     if (fill.withPhoto && !photo.isNull())
         document.insertPicture(u"photo", photo, DocumentPhotoSize);
     // The rows keep the heights the form has on paper as far as they can; long texts shrink into them.
     const DocxDocument::TableFit fit = document.fitTableCells(SmallestTextPt, FlexibleField);
-    if (pagesAdded)
-        *pagesAdded = fit.pages > fit.templatePages;
+    if (overflow)
+        *overflow = fit.pages > fit.templatePages || cut ? PageOverflow{FieldLabel(fit.overflowing), cut}
+                                                         : PageOverflow{};
     failure = document.saveAs(path);
     return !failure;
 }

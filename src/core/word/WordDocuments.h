@@ -63,9 +63,24 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec);
 // The size the photo takes in the documents.
 inline constexpr QSizeF DocumentPhotoSize{30.0, 38.4};
 
+// A field's text takes at most this many pages of a document: what lies beyond them is left out, and the
+// user told, so that a field of megabytes costs no more than they do.
+inline constexpr int MaxFieldPages = 4;
+
+// Why a document has more pages than its form: the field whose text needs the most room beyond its row
+// even at the smallest size, as the form names it ("简历", "姓名" …), and whether a field's text went on
+// beyond MaxFieldPages pages and was cut there. No field when the document keeps the form's pages.
+struct PageOverflow
+{
+    QString field;
+    bool cut = false;
+
+    explicit operator bool() const { return !field.isEmpty() || cut; }
+};
+
 // What the user is told when a document has more pages than its form: "李明远同志的干部任免审批表超过两页：
 // 简历太长，最小字号也放不下。"
-QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec);
+QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec, const PageOverflow &overflow);
 
 // The resume as a list of entries: each line's period, a tab and its text; a line that continues an
 // entry (it starts with blanks) a tab and its text.
@@ -73,9 +88,9 @@ QString ResumeEntries(const QString &resume);
 
 // Fills the template in memory and writes it to `path` at once; the photo goes in when the fill asks
 // for it and it is not null. False, with why in `failure`, when the document cannot be made; the file at
-// `path` is then left as it was. `pagesAdded` tells whether the resume was too long for the pages of the
-// template even at the smallest size, so that the document has more pages than the form.
+// `path` is then left as it was. `overflow` tells which text was too long for the pages of the template
+// even at the smallest size, so that the document has more pages than the form.
 bool GenerateWordDocument(const WordDocumentSpec &spec, const DocumentFill &fill, const QString &path,
-                          const QImage &photo, Failure &failure, bool *pagesAdded = nullptr);
+                          const QImage &photo, Failure &failure, PageOverflow *overflow = nullptr);
 
 } // namespace velmora

@@ -67,8 +67,8 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
         prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure), QMessageBox::Ok);
         return;
     }
-    bool pagesAdded = false;
-    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &pagesAdded)) {
+    PageOverflow overflow;
+    if (!GenerateWordDocument(spec, fill, path, form.photo().medium(), failure, &overflow)) {
         // The submission report ends quietly; the others say what went wrong.
         if (kind != WordDocumentKind::Submission)
             prompter.message(window, Prompter::Icon::Error, spec.caption, FailureText(failure),
@@ -90,9 +90,9 @@ void WordCommands::makeWordDocument(WordDocumentKind kind)
                                  : u"干部任前资格审查表创建完成,请作进一步修改!"_s + Blanks(12);
         prompter.message(window, Prompter::Icon::Information, spec.caption, done, QMessageBox::Ok);
     }
-    if (pagesAdded)
-        prompter.message(window, Prompter::Icon::Warning, spec.caption, PagesAddedMessage(sheet, spec),
-                         QMessageBox::Ok);
+    if (overflow)
+        prompter.message(window, Prompter::Icon::Warning, spec.caption,
+                         PagesAddedMessage(sheet, spec, overflow), QMessageBox::Ok);
     prompter.openDocument(path);
 }
 
