@@ -271,6 +271,23 @@ int main(int argc, char *argv[])
                                        QImage(), failure);
         });
     }
+    // A material whose examiners' block is 16 MB of line breaks: the deck takes a slide's worth of it.
+    const QString examinersFolder = dir.filePath(u"examiners"_s) + u'/';
+    QDir().mkpath(examinersFolder);
+    QFile::copy(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm"), examinersFolder + u"李明远.lrm"_s);
+    {
+        QFile page(MaterialPath(examinersFolder, u"李明远"_s));
+        page.open(QIODevice::WriteOnly);
+        page.write(u"<html><body><p>一、政治素质好。</p><p>考察人：张三"_s.toUtf8());
+        page.write(QByteArray("<br>").repeated((4 << 20) - 64));
+        page.write("</p></body></html>");
+    }
+    const DeckRequest examinersRequest{
+        {u"李明远K"_s}, examinersFolder, examinersFolder, clock.today(), clock.today()};
+    Measure("the deck of a person with 16 MB of line breaks after 考察人", 5, [&] {
+        (void)BuildCommitteeDeck(sample, examinersRequest, dir.filePath(u"deck.pptx"_s), nullptr, nullptr,
+                                 failure);
+    });
 
     // Materials made by LibreOffice: a 30-page one, and a typical one for the deck.
     const auto writeHtml = [&](const QString &name, const QStringList &paragraphs) {

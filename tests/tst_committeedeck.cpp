@@ -352,14 +352,37 @@ private Q_SLOTS:
         QVERIFY(findings.startsWith(u"    一是一、政治素质好。"_s));
     }
 
-    // A material no report holds, a finding of millions of characters, fills a bounded number of slides.
+    // A material no report holds fills a bounded number of slides, each no larger than a full one: a finding
+    // of millions of characters goes on over at most MaxInvestigationSlides slides, an examiners' block
+    // takes at most a slide's worth. What is left out is named.
+    void hugeMaterialFillsBoundedSlides_data()
+    {
+        QTest::addColumn<QByteArray>("material");
+        QTest::addColumn<int>("slides");
+        QTest::addColumn<QString>("leftOut"); // the failure's detail; empty: the material is used whole
+        const QByteArray findings = u"一、政治素质好。\n"_s.toUtf8();
+        QTest::newRow("examiners of a few lines")
+            << findings + u"考察人：张三\n李四\n\n2024年6月1日\n"_s.toUtf8() << 1 + 2 + 1 << QString();
+        QTest::newRow("findings of four million characters")
+            << u"一、"_s.toUtf8() + QString(4'000'000, u'某').toUtf8() + u"。\n考察人：张三"_s.toUtf8()
+            << 1 + 2 + 50 << u"more than 50 investigation slides"_s;
+        QTest::newRow("examiners of 900,000 lines")
+            << findings + u"考察人：张三\n"_s.toUtf8() + u"李四\n"_s.toUtf8().repeated(900'000) << 1 + 2 + 1
+            << u"an examiners' block longer than a slide"_s;
+        QTest::newRow("examiners of three million line breaks")
+            << u"<html><body><p>一、政治素质好。</p><p>考察人：张三"_s.toUtf8() +
+                   QByteArray("<br>").repeated(3 << 20) + "</p></body></html>"
+            << 1 + 2 + 1 << u"an examiners' block longer than a slide"_s;
+    }
     void hugeMaterialFillsBoundedSlides()
     {
+        QFETCH(QByteArray, material);
+        QFETCH(int, slides);
+        QFETCH(QString, leftOut);
         QTemporaryDir folder;
         QVERIFY(QFile::copy(Samples + u"/王秀兰.lrm"_s, folder.filePath(u"王秀兰.lrm"_s)));
-        QVERIFY(
-            WriteMaterialDocx(folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'),
-                              {u"一、"_s + QString(4'000'000, QChar(0x67D0)) + u'。', u"考察人：张三"_s}));
+        const QString materialPath = folder.filePath(MaterialFileName(u"王秀兰"_s));
+        QVERIFY(WriteAll(materialPath, material));
         FormDocument form;
         const QString path = folder.filePath(u"deck.pptx"_s);
         Failure failure;
@@ -369,14 +392,22 @@ private Q_SLOTS:
                                    path, nullptr, &cut, failure));
         PptxDeck deck;
         QVERIFY(!deck.open(path));
-        QCOMPARE(deck.slideCount(), 1 + 2 + 50);
+        QCOMPARE(deck.slideCount(), slides);
         QVERIFY(deck.text(deck.slideCount(), 5).startsWith(u"考察人：张三"_s));
+        QList<PackagePart> parts;
+        QVERIFY(!ReadPackage(path, parts, Failure::WriteDeck));
+        for (const PackagePart &part : std::as_const(parts))
+            QVERIFY2(!part.name.startsWith("ppt/slides/") || part.bytes.size() < 256 * 1024,
+                     part.name.constData());
         // What is left out is named.
-        QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.size(), leftOut.isEmpty() ? 0 : 1);
+        if (leftOut.isEmpty())
+            return;
         QCOMPARE(cut.first().person, u"王秀兰"_s);
         QCOMPARE(cut.first().failure.task, Failure::ReadMaterial);
         QCOMPARE(cut.first().failure.code, Failure::TooLarge);
-        QCOMPARE(cut.first().failure.path, folder.filePath(MaterialFileName(u"王秀兰"_s) + u'x'));
+        QCOMPARE(cut.first().failure.path, materialPath);
+        QCOMPARE(cut.first().failure.detail, leftOut);
     }
 
     // Lines that name no readable form (one outside the folder among them) leave the old files.

@@ -352,17 +352,47 @@ QStringList ShowablePart(const PptxDeck &deck, int slide, int shape, const QStri
     return showable;
 }
 
+// The start of the examiners' block that a slide of findings could show (see ShowablePart), in no more
+// lines than its box holds at the findings' smallest size: a block of megabytes, or of a million line
+// breaks, costs no more than a slide.
+QString ShowableExaminers(const PptxDeck &deck, int slide, const QString &examiners)
+{
+    const qsizetype lines = qsizetype(deck.height(slide, FindingsShape) / SmallestFindingsPt + 1);
+    qsizetype end = ShowablePart(deck, slide, FindingsShape, {examiners}).constFirst().size();
+    qsizetype line = 1;
+    for (qsizetype at = 0; at < end; ++at) {
+        const QChar c = examiners.at(at);
+        // A paragraph ends at CR LF, CR or LF, a line also at a line break.
+        const bool lineEnd = c == u'\v' || c == u'\n' ||
+                             (c == u'\r' && (at + 1 == examiners.size() || examiners.at(at + 1) != u'\n'));
+        if (lineEnd && ++line > lines)
+            end = at;
+    }
+    return examiners.first(end);
+}
+
 // The investigation slides of a person: the findings as large as they fit, down to the smallest
 // size; what does not fit then goes on, whole paragraphs at a time where one fits a slide, else line
 // by line, on slides of the same title and "（续）". The opinions solicited shrink the same way in
-// their own box; when they do not fit it even at the smallest size, they follow the findings. False
-// when the material fills more slides than a deck takes of it, and the rest is left out.
-bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &material)
+// their own box; when they do not fit it even at the smallest size, they follow the findings. Answers
+// what of the material is left out, for a failure's detail: findings beyond the slides a deck takes of
+// them, an examiners' block beyond a slide; empty when the slides show it whole.
+QString AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &material)
 {
     QStringList paragraphs = material.summary.split(QRegularExpression(u"\r\n|\r|\n"_s));
     int slide = deck.copySlideToEnd(InvestigationSlide);
     if (slide == 0)
-        return true;
+        return {};
+    InvestigationMaterial shown = material;
+    shown.examiners = ShowableExaminers(deck, slide, material.examiners);
+    const auto leftOut = [&](bool findings) {
+        QStringList parts;
+        if (findings)
+            parts.append(u"more than %1 investigation slides"_s.arg(MaxInvestigationSlides));
+        if (shown.examiners.size() < material.examiners.size())
+            parts.append(u"an examiners' block longer than a slide"_s);
+        return parts.join(u"; "_s);
+    };
     const QFontMetricsF metrics(MeasureFont(FindingsFont, false));
     // The template's heading on the opinions, then the material's words or else the template's own.
     QString opinions = deck.text(slide, OpinionsShape);
@@ -382,7 +412,7 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
     int numbered = 1;
     for (int count = 1;; ++count, slide = deck.copySlideToEnd(InvestigationSlide)) {
         if (slide == 0)
-            return true;
+            return leftOut(false);
         const QStringList showable = ShowablePart(deck, slide, FindingsShape, paragraphs);
         const QList<MeasuredParagraph> measured = Measured(metrics, showable);
         const double size = showable == paragraphs
@@ -390,8 +420,8 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
                                                  SmallestFindingsPt, FindingsSpacing)
                                 : 0;
         if (size > 0) {
-            FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &material, opinionsPt);
-            return true;
+            FillInvestigationSlide(deck, slide, paragraphs, size, continued, numbered, &shown, opinionsPt);
+            return leftOut(false);
         }
         // At the smallest size: the whole paragraphs that fit, then the lines of the next that still do.
         const double width = deck.width(slide, FindingsShape) - BoxSideInsetsPt;
@@ -412,9 +442,8 @@ bool AddInvestigationSlides(PptxDeck &deck, const InvestigationMaterial &materia
         if (onSlide.isEmpty()) // a box too small for a line shows what it can
             onSlide = showable.mid(0, 1);
         if (count == MaxInvestigationSlides) {
-            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &material,
-                                   0);
-            return false;
+            FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, &shown, 0);
+            return leftOut(true);
         }
         FillInvestigationSlide(deck, slide, onSlide, SmallestFindingsPt, continued, numbered, nullptr, 0);
         // The paragraphs shown whole are done; one shown in part goes on on the next slide.
@@ -499,12 +528,12 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                                         RecommendationValues(material.recommendation, chosen.name,
                                                              ProposedAppointmentText(form.sheet())));
                 // What a material holds beyond the slides' bound is named, never dropped unseen.
-                if (!AddInvestigationSlides(deck, material) && unreadableMaterials)
+                if (const QString omitted = AddInvestigationSlides(deck, material);
+                    !omitted.isEmpty() && unreadableMaterials)
                     unreadableMaterials->append(
                         {chosen.name,
                          {Failure::ReadMaterial, Failure::TooLarge,
-                          QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x',
-                          u"more than %1 investigation slides"_s.arg(MaxInvestigationSlides)}});
+                          QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x', omitted}});
             }
         }
         if (next && !next())

@@ -35,7 +35,7 @@ struct DeckRequest
 };
 
 // Far more investigation slides than any material fills; what a hostile one holds beyond them is left out,
-// so that it costs no more than they do.
+// so that it costs no more than they do. Its examiners' block takes at most what a slide could show.
 inline constexpr int MaxInvestigationSlides = 50;
 
 // A person's investigation material that the deck could not use, or not whole: missing, unreadable,

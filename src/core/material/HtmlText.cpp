@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace velmora {
 
 using namespace Qt::StringLiterals;
@@ -10,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Elements that start and end a block of their own.
-bool IsBlock(QStringView name)
+bool IsBlock(const QString &name)
 {
     static const QSet<QString> Blocks = {
         u"address"_s, u"article"_s, u"aside"_s,   u"blockquote"_s, u"body"_s,       u"caption"_s, u"center"_s,
@@ -19,7 +21,7 @@ bool IsBlock(QStringView name)
         u"header"_s,  u"hr"_s,      u"html"_s,    u"li"_s,         u"main"_s,       u"nav"_s,     u"ol"_s,
         u"p"_s,       u"pre"_s,     u"section"_s, u"table"_s,      u"tbody"_s,      u"td"_s,      u"tfoot"_s,
         u"th"_s,      u"thead"_s,   u"tr"_s,      u"ul"_s};
-    return Blocks.contains(name.toString());
+    return Blocks.contains(name);
 }
 
 // Elements whose content is no text of the page: it runs to their end tag unparsed.
@@ -150,6 +152,7 @@ DocTextResult ReadHtmlParagraphs(QStringView html)
     Paragraphs paragraphs;
     bool inHead = false;
     int preformatted = 0;
+    QString name; // of the tag at hand, in lower case: one buffer for a page of millions of tags
     for (qsizetype at = 0; at < html.size();) {
         const QChar c = html[at];
         if (c == u'&') {
@@ -181,8 +184,9 @@ DocTextResult ReadHtmlParagraphs(QStringView html)
         qsizetype nameEnd = at + (closing ? 2 : 1);
         while (nameEnd < html.size() && IsNameChar(html[nameEnd]))
             ++nameEnd;
-        const QString name =
-            html.sliced(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1)).toString().toLower();
+        name.resize(0);
+        name.append(html.sliced(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1)));
+        name = std::move(name).toLower();
         at = TagEnd(html, nameEnd);
         if (name == u"head") {
             inHead = !closing;
