@@ -3,11 +3,14 @@
 #include "TestFiles.h"
 #include "formfile/FormDocument.h"
 #include "formfile/FormRecord.h"
+#include "formfile/RecordEncoding.h"
 #include "text/GbkText.h"
 #include "text/TextRules.h"
 
 #include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace velmora {
 
@@ -70,18 +73,52 @@ inline QList<RecordVariant> FormattingVariants(const QStringList &fields)
     return variants;
 }
 
+struct EncodingVariant
+{
+    QByteArray name;
+    QByteArray bytes;
+    RecordEncoding encoding;
+};
+
+// The bytes of `text` in UTF-16, little or big endian, without a byte-order mark.
+inline QByteArray Utf16Bytes(const QString &text, bool bigEndian)
+{
+    QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    if (bigEndian) {
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    return bytes;
+}
+
+// The record of `fields` as other tools write it, in UTF-8 and UTF-16, with and without a byte-order
+// mark; each reads as the same form and is saved as GBK.
+inline QList<EncodingVariant> EncodingVariants(const QStringList &fields)
+{
+    const QString text = Gbk::Decode(JoinedRecord(fields));
+    return {
+        {"UTF-8", text.toUtf8(), RecordEncoding::Utf8},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + text.toUtf8(), RecordEncoding::Utf8},
+        {"UTF-8 with LF line ends", text.toUtf8().replace("\r\n", "\n"), RecordEncoding::Utf8},
+        {"UTF-16 LE", Utf16Bytes(text, false), RecordEncoding::Utf16LittleEndian},
+        {"UTF-16 LE with byte-order mark", "\xFF\xFE" + Utf16Bytes(text, false),
+         RecordEncoding::Utf16LittleEndian},
+        {"UTF-16 BE", Utf16Bytes(text, true), RecordEncoding::Utf16BigEndian},
+        {"UTF-16 BE with byte-order mark", "\xFE\xFF" + Utf16Bytes(text, true),
+         RecordEncoding::Utf16BigEndian},
+    };
+}
+
 // Files whose saving would lose what they hold, each with the cause to be named.
 inline QList<LossVariant> LossVariants(const QStringList &fields)
 {
     const QByteArray record = JoinedRecord(fields);
-    const QString text = Gbk::Decode(record);
+    QStringList rare = fields;
+    rare[0] += QString::fromUcs4(U"\U00020BB7"); // a character of a name that GBK lacks
+    const QString rareText = u'"' + rare.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n");
     return {
-        {"UTF-16",
-         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
-         Failure::NotGbkText},
-        {"UTF-16 without byte-order mark",
-         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), Failure::NotGbkText},
-        {"UTF-8", text.toUtf8(), Failure::NotGbkText},
+        {"UTF-8 with a character GBK lacks", rareText.toUtf8(), Failure::NotGbkText},
+        {"UTF-16 with a character GBK lacks", "\xFF\xFE" + Utf16Bytes(rareText, false), Failure::NotGbkText},
         {"invalid GBK bytes", QByteArray(record).replace("\",\"", QByteArray("\",\"\xFF\x20", 4)),
          Failure::NotGbkText},
         {"text after the record", record + "a second record\r\n", Failure::TextAfterRecord},

@@ -234,8 +234,9 @@ private Q_SLOTS:
         QTest::newRow("missing file, C")
             << missingFile << u"C"_s << u"velmora-cli: no such form file: /nowhere/absent.lrm"_s;
         QTest::newRow("left out, Chinese")
-            << leftOut << u"zh_CN.UTF-8"_s << u"velmora-cli: 未收录：/nowhere/absent.lrm"_s;
-        QTest::newRow("left out, C") << leftOut << u"C"_s << u"velmora-cli: left out: /nowhere/absent.lrm"_s;
+            << leftOut << u"zh_CN.UTF-8"_s << u"velmora-cli: 任免表文件不存在：/nowhere/absent.lrm"_s;
+        QTest::newRow("left out, C") << leftOut << u"C"_s
+                                     << u"velmora-cli: no such form file: /nowhere/absent.lrm"_s;
         // The cause in the tool's words; the system's own, English here, only in English.
         const QString nowhere = m_dir.filePath(u"no-folder/report.txt"_s);
         const QStringList unwritable{u"check-report"_s, u"--folder"_s, Samples,
@@ -486,7 +487,7 @@ private Q_SLOTS:
                      party ? u"partytime入党时间"_s : u"worktime参加工作时间"_s);
             QCOMPARE(first[u"ruleText"_s].toString(), party ? u"入党年龄"_s : u"参加工作时间与简历不符"_s);
         }
-        QCOMPARE(result.err.contains(u"left out: /nowhere/丁.lrm"_s),
+        QCOMPARE(result.err.contains(u"no such form file: /nowhere/丁.lrm"_s),
                  arguments.contains(u"/nowhere/丁.lrm"_s));
     }
 
@@ -506,12 +507,74 @@ private Q_SLOTS:
         const Run result = run(
             {u"roster"_s, u"--cutoff"_s, u"2024-06-30"_s, u"--out"_s, csv, Samples, u"/nowhere/丙.lrm"_s});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.contains(u"left out: /nowhere/丙.lrm"_s), qPrintable(result.err));
+        QVERIFY2(result.err.contains(u"no such form file: /nowhere/丙.lrm"_s), qPrintable(result.err));
         QVERIFY(result.out.contains("(3 forms)"));
         const QStringList lines = QString::fromUtf8(ReadAll(csv)).split(u"\r\n"_s);
         QCOMPARE(lines.size(), 5); // header, three forms, and the empty text after the last CR LF
         QVERIFY(lines[1].startsWith(u"1,阿依古丽·买买提,女,维吾尔族,1990.04,34,"_s));
         QVERIFY(lines[3].endsWith(u",王秀兰"_s));
+    }
+
+    // A file that holds no record is refused by every command that takes forms, named as no form,
+    // and nothing is written: an old output stays as it was.
+    void filesThatAreNoFormAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("show") << QStringList{u"show"_s, u"FORM"_s};
+        QTest::newRow("align") << QStringList{u"align"_s, u"FORM"_s};
+        QTest::newRow("audit") << QStringList{u"audit"_s, u"FORM"_s};
+        QTest::newRow("pdf") << QStringList{u"pdf"_s, u"--out"_s, u"OUT.pdf"_s, u"FORM"_s};
+        QTest::newRow("doc") << QStringList{u"doc"_s, u"approval"_s, u"--out"_s, u"OUT.docx"_s, u"FORM"_s};
+        QTest::newRow("roster") << QStringList{u"roster"_s, u"--out"_s, u"OUT.csv"_s, u"FORM"_s};
+    }
+    void filesThatAreNoFormAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        const QString folder = m_dir.filePath(u"noform-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString form = folder + u"/说明.lrm"_s;
+        const QByteArray readme = u"# 说明\n把任免表放在这个文件夹里。\n"_s.toUtf8();
+        QVERIFY(WriteAll(form, readme));
+        QString out;
+        for (QString &argument : arguments) {
+            if (argument.startsWith(u"OUT"_s))
+                argument = out = folder + u'/' + argument;
+        }
+        if (!out.isEmpty())
+            QVERIFY(WriteAll(out, "the old output"));
+        arguments.replaceInStrings(u"FORM"_s, form);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"not a form file: "_s + form), qPrintable(result.err));
+        QVERIFY(!result.out.contains("说明"));
+        QCOMPARE(ReadAll(form), readme);
+        if (!out.isEmpty())
+            QCOMPARE(ReadAll(out), QByteArray("the old output"));
+    }
+
+    // A form another tool wrote in UTF-8 reads as it is in every command; align writes it back in GBK
+    // and says so.
+    void unicodeFormsAreRead()
+    {
+        const QString gbk = copyOfSample(u"王秀兰"_s, u"gbk"_s);
+        const QString utf8 = m_dir.filePath(u"utf8.lrm"_s);
+        QVERIFY(WriteAll(utf8, Gbk::Decode(ReadAll(gbk)).toUtf8()));
+        const QJsonObject shown = QJsonDocument::fromJson(run({u"show"_s, utf8}).out).object();
+        QCOMPARE(shown.value(u"name"_s).toString(), u"王秀兰"_s);
+        const Run audited = run({u"audit"_s, utf8});
+        QCOMPARE(audited.out, run({u"audit"_s, gbk}).out.replace("gbk.lrm", "utf8.lrm"));
+
+        FormDocument form;
+        QVERIFY(!form.loadFormFile(utf8));
+        form.sheet().setText(FieldKey::Resume, u"2004.07－2010.03 某县文化局干部"_s);
+        QVERIFY(WriteAll(utf8, Gbk::Decode(FormFileBytes(form.sheet())).toUtf8()));
+        const Run aligned = run({u"align"_s, utf8});
+        QCOMPARE(aligned.exitCode, 0);
+        QVERIFY2(aligned.out.contains(u"converted from UTF-8 to GBK: "_s.toUtf8() + utf8.toUtf8()),
+                 aligned.out.constData());
+        QVERIFY(!form.loadFormFile(utf8));
+        QCOMPARE(form.loadedEncoding(), RecordEncoding::Gbk);
+        QCOMPARE(form.sheet().text(FieldKey::Resume), u"2004.07-2010.03  某县文化局干部"_s);
     }
 
     void errorsWriteNothing_data()

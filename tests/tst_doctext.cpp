@@ -429,8 +429,8 @@ private Q_SLOTS:
         QTest::newRow("office file without WordDocument")
             << CompoundFile({{u"Workbook"_s, QByteArray("\x09\x08")}})
             << u"the file is an Office file but not a Word document"_s;
-        QTest::newRow("compound file without streams")
-            << CompoundFile({}) << u"the file is an Office file but not a Word document"_s;
+        // What a damaged allocation table leaves of a .doc's directory: no stream of any kind.
+        QTest::newRow("compound file without streams") << CompoundFile({}) << Damaged;
         QTest::newRow("no table stream") << doc.file(u"0Table"_s) << Damaged;
         QTest::newRow("wrong identifier") << Patched(doc, false, 0, 0x1234, 2).file() << notWord;
         QTest::newRow("word 95")

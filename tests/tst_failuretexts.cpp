@@ -103,24 +103,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("person");
         QTest::addColumn<Failure::Cause>("cause");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("partly");
         QTest::addColumn<QString>("text");
         QTest::newRow("missing")
-            << u"王秀兰"_s << Failure::Missing << Path
+            << u"王秀兰"_s << Failure::Missing << Path << false
             << u"找不到王秀兰同志的考察材料“王秀兰同志考察材料.doc”，其幻灯片未含考察材料。"_s;
         QTest::newRow("no material")
             << u"阿依古丽·买买提"_s << Failure::NotAMaterial << u"/存档/阿依古丽·买买提同志考察材料.doc"_s
+            << false
             << u"无法读取阿依古丽·买买提同志的考察材料“阿依古丽·买买提同志考察材料.doc”，其幻灯片未含考察材料。"_s;
+        QTest::newRow("too large to read")
+            << u"王秀兰"_s << Failure::TooLarge << u"/存档/王秀兰同志考察材料.txt"_s << false
+            << u"王秀兰同志的考察材料“王秀兰同志考察材料.txt”过大，无法读取，其幻灯片未含考察材料。"_s;
         QTest::newRow("cut at the slides' bound")
-            << u"王秀兰"_s << Failure::TooLarge << u"/存档/王秀兰同志考察材料.docx"_s
-            << u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其前50张考察情况。"_s;
+            << u"王秀兰"_s << Failure::TooLarge << u"/存档/王秀兰同志考察材料.docx"_s << true
+            << u"王秀兰同志的考察材料“王秀兰同志考察材料.docx”过长，幻灯片只含其中能放下的部分（考察情况至多50张，考察人一张）。"_s;
     }
     void unreadableMaterialIsNamed()
     {
         QFETCH(QString, person);
         QFETCH(Failure::Cause, cause);
         QFETCH(QString, path);
+        QFETCH(bool, partly);
         QFETCH(QString, text);
-        const UnreadableMaterial material{person, {Failure::ReadMaterial, cause, path, {}}};
+        const UnreadableMaterial material{person, {Failure::ReadMaterial, cause, path, {}}, partly};
         QCOMPARE(UnreadableMaterialText(material), text);
 
         const QString inEnglish = FailureMessage(material.failure);

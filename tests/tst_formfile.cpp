@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +186,63 @@ private Q_SLOTS:
             QCOMPARE(written[i], read[i]);
     }
 
+    // A form written by another tool in UTF-8 or UTF-16 reads as the same form; it loses nothing and
+    // is saved as GBK.
+    void otherEncodingsAreReadAndSavedAsGbk_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<RecordEncoding>("encoding");
+        for (const EncodingVariant &variant : EncodingVariants(SampleFields()))
+            QTest::newRow(variant.name.constData()) << variant.bytes << variant.encoding;
+    }
+    void otherEncodingsAreReadAndSavedAsGbk()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(RecordEncoding, encoding);
+        FormDocument sample;
+        QVERIFY(!sample.loadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/王秀兰.lrm")));
+        const QString path = m_dir.filePath(u"unicode.lrm"_s);
+        QVERIFY(WriteAll(path, bytes));
+        FormDocument form;
+        QVERIFY(!form.loadFormFile(path));
+        QCOMPARE(form.loadedEncoding(), encoding);
+        QVERIFY(!form.saveLoss());
+        QCOMPARE(StoredTexts(form.sheet()), StoredTexts(sample.sheet()));
+        QVERIFY(!form.writeFormFile(path));
+        QCOMPARE(ReadAll(path), FormFileBytes(sample.sheet()));
+    }
+
+    // A file that holds no record at all is no form: it is refused, not shown with junk in its fields.
+    void filesThatHoldNoRecordAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a README") << QByteArray("# 说明\n\n把任免表放在这个文件夹里，\"照片\"放在旁边。\n");
+        QTest::newRow("a photo renamed") << ReadAll(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.pic"));
+        QTest::newRow("UTF-16 text") << Utf16Bytes(u"\uFEFF只是一段文字"_s, false);
+        QByteArray binary(4096, Qt::Uninitialized);
+        QRandomGenerator random(31);
+        for (char &b : binary)
+            b = char(random.bounded(256));
+        QTest::newRow("binary bytes") << binary.replace("\",\"", "\",.");
+    }
+    void filesThatHoldNoRecordAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(u"notaform.lrm"_s);
+        QVERIFY(WriteAll(path, bytes));
+        FormDocument form;
+        QVERIFY(!form.loadFormFile(QStringLiteral(VELMORA_SAMPLES_DIR "/王秀兰.lrm")));
+        const Failure failure = form.loadFormFile(path);
+        QCOMPARE(failure.code, Failure::NotAForm);
+        QCOMPARE(failure.path, path);
+        QCOMPARE(form.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        FormSheet sheet;
+        QCOMPARE(LoadFormRecord(path, sheet).code, Failure::NotAForm);
+        RecordSlots slots;
+        QCOMPARE(ReadRecordSlots(path, slots).code, Failure::NotAForm);
+    }
+
     // Only what a save would really lose is named, by its cause.
     void namesTheLossOfASave_data()
     {
@@ -205,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(form.saveLoss().path, path);
     }
 
-    // A quote that another program left in a field is kept, in full width where it would cut the record.
+    // A quote that another program left in a field is kept as it is, in full width only where the
+    // national editor would end the field at it (the last field ends at its first quote).
     void quotesInFieldsAreKept()
     {
         QStringList fields = SampleFields();
@@ -219,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\"1231"_s);
         QVERIFY(!form.writeFormFile(path));
         QVERIFY(!form.loadFormFile(path));
-        QCOMPARE(form.sheet().text(FieldKey::Jcqk), u"获\"优秀\uFF02,奖"_s);
+        QCOMPARE(form.sheet().text(FieldKey::Jcqk), u"获\"优秀\",奖"_s);
         QCOMPARE(form.sheet().text(FieldKey::AgeDate), u"2024\uFF021231"_s);
     }
 

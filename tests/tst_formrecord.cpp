@@ -1,3 +1,4 @@
+#include "RecordVariants.h"
 #include "formfile/FormRecord.h"
 #include "sheet/FormSheet.h"
 #include "text/GbkText.h"
@@ -124,7 +125,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         const CellRef duty = CellOf(FieldKey::Duty);
         QTest::newRow("separator inside a field") << duty << u"甲\",\"乙"_s << u"甲＂,\"乙"_s;
-        QTest::newRow("quote before comma") << duty << u"a\",b"_s << u"a＂,b"_s;
+        QTest::newRow("quote before a comma inside stays")
+            << duty << u"被授予\"优秀\",并记功"_s << u"被授予\"优秀\",并记功"_s;
+        QTest::newRow("quote and comma at the end") << duty << u"a\","_s << u"a＂,"_s;
         QTest::newRow("quote alone stays") << duty << u"\"引号\""_s << u"\"引号\""_s;
         QTest::newRow("quote in the last field")
             << CellOf(FieldKey::AgeDate) << u"2024\"01"_s << u"2024＂01"_s;
@@ -133,6 +136,8 @@ private Q_SLOTS:
         QTest::newRow("first field a lone comma") << CellOf(FieldKey::Name) << u","_s << u"，"_s;
         QTest::newRow("leading comma in another field") << CellOf(FieldKey::Sex) << u",\"x"_s << u",\"x"_s;
         QTest::newRow("at in education") << CellOf(FieldKey::Edu1) << u"大学@学士"_s << u"大学＠学士"_s;
+        QTest::newRow("at in the second education part stays")
+            << CellOf(FieldKey::Edu2) << u"大学@学士"_s << u"大学@学士"_s;
         QTest::newRow("at in a family cell") << FamilyCell(FieldKey::FamWork, 2) << u"a@b"_s << u"a＠b"_s;
         QTest::newRow("at elsewhere stays") << duty << u"a@b"_s << u"a@b"_s;
     }
@@ -147,6 +152,36 @@ private Q_SLOTS:
         Load(reread, FormFileBytes(sheet));
         QCOMPARE(reread.text(cell), stored);
         QCOMPARE(reread.text(FieldKey::Cbdw), QString());
+    }
+
+    // Which encoding a file is in: a byte-order mark, NUL bytes beside the record's ASCII, or Chinese
+    // in valid UTF-8 tell a Unicode file; GBK text stays GBK, also where some of its bytes happen to
+    // be valid UTF-8.
+    void encodingIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<RecordEncoding>("encoding");
+        const QString record = u"\"张三\",\"男\",\"199001\",\"汉族·回族\""_s;
+        const QByteArray sample = ReadAll(QStringLiteral(VELMORA_SAMPLES_DIR "/李明远.lrm"));
+        QTest::newRow("GBK sample") << sample << RecordEncoding::Gbk;
+        QTest::newRow("GBK as valid UTF-8 by chance") << ToGbk(u"\"中\",\"x\""_s) << RecordEncoding::Gbk;
+        QTest::newRow("ASCII only") << QByteArray("\"Zhang San\",\"M\"") << RecordEncoding::Gbk;
+        QTest::newRow("UTF-8") << record.toUtf8() << RecordEncoding::Utf8;
+        QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + record.toUtf8() << RecordEncoding::Utf8;
+        QTest::newRow("UTF-8 of a whole form") << Gbk::Decode(sample).toUtf8() << RecordEncoding::Utf8;
+        QTest::newRow("UTF-16 LE") << Utf16Bytes(record, false) << RecordEncoding::Utf16LittleEndian;
+        QTest::newRow("UTF-16 BE") << Utf16Bytes(record, true) << RecordEncoding::Utf16BigEndian;
+        QTest::newRow("UTF-16 BE with BOM")
+            << "\xFE\xFF" + Utf16Bytes(record, true) << RecordEncoding::Utf16BigEndian;
+    }
+    void encodingIsTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(RecordEncoding, encoding);
+        QCOMPARE(EncodingOf(bytes), encoding);
+        QVERIFY(HoldsRecord(bytes, encoding));
+        QVERIFY(!ParseRecord(bytes).value(0).contains(QChar::ReplacementCharacter));
+        QCOMPARE(RecordLossOf(bytes), RecordLoss::None);
     }
 
     // Whatever is typed, the reader gets back exactly the fields the writer meant to write.

@@ -142,8 +142,25 @@ private Q_SLOTS:
         // Formatting of other programs is no loss: no warning.
         QVERIFY(WriteAll(
             path, QByteArray(ReadAll(path)).replace("\r\n", "\n").replace("text after the record\n", "")));
+        editor.prompter.files = {path};
         editor.window->openForm();
+        QVERIFY(editor.prompter.files.isEmpty());
         QCOMPARE(editor.prompter.messages.size(), 1);
+
+        // A form in UTF-8 opens as it is, the editor saying that a save writes it in GBK.
+        QVERIFY(WriteAll(path, Gbk::Decode(ReadAll(path)).toUtf8()));
+        editor.prompter.files = {path};
+        editor.window->openForm();
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
+        QCOMPARE(editor.prompter.messages.size(), 2);
+        QCOMPARE(editor.prompter.lastText(), u"任免表文件是UTF-8编码的，保存时将转换为GBK编码：\n"_s + path);
+
+        // A text that is no form is refused, and the form shown stays.
+        QVERIFY(WriteAll(editor.forms() + u"/说明.lrm"_s, "README: forms go in this folder\n"));
+        editor.prompter.files = {editor.forms() + u"/说明.lrm"_s};
+        editor.window->openForm();
+        QCOMPARE(editor.prompter.lastText(), u"不是任免表文件：\n"_s + editor.forms() + u"/说明.lrm"_s);
+        QCOMPARE(editor.sheet().text(FieldKey::Name), u"王秀兰"_s);
     }
 
     void missingFileLeavesTheFormAlone()

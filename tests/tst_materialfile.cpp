@@ -102,6 +102,8 @@ private Q_SLOTS:
             << u"flood"_s << QByteArray("<x/>").repeated(3 << 20) << Failure::NotAMaterial;
         QTest::newRow("an oversized main part")
             << u"flood"_s << QByteArray(33 << 20, ' ') << Failure::NotAMaterial;
+        QTest::newRow("a text just over the bound")
+            << u"bytes"_s << QByteArray((16 << 20) + 51, 'a') << Failure::TooLarge;
         QTest::newRow("a folder") << u"folder"_s << QByteArray() << Failure::NotAFile;
         QTest::newRow("a pipe") << u"pipe"_s << QByteArray() << Failure::NotAFile;
     }

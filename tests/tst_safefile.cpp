@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "app/FileStamp.h"
 #include "app/SafeFile.h"
 #include "app/TemporaryFiles.h"
 #include "deck/CommitteeDeck.h"
@@ -59,6 +60,15 @@ qint64 EndedProcessId()
     const qint64 id = process.processId();
     process.waitForFinished();
     return id;
+}
+
+// The name of a temporary file of `target` that process `pid` of this machine would write.
+QString TemporaryNameOf(const QString &target, qint64 pid)
+{
+    const QString ours = QString::number(QCoreApplication::applicationPid()).rightJustified(7, u'0');
+    return QFileInfo(TemporaryPathFor(target, 1))
+        .fileName()
+        .replace(ours, QString::number(pid).rightJustified(7, u'0'));
 }
 
 } // namespace
@@ -155,7 +165,9 @@ private Q_SLOTS:
     }
 
     // What a write killed half way left beside its file is removed by the next write of that file
-    // and by the editor's start in the folder, once its process is gone; nothing else is touched.
+    // and by the editor's start in the folder, once its process is gone; nothing else is touched: not
+    // a running process's, not another machine's (its process ids are not this machine's), not a
+    // name a user gave a file.
     void leftoversOfKilledWritesAreRemoved_data()
     {
         QTest::addColumn<bool>("wholeFolder");
@@ -167,26 +179,29 @@ private Q_SLOTS:
         QFETCH(bool, wholeFolder);
         const QString folder = m_dir.filePath(u"leftovers-"_s + QString::number(wholeFolder));
         QVERIFY(QDir().mkpath(folder));
-        const QString dead = QString::number(EndedProcessId()).rightJustified(7, u'0');
-        const QString running = QString::number(::getppid()).rightJustified(7, u'0');
         const QString target = folder + u"/李明远.lrm"_s;
         QVERIFY(WriteAll(target, OldBytes));
-        const QStringList gone = {u"李明远.lrm.tmp-"_s + dead + u"-0abc123"_s};
-        QStringList kept = {u"李明远.lrm"_s, u"李明远.lrm.tmp-"_s + running + u"-0abc123"_s,
-                            u"李明远.lrm.tmp-k3j2"_s, u"notes.tmp-1"_s};
-        const QString otherForm = u"王秀兰.lrm.tmp-"_s + dead + u"-zzzzzzz"_s;
-        const QString earlier = u"李明远.lrm.tmp-9x8y"_s; // an earlier version's, two hours old
-        for (const QString &name : gone + kept + QStringList{otherForm, earlier})
+        const QString dead = TemporaryNameOf(target, EndedProcessId());
+        const QString otherMachine = QString(dead).replace(dead.indexOf(u".tmp-"_s) + 5, 6, u"zzzzzz"_s);
+        const QStringList gone = {dead};
+        QStringList kept = {u"李明远.lrm"_s,
+                            TemporaryNameOf(target, ::getppid()),
+                            otherMachine,
+                            u"李明远.lrm.tmp-old"_s,
+                            u"李明远.lrm.tmp-k3j2"_s,
+                            u"notes.tmp-1"_s};
+        const QString otherForm = TemporaryNameOf(folder + u"/王秀兰.lrm"_s, EndedProcessId());
+        for (const QString &name : gone + kept + QStringList{otherForm})
             QVERIFY(name == u"李明远.lrm"_s || WriteAll(folder + u'/' + name, "part"));
-        QFile old(folder + u'/' + earlier);
+        // However old a user's file is, its name is no leftover's.
+        QFile old(folder + u"/李明远.lrm.tmp-old"_s);
         QVERIFY(old.open(QIODevice::ReadWrite));
         QVERIFY(
             old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
         old.close();
-        if (wholeFolder) {
+        if (wholeFolder)
             RemoveLeftoversIn(folder);
-            kept.append(earlier); // beside no file being written, an earlier version's name is left
-        } else {
+        else {
             QVERIFY(!WriteWholeFile(target, "new"));
             kept.append(otherForm); // another file's are left to its own next write
         }
@@ -214,6 +229,48 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder).size(), 1);
     }
 
+    // A file rewritten from what was read is put in place only while no one else saved it since the
+    // read: a colleague's save, however it was made, stays, and the rewrite is named.
+    void aFileSavedSinceItWasReadIsKept_data()
+    {
+        QTest::addColumn<std::function<bool(const QString &)>>("change");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("not changed") << std::function([](const QString &) { return true; })
+                                     << QByteArray("new");
+        QTest::newRow("rewritten in place, same size") << std::function([](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadWrite) && file.write("X") == 1 && file.flush() &&
+                   file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime);
+        }) << QByteArray(OldBytes).replace(0, 1, "X");
+        QTest::newRow("replaced by another file")
+            << std::function([](const QString &path) { return !WriteWholeFile(path, "theirs"); })
+            << QByteArray("theirs");
+        QTest::newRow("removed") << std::function([](const QString &path) { return QFile::remove(path); })
+                                 << QByteArray();
+    }
+    void aFileSavedSinceItWasReadIsKept()
+    {
+        QFETCH(std::function<bool(const QString &)>, change);
+        QFETCH(QByteArray, left);
+        const QString folder = m_dir.filePath(u"meanwhile-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString form = folder + u"/李明远.lrm"_s;
+        QVERIFY(WriteAll(form, OldBytes));
+        const FileStamp read = FileStamp::of(form);
+        QString temporary;
+        QVERIFY(!WriteBeside(form, "new", temporary));
+        QVERIFY(change(form));
+
+        const Failure failure = MoveIntoPlaceUnchanged(temporary, form, read);
+        const bool kept = left != "new";
+        QCOMPARE(failure.code, kept ? Failure::ChangedMeanwhile : Failure::None);
+        if (kept)
+            QCOMPARE(failure.path, form);
+        QCOMPARE(QFile::exists(form) ? ReadAll(form) : QByteArray(), left);
+        QCOMPARE(filesIn(folder), left.isEmpty() ? QStringList() : QStringList{u"李明远.lrm"_s});
+    }
+
     // A chain of links stays a chain: the file at its end is the one replaced.
     void linkChainWritesItsLastTarget()
     {
@@ -235,12 +292,8 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(u"drafts"_s);
         QVERIFY(QDir().mkpath(folder));
         const QString target = folder + u"/名册.xlsx"_s;
-        const QString dead = TemporaryPathFor(target, 1).replace(
-            QString::number(QCoreApplication::applicationPid()).rightJustified(7, u'0'),
-            QString::number(EndedProcessId()).rightJustified(7, u'0'));
-        const QString running = TemporaryPathFor(target, 2).replace(
-            QString::number(QCoreApplication::applicationPid()).rightJustified(7, u'0'),
-            QString::number(::getppid()).rightJustified(7, u'0'));
+        const QString dead = QFileInfo(target).dir().filePath(TemporaryNameOf(target, EndedProcessId()));
+        const QString running = QFileInfo(target).dir().filePath(TemporaryNameOf(target, ::getppid()));
         for (const QString &draft : {dead, running})
             QVERIFY(WriteAll(draft, "part"));
         ListTable table{u"名册"_s, {}, {u"姓名"_s}, {}, {{u"张三"_s}}};

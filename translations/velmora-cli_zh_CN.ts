@@ -183,6 +183,26 @@ when a form has an error</source>
         <translation>已停止，未写入任何文件</translation>
     </message>
     <message>
+        <source>converted from %1 to GBK: %2</source>
+        <translation>已由%1编码转换为GBK编码：%2</translation>
+    </message>
+    <message>
+        <source>not a form file</source>
+        <translation>不是任免表文件</translation>
+    </message>
+    <message>
+        <source>not a form file: %1</source>
+        <translation>不是任免表文件：%1</translation>
+    </message>
+    <message>
+        <source>changed on disk after it was read; left as it is</source>
+        <translation>读取之后已被其他程序修改，未作改动</translation>
+    </message>
+    <message>
+        <source>changed while aligning; left as it is: %1</source>
+        <translation>对齐期间已被其他程序修改，未作改动：%1</translation>
+    </message>
+    <message>
         <source>cannot write: %1</source>
         <translation>无法写入：%1</translation>
     </message>

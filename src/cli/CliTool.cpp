@@ -4,6 +4,7 @@
 #include "FailureMessage.h"
 
 #include "app/Clock.h"
+#include "app/FileStamp.h"
 #include "app/FormFolder.h"
 #include "app/InOrder.h"
 #include "app/NativeNames.h"
@@ -515,16 +516,19 @@ int CliTool::align(const QStringList &files)
     // Each form is read once. A realigned record goes to a temporary file beside its form; only when
     // every form could be read are they synced together and put in place, so a typo writes nothing
     // and every form is at each moment either the old or the new one. A form that a save would not
-    // give back whole is left alone and named, and so is a write that fails; the others go on.
+    // give back whole is left alone and named, and so is a write that fails; the others go on. A form
+    // that someone saved while the run went on is not overwritten with what was read before.
     struct Pending
     {
         QString temporary;
         QString form;
+        FileStamp read; // the form file as it was when it was read
+        RecordEncoding encoding;
     };
     QList<Pending> pending;
     const auto dropPending = [&pending] {
         for (const Pending &p : pending)
-            QFile::remove(p.temporary);
+            RemoveFile(p.temporary, Failure::WriteForm);
     };
     QList<Failure> problems;
     // What killed runs left beside the forms goes first, once for each folder.
@@ -539,7 +543,10 @@ int CliTool::align(const QStringList &files)
     FormSheet sheet;
     for (const QString &file : files) {
         Failure loss;
-        if (const Failure failure = LoadFormRecord(file, sheet, &loss)) {
+        RecordEncoding encoding = RecordEncoding::Gbk;
+        // Stamped before the read: a save between the two counts as a change, never the other way.
+        const FileStamp stamp = FileStamp::of(file);
+        if (const Failure failure = LoadFormRecord(file, sheet, &loss, &encoding)) {
             m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
             dropPending();
             return FileError;
@@ -562,7 +569,7 @@ int CliTool::align(const QStringList &files)
             problems.append(failure);
             continue;
         }
-        pending.append({temporary, file});
+        pending.append({temporary, file, stamp, encoding});
     }
     QStringList written;
     written.reserve(pending.size());
@@ -574,8 +581,11 @@ int CliTool::align(const QStringList &files)
         return FileError;
     }
     for (const Pending &p : pending) {
-        if (const Failure failure = MoveIntoPlace(p.temporary, p.form, false))
+        if (const Failure failure = MoveIntoPlaceUnchanged(p.temporary, p.form, p.read, false)) {
             problems.append(failure);
+        } else if (p.encoding != RecordEncoding::Gbk) {
+            m_out << tr("converted from %1 to GBK: %2").arg(EncodingName(p.encoding), p.form) << u'\n';
+        }
     }
     for (const Failure &problem : problems)
         m_err << u"velmora-cli: "_s << FailureMessage(problem) << u'\n';
@@ -613,11 +623,12 @@ int CliTool::audit(const CommandOptions &parsed)
         return usage(tr("audit takes one or more folders or form files"));
     const QDate cutoff = DateFromIsoText(parsed.cutoff);
     FindingsWriter findings(m_out, parsed.json);
-    QStringList leftOut;
+    bool anyUnread = false;
     bool anyError = false;
-    AuditEachFormFile(FormFilesOf(parsed.files), cutoff, [&](const FormAudit &audit, bool read) {
-        if (!read) {
-            leftOut.append(audit.file);
+    AuditEachFormFile(FormFilesOf(parsed.files), cutoff, [&](const FormAudit &audit, const Failure &unread) {
+        if (unread) {
+            m_err << u"velmora-cli: "_s << FailureMessage(unread) << u'\n';
+            anyUnread = true;
             return true;
         }
         anyError = anyError || audit.hasError();
@@ -625,9 +636,7 @@ int CliTool::audit(const CommandOptions &parsed)
         return true;
     });
     findings.finish();
-    if (!leftOut.isEmpty())
-        m_err << u"velmora-cli: "_s << tr("left out: %1").arg(leftOut.join(u", "_s)) << u'\n';
-    return anyError || !leftOut.isEmpty() ? FileError : Ok;
+    return anyError || anyUnread ? FileError : Ok;
 }
 
 // Says what was written, and which lines were left out (then the exit status tells of it).

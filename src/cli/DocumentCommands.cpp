@@ -248,16 +248,25 @@ int CliTool::roster(const CommandOptions &parsed)
     if (OutputRefused(m_err, parsed.out, [&] { return forms; }))
         return UsageError;
     const QDate cutoff = DateFromIsoText(parsed.cutoff);
-    QStringList leftOut;
+    QList<Failure> unread;
     // Row by row: the roster of a whole archive never stands in memory.
     ListFileWriter writer(parsed.out, RosterHead(cutoff));
-    ForEachRosterRow(forms, cutoff, m_clock.today(), &leftOut,
+    ForEachRosterRow(forms, cutoff, m_clock.today(), &unread,
                      [&writer](const QStringList &row) { writer.addRow(row); });
+    for (const Failure &failure : std::as_const(unread))
+        m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
+    // A roster of no one would only take the place of the one that is there.
+    if (writer.rowCount() == 0) {
+        m_err << u"velmora-cli: "_s << tr("no form could be read; nothing written") << u'\n';
+        return FileError;
+    }
     if (const Failure failure = writer.finish()) {
         m_err << u"velmora-cli: "_s << FailureMessage(failure) << u'\n';
         return FileError;
     }
-    return wrote(tr("%1 (%2 forms)").arg(parsed.out, QString::number(writer.rowCount())), leftOut);
+    m_out << tr("wrote %1").arg(tr("%1 (%2 forms)").arg(parsed.out, QString::number(writer.rowCount())))
+          << u'\n';
+    return unread.isEmpty() ? Ok : FileError;
 }
 
 } // namespace velmora

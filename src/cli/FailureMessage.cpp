@@ -20,6 +20,8 @@ QString CauseText(Failure::Cause cause)
         return QCoreApplication::translate("CliTool", "no permission to read the file");
     case Failure::Unreadable:
         return QCoreApplication::translate("CliTool", "the file cannot be read");
+    case Failure::NotAForm:
+        return QCoreApplication::translate("CliTool", "not a form file");
     case Failure::NotAFile:
         return QCoreApplication::translate("CliTool", "not a regular file");
     case Failure::TooLarge:
@@ -48,6 +50,8 @@ QString CauseText(Failure::Cause cause)
         return QCoreApplication::translate("CliTool", "no line names a readable form; nothing written");
     case Failure::Stopped:
         return QCoreApplication::translate("CliTool", "stopped; nothing written");
+    case Failure::ChangedMeanwhile:
+        return QCoreApplication::translate("CliTool", "changed on disk after it was read; left as it is");
     case Failure::None:
         break;
     }
@@ -93,12 +97,18 @@ QString FailureMessage(const Failure &failure)
         case Failure::TooLarge:
             return QCoreApplication::translate("CliTool", "far too large for a form file: %1")
                 .arg(failure.path);
+        case Failure::NotAForm:
+            return QCoreApplication::translate("CliTool", "not a form file: %1").arg(failure.path);
         default:
             break;
         }
     }
+    if (failure.task == Failure::KeepForm && failure.code == Failure::ChangedMeanwhile)
+        return QCoreApplication::translate("CliTool", "changed while aligning; left as it is: %1")
+            .arg(failure.path);
     QString cause = CauseText(failure.code);
-    if (!failure.detail.isEmpty() && !SpeaksChinese())
+    // A short write sets no system error; its "Unknown error" tells nothing the cause does not.
+    if (!failure.detail.isEmpty() && failure.detail != u"Unknown error" && !SpeaksChinese())
         cause += u": "_s + failure.detail;
     return QCoreApplication::translate("CliTool", "%1 (%2)", "a failure and its cause")
         .arg(Heading(failure), cause);

@@ -15,7 +15,7 @@ constexpr qint64 NearlyFullBytes = 1024 * 1024;
 Failure::Cause WriteCause(const QString &path)
 {
     const NativeFileInfo file(path);
-    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const NativeFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir())
         return Failure::NoFolder;
     if (!folder.isWritable())
@@ -24,7 +24,7 @@ Failure::Cause WriteCause(const QString &path)
         return Failure::NotAFile;
     if (file.exists() && !file.isWritable())
         return Failure::ReadOnly;
-    const QStorageInfo disk(folder.absoluteFilePath());
+    const QStorageInfo disk(QFile::decodeName(folder.nativePath()));
     if (disk.isValid() && disk.bytesAvailable() < NearlyFullBytes)
         return Failure::DiskFull;
     return Failure::WriteFailed;

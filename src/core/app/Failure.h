@@ -24,6 +24,7 @@ struct Failure
         Missing,           // no file at the path
         NoPermission,      // the file exists but may not be read
         Unreadable,        // the file exists but reading it failed
+        NotAForm,          // a file that holds no form record at all: no field separator in it
         NotAFile,          // a folder, a pipe or a device stands at the path
         TooLarge,          // far larger than any file of its kind
         NotGbkText,        // a save would lose text that is not GBK (another encoding, damaged bytes)
@@ -37,8 +38,9 @@ struct Failure
         WriteFailed,       // else: the file is held by another program, or the disk failed
         NoReadableForm,    // none of the forms asked for could be read, so nothing was written
         Stopped,           // the user stopped the work before anything was written
+        ChangedMeanwhile,  // the file changed on disk after it was read, so it was left as it is
     };
-    static constexpr Cause LastCause = Stopped;
+    static constexpr Cause LastCause = ChangedMeanwhile;
 
     Task task = ReadForm;
     Cause code = None;

@@ -1,5 +1,6 @@
 #include "app/SafeFile.h"
 
+#include "app/FileStamp.h"
 #include "app/NativeNames.h"
 #include "app/TemporaryFiles.h"
 
@@ -30,6 +31,36 @@ QString ResolvedTarget(const QString &path)
     for (int hop = 0; hop < 40 && NativeFileInfo(target).isSymLink(); ++hop)
         target = NativeFileInfo(target).symLinkTarget();
     return target;
+}
+
+// What creating a new file answered.
+enum class Created { Yes, NameTaken, Failed };
+
+// Creates the new file `path` to write, unbuffered, in its folder as the file system holds it (a
+// folder unpacked from a Windows archive keeps its GBK name, which Qt's own file names cannot reach).
+// Unbuffered: a write that does not reach the file shows at once, not at some later flush.
+Created CreateNewFile(QFile &file, const QString &path, QString &reason)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        reason = QString::fromLocal8Bit(std::strerror(error));
+        return error == EEXIST ? Created::NameTaken : Created::Failed;
+    }
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return Created::Yes;
+    reason = file.errorString();
+    ::close(fd);
+    ::unlink(NativePath(path).constData());
+    return Created::Failed;
+#else
+    file.setFileName(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return Created::Yes;
+    reason = file.errorString();
+    return QFileInfo::exists(path) ? Created::NameTaken : Created::Failed;
+#endif
 }
 
 } // namespace
@@ -70,16 +101,16 @@ bool SafeFile::open(OpenMode mode)
     QString reason = u"no temporary file can be made beside it"_s;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = TemporaryPathFor(m_path, QRandomGenerator::global()->generate());
-        auto file = std::make_unique<QFile>(name);
-        // Unbuffered: a write that does not reach the file shows at once, not at some later flush.
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        auto file = std::make_unique<QFile>();
+        const Created created = CreateNewFile(*file, name, reason);
+        if (created == Created::Yes) {
             m_temporary = std::move(file);
+            m_temporaryPath = name;
             break;
         }
-        if (QFileInfo::exists(name))
-            continue; // a clash of names: another one
-        reason = file->errorString();
-        break;
+        if (created == Created::Failed)
+            break;
+        // A clash of names: another one.
     }
     if (!m_temporary) {
         fail(reason);
@@ -133,8 +164,9 @@ bool SafeFile::commit()
         discard();
         return false;
     }
-    const QString temporary = m_temporary->fileName();
+    const QString temporary = m_temporaryPath;
     m_temporary.reset();
+    m_temporaryPath.clear();
     if (const Failure failure = MoveIntoPlace(temporary, m_path, false, m_companion)) {
         fail(failure.detail);
         return false;
@@ -149,8 +181,9 @@ void SafeFile::discard()
     if (!m_temporary)
         return;
     m_temporary->close();
-    m_temporary->remove();
     m_temporary.reset();
+    RemoveFile(m_temporaryPath, Failure::WriteFile);
+    m_temporaryPath.clear();
 }
 
 Failure WriteWholeFile(const QString &path, QByteArrayView bytes, Failure::Task task)
@@ -167,7 +200,7 @@ Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync, 
     QString reason;
 #ifdef Q_OS_UNIX
     if (sync) {
-        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(NativePath(temporary).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0)
             reason = QString::fromLocal8Bit(std::strerror(errno));
         if (fd >= 0)
@@ -177,38 +210,55 @@ Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync, 
     if (reason.isEmpty()) {
         // The new file keeps the old one's permissions.
         const NativeFileInfo old(target, companion);
+        const NativeFileInfo draft(temporary);
+#ifdef Q_OS_UNIX
+        if (struct stat status; old.exists() && ::stat(old.nativePath().constData(), &status) == 0)
+            ::chmod(draft.nativePath().constData(), status.st_mode & 07777);
+#else
         if (old.exists())
             QFile::setPermissions(temporary, old.permissions());
+#endif
         // The temporary file has a UTF-8 name; the file it replaces keeps its own bytes.
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), old.nativePath().toStdString(),
-                                error);
+        std::filesystem::rename(draft.nativePath().toStdString(), old.nativePath().toStdString(), error);
         if (!error)
             return {};
         reason = QString::fromLocal8Bit(error.message());
     }
-    QFile::remove(temporary);
+    RemoveFile(temporary, Failure::WriteFile);
     return WriteFailure(Failure::WriteFile, path, reason);
+}
+
+Failure MoveIntoPlaceUnchanged(const QString &temporary, const QString &path, const FileStamp &read,
+                               bool sync)
+{
+    if (FileStamp::of(path) != read) {
+        RemoveFile(temporary, Failure::WriteFile);
+        return {Failure::KeepForm, Failure::ChangedMeanwhile, path, {}};
+    }
+    return MoveIntoPlace(temporary, path, sync);
 }
 
 Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary)
 {
     const QString target = ResolvedTarget(path);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QFile file(TemporaryPathFor(target, QRandomGenerator::global()->generate()));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (QFileInfo::exists(file.fileName()))
-                continue; // a clash of names: another one
-            return WriteFailure(Failure::WriteFile, path, file.errorString());
-        }
+        const QString name = TemporaryPathFor(target, QRandomGenerator::global()->generate());
+        QFile file;
+        QString reason;
+        const Created created = CreateNewFile(file, name, reason);
+        if (created == Created::NameTaken)
+            continue; // a clash of names: another one
+        if (created == Created::Failed)
+            return WriteFailure(Failure::WriteFile, path, reason);
         const bool whole = file.write(bytes.data(), bytes.size()) == bytes.size();
-        const QString reason = file.errorString();
+        reason = file.errorString();
         file.close();
         if (!whole || file.error() != QFileDevice::NoError) {
-            file.remove();
+            RemoveFile(name, Failure::WriteFile);
             return WriteFailure(Failure::WriteFile, path, reason);
         }
-        temporary = file.fileName();
+        temporary = name;
         return {};
     }
     return WriteFailure(Failure::WriteFile, path, u"no temporary file can be made beside it"_s);
@@ -220,7 +270,7 @@ bool SyncFileSystemsOf(const QStringList &paths)
     QList<dev_t> synced;
     bool ok = true;
     for (const QString &path : paths) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             ok = false;
             continue;

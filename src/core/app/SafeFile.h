@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+struct FileStamp;
+
 // A file that is replaced whole or not at all. The bytes go to a temporary file beside it; every
 // write, the flush and the sync to disk are checked, and only a complete file takes the old one's
 // place on commit(). Until then, and after any failure, the old file stays exactly as it was.
@@ -49,6 +51,7 @@ private:
     QString m_path;
     QString m_companion;
     std::unique_ptr<QFile> m_temporary;
+    QString m_temporaryPath;
     bool m_failed = false;
 };
 
@@ -58,6 +61,11 @@ private:
 // failure, or why not; the temporary file is then removed and the old file stays.
 Failure MoveIntoPlace(const QString &temporary, const QString &path, bool sync = true,
                       const QString &companion = {});
+// The same for a file that was read before it is replaced (a form a batch command rewrites): only
+// while `path` is still the file `read` stamped. When someone saved it since, the temporary file is
+// removed and `path` stays as they left it: the failure is a KeepForm of cause ChangedMeanwhile.
+Failure MoveIntoPlaceUnchanged(const QString &temporary, const QString &path, const FileStamp &read,
+                               bool sync = true);
 // Writes `bytes` to a temporary file beside `path`, not yet synced nor in place; `temporary` names
 // it. No failure, or why not (nothing is left behind then).
 Failure WriteBeside(const QString &path, QByteArrayView bytes, QString &temporary);

@@ -1,11 +1,13 @@
 #include "app/TemporaryFiles.h"
 
+#include "app/NativeNames.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -21,9 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int HostWidth = 6;   // the machine's mark: 31 bits of its name's hash in base 36
 constexpr int PidWidth = 7;    // enough for any process id (Linux allows up to 4194304)
 constexpr int RandomWidth = 7; // a 32-bit number in base 36
-constexpr qsizetype SuffixBytes = 5 + PidWidth + 1 + RandomWidth; // ".tmp-PPPPPPP-RRRRRRR"
+constexpr qsizetype SuffixBytes =
+    5 + HostWidth + 1 + PidWidth + 1 + RandomWidth; // ".tmp-HHHHHH-PPPPPPP-RRRRRRR"
 constexpr qsizetype MaxFileNameBytes = 255;
 
 bool IsRunning(qint64 pid)
@@ -34,6 +38,21 @@ bool IsRunning(qint64 pid)
     Q_UNUSED(pid);
     return true; // nothing is taken for a leftover where the process cannot be asked after
 #endif
+}
+
+// This machine's mark in the temporary names: on a shared folder a process id only tells of a process
+// on the machine that wrote the name.
+const QString &HostMark()
+{
+    static const QString mark = [] {
+        quint32 hash = 2166136261u; // FNV-1a, the same on every run and every platform
+        for (const char byte : QSysInfo::machineHostName().toUtf8()) {
+            hash ^= uchar(byte);
+            hash *= 16777619u;
+        }
+        return QString::number(hash & 0x7FFFFFFF, 36).rightJustified(HostWidth, u'0');
+    }();
+    return mark;
 }
 
 // The file name as the temporary names start it: cut (at a character's start) so that the name and
@@ -49,26 +68,25 @@ QByteArray Stem(const QString &fileName)
     return stem.first(length);
 }
 
-// The owner of a temporary name's suffix ("PPPPPPP-RRRRRRR"), or -1 when it is not of that form; 0
-// for an earlier version's suffix ("R"), which names no process.
+// The process of this machine that a temporary name's suffix ("HHHHHH-PPPPPPP-RRRRRRR") names, or -1
+// when the suffix is not of that form or names a process of another machine. A name a user gave a
+// file ("report.txt.tmp-old") never has this form.
 qint64 OwnerOf(QByteArrayView suffix)
 {
-    static const QRegularExpression Ours(u"^(\\d{%1})-[0-9a-z]{%2}$"_s.arg(PidWidth).arg(RandomWidth));
-    static const QRegularExpression Earlier(u"^[0-9a-z]{1,%1}$"_s.arg(RandomWidth));
-    const QString text = QString::fromLatin1(suffix);
-    if (const QRegularExpressionMatch match = Ours.match(text); match.hasMatch())
-        return match.captured(1).toLongLong();
-    return Earlier.match(text).hasMatch() ? 0 : -1;
+    static const QRegularExpression Ours(
+        u"^([0-9a-z]{%1})-(\\d{%2})-[0-9a-z]{%3}$"_s.arg(HostWidth).arg(PidWidth).arg(RandomWidth));
+    const QRegularExpressionMatch match = Ours.match(QString::fromLatin1(suffix));
+    if (!match.hasMatch() || match.capturedView(1) != HostMark())
+        return -1;
+    return match.captured(2).toLongLong();
 }
 
 // Whether the file at `path`, whose temporary-name suffix names `owner`, is a leftover to remove.
 bool IsLeftover(const QString &path, qint64 owner)
 {
-    const QFileInfo info(path);
-    if (owner < 0 || info.isSymLink() || !info.isFile())
+    const NativeFileInfo info(path);
+    if (owner <= 0 || info.isSymLink() || !info.isFile())
         return false;
-    if (owner == 0) // no process to ask after: only once no write could still be going on
-        return info.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
     return owner != QCoreApplication::applicationPid() && !IsRunning(owner);
 }
 
@@ -77,7 +95,7 @@ QList<QByteArray> MarkedNames(const QString &folder)
 {
     QList<QByteArray> names;
 #ifdef Q_OS_UNIX
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(NativePath(folder).constData());
     if (!dir)
         return names;
     while (const dirent *entry = ::readdir(dir)) {
@@ -105,12 +123,9 @@ void RemoveLeftovers(const QString &folder, const QByteArray &stem)
         if (at < 1 || !QByteArrayView(name).sliced(at).startsWith(marker))
             continue;
         const qint64 owner = OwnerOf(QByteArrayView(name).sliced(at + marker.size()));
-        // An earlier version's name is only taken for one beside the file it was written for.
-        if (stem.isEmpty() && owner == 0)
-            continue;
         const QString path = QDir(folder).filePath(QFile::decodeName(name));
         if (IsLeftover(path, owner))
-            QFile::remove(path);
+            RemoveFile(path, Failure::WriteFile);
     }
 }
 
@@ -120,8 +135,9 @@ QString TemporaryPathFor(const QString &path, quint32 random)
 {
     const QFileInfo info(path);
     const QString suffix =
-        u".tmp-"_s + QString::number(QCoreApplication::applicationPid()).rightJustified(PidWidth, u'0') +
-        u'-' + QString::number(random, 36).rightJustified(RandomWidth, u'0');
+        u".tmp-"_s + HostMark() + u'-' +
+        QString::number(QCoreApplication::applicationPid()).rightJustified(PidWidth, u'0') + u'-' +
+        QString::number(random, 36).rightJustified(RandomWidth, u'0');
     return info.dir().filePath(QFile::decodeName(Stem(info.fileName())) + suffix);
 }
 

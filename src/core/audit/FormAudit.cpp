@@ -375,21 +375,21 @@ bool FormAudit::hasError() const
 }
 
 void AuditEachFormFile(const QStringList &files, QDate cutoff,
-                       const std::function<bool(const FormAudit &audit, bool read)> &take)
+                       const std::function<bool(const FormAudit &audit, const Failure &unread)> &take)
 {
     struct Audited
     {
-        bool read = false;
+        Failure unread;
         FormAudit audit;
     };
     ForEachInOrder<FormSheet>(
         files.size(),
         [&](FormSheet &sheet, qsizetype i) -> Audited {
-            if (LoadFormRecord(files[i], sheet))
-                return {false, {files[i], {}, {}}};
-            return {true, {files[i], sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)}};
+            if (Failure failure = LoadFormRecord(files[i], sheet))
+                return {std::move(failure), {files[i], {}, {}}};
+            return {{}, {files[i], sheet.text(FieldKey::Name), AuditForm(sheet, cutoff)}};
         },
-        [&](const Audited &audited) { return take(audited.audit, audited.read); });
+        [&](const Audited &audited) { return take(audited.audit, audited.unread); });
 }
 
 QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,
@@ -397,8 +397,8 @@ QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringL
 {
     QList<FormAudit> audits;
     audits.reserve(files.size());
-    AuditEachFormFile(files, cutoff, [&](const FormAudit &audit, bool read) {
-        if (read)
+    AuditEachFormFile(files, cutoff, [&](const FormAudit &audit, const Failure &unread) {
+        if (!unread)
             audits.append(audit);
         else
             leftOut->append(audit.file);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Failure.h"
+
 #include "listing/ListTable.h"
 #include "rules/ResumeEntries.h"
 #include "sheet/FieldMap.h"
@@ -74,10 +76,10 @@ struct FormAudit
 };
 
 // Audits the form files, several at once on a machine of several cores, and hands each audit to
-// `take` in the order of the files; `read` is false, and the audit holds the file alone, for a file
-// that cannot be read. No further file is audited once `take` answers false.
+// `take` in the order of the files; for a file that cannot be read, `unread` says why and the audit
+// holds the file alone. No further file is audited once `take` answers false.
 void AuditEachFormFile(const QStringList &files, QDate cutoff,
-                       const std::function<bool(const FormAudit &audit, bool read)> &take);
+                       const std::function<bool(const FormAudit &audit, const Failure &unread)> &take);
 // The audit of the form files in the order given; files that cannot be read are left out and added
 // to `leftOut`. `next`, when given, is called after each file and stops the audit by answering false.
 QList<FormAudit> AuditFormFiles(const QStringList &files, QDate cutoff, QStringList *leftOut,

@@ -533,7 +533,8 @@ bool BuildCommitteeDeck(FormDocument &form, const DeckRequest &request, const QS
                     unreadableMaterials->append(
                         {chosen.name,
                          {Failure::ReadMaterial, Failure::TooLarge,
-                          QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x', omitted}});
+                          QFileInfo::exists(materialPath) ? materialPath : materialPath + u'x', omitted},
+                         true});
             }
         }
         if (next && !next())

@@ -43,7 +43,8 @@ inline constexpr int MaxInvestigationSlides = 50;
 struct UnreadableMaterial
 {
     QString person;
-    Failure failure; // the file and why it could not be used
+    Failure failure;     // the file and why it could not be used
+    bool partly = false; // read, but too long: only what the deck's slides hold of it went in
 };
 
 // Builds the standing-committee deck in memory and writes it to `path` at once (a failure leaves the

@@ -3,6 +3,7 @@
 #include "app/FormFolder.h"
 #include "app/NativeNames.h"
 #include "formfile/FormRecord.h"
+#include "formfile/RecordEncoding.h"
 #include "text/GbkText.h"
 
 #include <QDir>
@@ -91,6 +92,17 @@ Failure ReadFormFileBytes(const QString &path, QByteArray &bytes)
 }
 #endif
 
+// The bytes of a form file that holds a record; a file with no field separator at all (a text, a
+// picture renamed) is no form, and is refused rather than shown with junk in its fields.
+Failure ReadRecordBytes(const QString &path, QByteArray &bytes)
+{
+    if (Failure error = ReadFormFileBytes(path, bytes))
+        return error;
+    if (!HoldsRecord(bytes, EncodingOf(bytes)))
+        return {Failure::ReadForm, Failure::NotAForm, path, {}};
+    return {};
+}
+
 // Whether two paths name the same file (through links and spellings alike).
 bool IsSameFile(const QString &a, const QString &b)
 {
@@ -153,21 +165,23 @@ QString TitleFor(const QString &formFile)
 
 FormDocument::FormDocument() = default;
 
-Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss)
+Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss, RecordEncoding *encoding)
 {
     QByteArray bytes;
-    if (Failure error = ReadFormFileBytes(path, bytes))
+    if (Failure error = ReadRecordBytes(path, bytes))
         return error;
     FillSheetFromSlots(ParseRecord(bytes), sheet);
     if (saveLoss)
         *saveLoss = SaveLossOf(path, bytes);
+    if (encoding)
+        *encoding = EncodingOf(bytes);
     return {};
 }
 
 Failure ReadRecordSlots(const QString &path, RecordSlots &slots)
 {
     QByteArray bytes;
-    if (Failure error = ReadFormFileBytes(path, bytes))
+    if (Failure error = ReadRecordBytes(path, bytes))
         return error;
     slots = ParseRecord(bytes);
     return {};
@@ -176,7 +190,7 @@ Failure ReadRecordSlots(const QString &path, RecordSlots &slots)
 Failure ReadFormFile(const QString &path, FormFileContents &contents)
 {
     QByteArray bytes;
-    if (Failure error = ReadFormFileBytes(path, bytes))
+    if (Failure error = ReadRecordBytes(path, bytes))
         return error;
     contents.path = path;
     contents.slots = ParseRecord(bytes);
@@ -208,6 +222,11 @@ void FormDocument::takeFormFile(const FormFileContents &contents)
 Failure FormDocument::saveLoss() const
 {
     return SaveLossOf(m_currentFormFile, m_loadedRecord);
+}
+
+RecordEncoding FormDocument::loadedEncoding() const
+{
+    return EncodingOf(m_loadedRecord);
 }
 
 Failure FormDocument::picFileToWrite(const QString &formFile, QString &picPath, QByteArray &picBytes) const

@@ -3,6 +3,7 @@
 #include "app/Failure.h"
 #include "app/SafeFile.h"
 #include "formfile/FormRecord.h"
+#include "formfile/RecordEncoding.h"
 #include "sheet/FormSheet.h"
 
 #include <QString>
@@ -21,9 +22,11 @@ QString FindPicFile(const QString &formFile);
 QString TitleFor(const QString &formFile);
 
 // Brings only the record of a form file into `sheet`, without the photo: for lists of many forms.
-// On a failure the sheet is unchanged. `saveLoss`, when given, receives what saving the form would
-// lose of the file (no failure when nothing).
-Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss = nullptr);
+// On a failure the sheet is unchanged; a file that holds no record fails as NotAForm. `saveLoss`,
+// when given, receives what saving the form would lose of the file (no failure when nothing), and
+// `encoding` the encoding the file is in (a save writes GBK).
+Failure LoadFormRecord(const QString &path, FormSheet &sheet, Failure *saveLoss = nullptr,
+                       RecordEncoding *encoding = nullptr);
 // Reads only the record of a form file, split into its slots.
 Failure ReadRecordSlots(const QString &path, RecordSlots &slots);
 
@@ -59,6 +62,8 @@ public:
     // no failure when nothing is lost). Worked out on request from the bytes read, since only the
     // commands that may save a form ask.
     Failure saveLoss() const;
+    // The encoding of the file the form was loaded from; a save converts it to GBK.
+    RecordEncoding loadedEncoding() const;
 
     // Brings a form file into the sheet and makes it the current file. On a failure nothing changes.
     Failure loadFormFile(const QString &path);

@@ -1,5 +1,6 @@
 #include "formfile/FormRecord.h"
 
+#include "formfile/RecordEncoding.h"
 #include "sheet/FieldMap.h"
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
@@ -74,13 +75,15 @@ QString CellTextWithCrLf(QStringView text)
     return HasOnlyCrLf(text) ? text.toString() : WithCrLf(text, u"\r\n"_s);
 }
 
-// A quote right before a comma would read as the end of the field.
-void ProtectQuotesBeforeCommas(QString &text)
+// Of a field's own quotes, only those that would end the field early are written full width: the
+// first of a separator inside it, and one before a comma at its end, which the separator after it
+// would turn into one. Any other quote stays as typed ("被授予"优秀党务工作者",并记功").
+void ProtectSeparators(QString &text)
 {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == u'"' && text[i + 1] == u',')
-            text[i] = FullWidthQuote;
-    }
+    for (qsizetype at = text.indexOf(Separator); at >= 0; at = text.indexOf(Separator, at + 1))
+        text[at] = FullWidthQuote;
+    if (text.endsWith(u"\","))
+        text[text.size() - 2] = FullWidthQuote;
 }
 
 QString StoredCellText(const FormSheet &sheet, CellRef cell)
@@ -88,6 +91,7 @@ QString StoredCellText(const FormSheet &sheet, CellRef cell)
     return CellTextWithCrLf(TrimmedView(sheet.text(cell)));
 }
 
+// A sub-value ends at the first "@" that follows it: one inside would start another.
 QString SubValue(const FormSheet &sheet, CellRef cell)
 {
     QString text = StoredCellText(sheet, cell);
@@ -100,8 +104,9 @@ QString FieldText(const FormSheet &sheet, std::span<const FieldSpec> specs)
     const FieldSpec &spec = specs.front();
     switch (spec.part) {
     case RecordPart::PairFirst: {
+        // Everything after the first "@" is the second sub-value, whatever it holds.
         const QString first = SubValue(sheet, specs[0].cell);
-        const QString second = SubValue(sheet, specs[1].cell);
+        const QString second = StoredCellText(sheet, specs[1].cell);
         return QString(first + SubValueMark + second).replace(u"\r\n"_s, QString(EducationBreak));
     }
     case RecordPart::FamilyColumn: {
@@ -122,6 +127,19 @@ QByteArray NormaliseLineEnds(QByteArrayView bytes)
     if (!result.isEmpty() && !result.endsWith("\r\n"))
         result += "\r\n";
     return result;
+}
+
+// The record's text, decoded as its encoding says, with every line ending as CR LF and a final CR LF
+// after a last line.
+QString RecordText(QByteArrayView fileBytes, RecordEncoding encoding)
+{
+    if (encoding == RecordEncoding::Gbk)
+        return Gbk::Decode(NormaliseLineEnds(fileBytes));
+    const QString decoded = DecodeUnicodeRecord(fileBytes, encoding);
+    QString text = HasOnlyCrLf(QStringView(decoded)) ? decoded : WithCrLf(QStringView(decoded), u"\r\n"_s);
+    if (!text.isEmpty() && !text.endsWith(u"\r\n"_s))
+        text += u"\r\n"_s;
+    return text;
 }
 
 // Where the next separator (quote, comma, quote) starts, or -1.
@@ -191,7 +209,7 @@ QStringList RecordFields(const FormSheet &sheet)
             continue;
         }
         QString text = FieldText(sheet, specs);
-        ProtectQuotesBeforeCommas(text);
+        ProtectSeparators(text);
         fields.append(text);
     }
     fields += unshown.beyond;
@@ -200,7 +218,7 @@ QStringList RecordFields(const FormSheet &sheet)
     QString &first = fields.first();
     if (first.startsWith(u',') && (first.size() == 1 || first[1] == u'"'))
         first[0] = FullWidthComma;
-    // The reader ends the last field at the last quote.
+    // The national editor ends the last field at its first quote.
     fields.last().replace(u'"', FullWidthQuote);
     return fields;
 }
@@ -251,7 +269,7 @@ QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype ma
 
 RecordSlots ParseRecord(QByteArrayView fileBytes)
 {
-    const QString text = Gbk::Decode(NormaliseLineEnds(fileBytes));
+    const QString text = RecordText(fileBytes, EncodingOf(fileBytes));
     const SplitRecord record = SplitRecordText(text);
     RecordSlots slots;
     slots.reserve(record.fields.size());
@@ -262,14 +280,21 @@ RecordSlots ParseRecord(QByteArrayView fileBytes)
 
 RecordLoss RecordLossOf(QByteArrayView fileBytes)
 {
-    const QByteArray normalised = NormaliseLineEnds(fileBytes);
-    const QString text = Gbk::Decode(normalised);
-    // UTF-16 spells the ASCII characters of the record with NUL bytes beside them, and its other
-    // bytes may well pass for GBK; 0xFF is neither the first nor the second byte of a GBK character,
-    // though the converter gives it a private character.
-    if (normalised.contains(QByteArrayView("\"\0,\0\"", 5)) || normalised.contains('\xFF') ||
-        Gbk::Encode(text) != normalised)
-        return RecordLoss::NotGbk;
+    const RecordEncoding encoding = EncodingOf(fileBytes);
+    QString text;
+    if (encoding == RecordEncoding::Gbk) {
+        const QByteArray normalised = NormaliseLineEnds(fileBytes);
+        text = Gbk::Decode(normalised);
+        // 0xFF is neither the first nor the second byte of a GBK character, though the converter
+        // gives it a private character.
+        if (normalised.contains('\xFF') || Gbk::Encode(text) != normalised)
+            return RecordLoss::NotGbk;
+    } else {
+        // Saved as GBK: nothing is lost when every character has a GBK form.
+        text = RecordText(fileBytes, encoding);
+        if (Gbk::Decode(Gbk::Encode(text)) != text)
+            return RecordLoss::NotGbk;
+    }
     const SplitRecord record = SplitRecordText(text);
     if (!record.closed)
         return RecordLoss::Unclosed;

@@ -26,7 +26,7 @@ using RecordSlots = QStringList;
 // fields) is only formatting, which the writer puts in its own form.
 enum class RecordLoss {
     None,
-    NotGbk,          // bytes that are not GBK text: another encoding, or damaged bytes
+    NotGbk,          // damaged GBK bytes, or characters in UTF-8 or UTF-16 that have no GBK form
     TextAfterRecord, // non-blank text after the record's closing quote
     Unclosed,        // text in a last field that has no closing quote
 };
@@ -36,9 +36,10 @@ void QuoteField(QString &record, QStringView text);
 
 // The field texts the writer stores for the form on the sheet, before quoting: the 31 fields and
 // any the form was read with after them. Cell texts are trimmed, with line breaks as CR LF ("#" in
-// the education fields), and the characters that would cut the record (a quote before a comma, any
-// quote in the last field, "@" inside a sub-value, a comma that would close the first field) in full
-// width; fields without a cell are written as they were read.
+// the education fields), and only the characters that would cut the record in full width: the quote
+// of a separator inside a field or of a quote and comma at its end, any quote in the last field, an
+// "@" that would start another sub-value (in a family cell or the first of an education pair), a
+// comma that would close the first field. Fields without a cell are written as they were read.
 QStringList RecordFields(const FormSheet &sheet);
 // The record of the form on the sheet, as Unicode text, without the final CR LF.
 QString WriteRecord(const FormSheet &sheet);
@@ -50,10 +51,12 @@ QByteArray FormFileBytes(const FormSheet &sheet);
 // The parts are views into `text`.
 QList<QStringView> SplitAt(QStringView text, QStringView separator, qsizetype maxParts = -1);
 
-// Splits the bytes of a form file into slots. Line breaks become CR LF; invalid GBK bytes become "?".
+// Splits the bytes of a form file into slots, decoded as EncodingOf says. Line breaks become CR LF;
+// invalid GBK bytes become "?".
 // Blanks before the opening quote are skipped; the last field runs to the last quote.
 RecordSlots ParseRecord(QByteArrayView fileBytes);
-// What saving the form read from `fileBytes` would lose.
+// What saving the form read from `fileBytes` would lose. A record in UTF-8 or UTF-16 loses nothing
+// when every character it holds has a GBK form.
 RecordLoss RecordLossOf(QByteArrayView fileBytes);
 
 // Calls `put` with each cell of `spec` the record fills and the text the slots give it: one cell, or a

@@ -1,5 +1,7 @@
 #include "material/DocText.h"
 
+#include "app/NativeNames.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QtEndian>
@@ -124,9 +126,9 @@ private:
 // What the file header tells of a file that is not a Word 97-2003 document.
 QString SniffFile(const QString &path, qint64 &fileSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return u"the file cannot be opened: "_s + file.errorString();
+    QFile file;
+    if (const Failure failure = OpenToRead(file, path, Failure::ReadMaterial))
+        return u"the file cannot be opened: "_s + failure.detail;
     fileSize = file.size();
     if (fileSize == 0)
         return u"the file is empty"_s;
@@ -367,6 +369,17 @@ QString SplitParagraphs(QStringView text, const std::vector<quint32> &sectionMar
     return {};
 }
 
+// Whether the compound file holds the main stream of a workbook or a presentation. A .doc whose
+// directory a damaged allocation table cuts short shows no Word stream, and is no other file either.
+bool IsOtherOfficeFile(GsfInfile *ole)
+{
+    for (const char *stream : {"Workbook", "Book", "PowerPoint Document", "VisioDocument"}) {
+        if (const GsfRef<GsfInput> child(gsf_infile_child_by_name(ole, stream)); child)
+            return true;
+    }
+    return false;
+}
+
 QString ReadParagraphs(const QString &path, QStringList &paragraphs)
 {
     qint64 fileSize = 0;
@@ -375,7 +388,7 @@ QString ReadParagraphs(const QString &path, QStringList &paragraphs)
 
     InitGsf();
     GError *rawError = nullptr;
-    const GsfRef<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &rawError));
+    const GsfRef<GsfInput> input(gsf_input_stdio_new(NativePath(path).constData(), &rawError));
     const GErrorRef error(rawError);
     if (!input)
         return u"the file cannot be opened: "_s + (error ? QString::fromUtf8(error->message) : QString());
@@ -386,7 +399,8 @@ QString ReadParagraphs(const QString &path, QStringList &paragraphs)
 
     const GsfRef<GsfInput> wordInput(gsf_infile_child_by_name(ole.get(), "WordDocument"));
     if (!wordInput)
-        return u"the file is an Office file but not a Word document"_s;
+        return IsOtherOfficeFile(ole.get()) ? u"the file is an Office file but not a Word document"_s
+                                            : Damaged;
     const Stream word(wordInput.get(), quint64(fileSize));
     if (!word.valid())
         return Damaged;

@@ -14,6 +14,7 @@ struct DocTextResult
 {
     QStringList paragraphs; // document order, each ending with "\r" as Word reports them
     QString error;          // empty on success; a clear English reason otherwise
+    bool tooLarge = false;  // whether the reason is only the file's size
     explicit operator bool() const { return error.isEmpty(); }
 };
 

@@ -1,5 +1,6 @@
 #include "material/MaterialFile.h"
 
+#include "app/NativeNames.h"
 #include "material/DocText.h"
 #include "material/DocxText.h"
 #include "material/HtmlText.h"
@@ -115,7 +116,12 @@ DocTextResult ReadMaterialParagraphs(const QString &path, const QByteArray &byte
         return ReadDocParagraphs(path);
     if (StartsWith(bytes, "PK\x03\x04"))
         return ReadDocxParagraphs(bytes);
-    if (bytes.size() > MaxTextMaterialSize || (!IsUtf16(bytes) && !LooksLikeText(bytes))) {
+    if (bytes.size() > MaxTextMaterialSize) {
+        result.error = u"a text or HTML material is larger than %1 MB"_s.arg(MaxTextMaterialSize >> 20);
+        result.tooLarge = true;
+        return result;
+    }
+    if (!IsUtf16(bytes) && !LooksLikeText(bytes)) {
         result.error = u"the file is neither a Word document nor an HTML page nor text"_s;
         return result;
     }
@@ -128,14 +134,15 @@ DocTextResult ReadMaterialParagraphs(const QString &path, const QByteArray &byte
 InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &failure)
 {
     failure = {};
+    // Under its own bytes: a folder unpacked from a Windows archive keeps its GBK name.
     QString file = path;
-    if (!QFileInfo::exists(path) && QFileInfo::exists(path + u'x'))
+    if (!NativeFileInfo(path).exists() && NativeFileInfo(path + u'x').exists())
         file = path + u'x';
     const auto fail = [&](Failure::Cause cause, const QString &detail = {}) {
         failure = {Failure::ReadMaterial, cause, file, detail};
         return InvestigationMaterial();
     };
-    const QFileInfo info(file);
+    const NativeFileInfo info(file);
     if (!info.exists())
         return {};
     // A pipe or a device under a material's name would block or never end.
@@ -143,11 +150,11 @@ InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &fa
         return fail(Failure::NotAFile);
     if (info.size() > MaxMaterialSize)
         return fail(Failure::TooLarge);
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return fail(source.error() == QFileDevice::PermissionsError ? Failure::NoPermission
-                                                                    : Failure::Unreadable,
-                    source.errorString());
+    QFile source;
+    if (const Failure opened = OpenToRead(source, file, Failure::ReadMaterial)) {
+        failure = opened;
+        return {};
+    }
     const QByteArray bytes = source.read(MaxMaterialSize + 1);
     if (source.error() != QFileDevice::NoError)
         return fail(Failure::Unreadable, source.errorString());
@@ -155,7 +162,7 @@ InvestigationMaterial ReadInvestigationMaterial(const QString &path, Failure &fa
         return fail(Failure::TooLarge);
     const DocTextResult read = ReadMaterialParagraphs(file, bytes);
     if (!read)
-        return fail(Failure::NotAMaterial, read.error);
+        return fail(read.tooLarge ? Failure::TooLarge : Failure::NotAMaterial, read.error);
     return ParseInvestigationMaterial(read.paragraphs);
 }
 

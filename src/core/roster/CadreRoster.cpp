@@ -94,15 +94,15 @@ ListTable RosterHead(QDate cutoff)
         u"干部名册"_s, u"年龄计算截止日期："_s + IsoDateText(cutoff), RosterHeadings(), NumberColumns(), {}};
 }
 
-void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QList<Failure> *unread,
                       const std::function<void(const QStringList &row)> &take,
                       const std::function<bool()> &next)
 {
     FormSheet sheet;
     int number = 0;
     for (const QString &file : files) {
-        if (LoadFormRecord(file, sheet))
-            leftOut->append(file);
+        if (Failure failure = LoadFormRecord(file, sheet))
+            unread->append(std::move(failure));
         else
             take(RosterRow(sheet, ++number, file, cutoff, today));
         if (next && !next())
@@ -115,8 +115,11 @@ ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStri
 {
     ListTable table = RosterHead(cutoff);
     table.rows.reserve(files.size());
+    QList<Failure> unread;
     ForEachRosterRow(
-        files, cutoff, today, leftOut, [&table](const QStringList &row) { table.rows.append(row); }, next);
+        files, cutoff, today, &unread, [&table](const QStringList &row) { table.rows.append(row); }, next);
+    for (const Failure &failure : std::as_const(unread))
+        leftOut->append(failure.path);
     return table;
 }
 

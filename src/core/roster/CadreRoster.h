@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Failure.h"
 #include "listing/ListTable.h"
 
 #include <QDate>
@@ -18,12 +19,12 @@ QStringList RosterRow(const FormSheet &sheet, int number, const QString &file, Q
 // The roster's title (with the cutoff date), headings and number columns, without rows.
 ListTable RosterHead(QDate cutoff);
 // Gives `take` the roster row of each form file, in the order given, numbered from 1; files that
-// cannot be read are left out and added to `leftOut`. `next`, when given, is called after each file
-// and stops the roster by answering false.
-void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
+// cannot be read are left out, each with why in `unread`. `next`, when given, is called after each
+// file and stops the roster by answering false.
+void ForEachRosterRow(const QStringList &files, QDate cutoff, QDate today, QList<Failure> *unread,
                       const std::function<void(const QStringList &row)> &take,
                       const std::function<bool()> &next = {});
-// The roster of the form files, as ForEachRosterRow gives it.
+// The roster of the form files, as ForEachRosterRow gives it; the files left out are added to `leftOut`.
 ListTable BuildRoster(const QStringList &files, QDate cutoff, QDate today, QStringList *leftOut,
                       const std::function<bool()> &next = {});
 

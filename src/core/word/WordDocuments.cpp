@@ -9,6 +9,7 @@
 #include "sheet/FieldMap.h"
 #include "sheet/FormSheet.h"
 #include "text/DateText.h"
+#include "text/TextRules.h"
 #include "word/DocxDocument.h"
 
 #include <QDir>
@@ -236,7 +237,7 @@ QString DocumentPathFor(const QString &formFile, const WordDocumentSpec &spec)
 QString PagesAddedMessage(const FormSheet &sheet, const WordDocumentSpec &spec, const PageOverflow &overflow)
 {
     const QString message = u"%1同志的%2超过两页：%3太长，最小字号也放不下"_s.arg(
-        Trimmed(sheet, FieldKey::Name), spec.title, overflow.field);
+        ShownName(Trimmed(sheet, FieldKey::Name)), spec.title, overflow.field);
     return overflow.cut ? message + u"，超出%1页的部分未写入。"_s.arg(ChineseNumeral(MaxFieldPages))
                         : message + u'。';
 }

@@ -27,6 +27,8 @@ QString CauseText(const Failure &failure)
         return u"没有读取该文件的权限"_s;
     case Failure::Unreadable:
         return u"读取该文件时出错"_s;
+    case Failure::NotAForm:
+        return u"不是任免表文件"_s;
     case Failure::NotAFile:
         return u"该名称已被一个文件夹或设备占用"_s;
     case Failure::TooLarge:
@@ -53,6 +55,8 @@ QString CauseText(const Failure &failure)
         return u"所列人员的任免表文件都无法读取，没有写入任何内容"_s;
     case Failure::Stopped:
         return u"操作已取消，没有写入任何内容"_s;
+    case Failure::ChangedMeanwhile:
+        return u"该文件在读取之后已被其他程序修改，未作改动"_s;
     case Failure::None:
         break;
     }
@@ -86,6 +90,8 @@ QString FailureText(const Failure &failure)
 {
     if (failure.task == Failure::ReadForm && failure.code == Failure::Missing)
         return u"找不到任免表文件：\n"_s + failure.path;
+    if (failure.task == Failure::ReadForm && failure.code == Failure::NotAForm)
+        return u"不是任免表文件：\n"_s + failure.path;
     // A form file that cannot be read is told in the words the editor always had for it.
     if (failure.task == Failure::ReadForm && failure.code == Failure::Unreadable)
         return u"系统发现载入的文件中存在错误！！！     \n"_s + failure.path;
@@ -98,9 +104,12 @@ QString FailureText(const Failure &failure)
 QString UnreadableMaterialText(const UnreadableMaterial &material)
 {
     const QString file = QFileInfo(material.failure.path).fileName();
-    if (material.failure.code == Failure::TooLarge)
-        return u"%1同志的考察材料“%2”过长，幻灯片只含其前%3张考察情况。"_s.arg(material.person, file)
+    if (material.partly)
+        return u"%1同志的考察材料“%2”过长，幻灯片只含其中能放下的部分（考察情况至多%3张，考察人一张）。"_s
+            .arg(material.person, file)
             .arg(MaxInvestigationSlides);
+    if (material.failure.code == Failure::TooLarge)
+        return u"%1同志的考察材料“%2”过大，无法读取，其幻灯片未含考察材料。"_s.arg(material.person, file);
     return u"%1%2同志的考察材料“%3”，其幻灯片未含考察材料。"_s.arg(
         material.failure.code == Failure::Missing ? u"找不到"_s : u"无法读取"_s, material.person, file);
 }

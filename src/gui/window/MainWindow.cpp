@@ -513,6 +513,8 @@ bool MainWindow::loadForm(const QString &path)
     markUnchanged();
     if (const Failure loss = m_form.saveLoss())
         tell(FailureText(loss));
+    else if (const RecordEncoding encoding = m_form.loadedEncoding(); encoding != RecordEncoding::Gbk)
+        tell(u"任免表文件是%1编码的，保存时将转换为GBK编码：\n"_s.arg(EncodingName(encoding)) + path);
     if (const UnusedPhoto photo = UnusedPhotoOf(FindPicFile(path), m_form.photo()))
         tell(UnusedPhotoText(photo));
     return true;
