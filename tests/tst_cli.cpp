@@ -866,7 +866,7 @@ private Q_SLOTS:
     }
 
     // A folder unpacked from a Chinese Windows archive whose own name is GBK bytes, given by a shell
-    // pattern in those bytes: every command reads its forms and their photos.
+    // pattern in those bytes: every command reads its forms and their photos, and writes in it.
     void formsOfAGbkNamedFolder_data()
     {
         QTest::addColumn<QString>("command"); // for the shell: $1 the archive, $2 the output's stem
@@ -876,6 +876,7 @@ private Q_SLOTS:
         QTest::newRow("roster") << u"roster --out \"$2.csv\" \"$1\"/*"_s;
         QTest::newRow("pdf") << u"pdf --out \"$2.pdf\" \"$1\"/*"_s;
         QTest::newRow("doc") << u"doc approval --out \"$2.docx\" \"$1\"/*/one.lrm"_s;
+        QTest::newRow("doc beside the form") << u"doc approval \"$1\"/*/one.lrm"_s;
         QTest::newRow("deck") << u"deck --cutoff 2024-06-30 --out \"$2.pptx\" --folder \"$1\"/* one"_s;
         QTest::newRow("check-report")
             << u"check-report --cutoff 2024-06-30 --out \"$2.txt\" --folder \"$1\"/* one"_s;
