@@ -91,6 +91,7 @@ private Q_SLOTS:
         QTest::newRow("initials") << u"LMY"_s << QStringList{u"李明远"_s};
         QTest::newRow("pinyin") << u"li si"_s << QStringList{u"李四"_s};
         QTest::newRow("pinyin inside") << u"guli"_s << QStringList{u"阿依古丽·买买提"_s};
+        QTest::newRow("a character beyond the basic plane") << u"wzx"_s << QStringList{u"吴\U0002A6A5祥"_s};
     }
     void filterNarrowsTheList()
     {
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         PinyinKeys keys;
         FormListDialog dialog(keys);
-        dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s, u"李四"_s});
+        dialog.setNames({u"王秀兰"_s, u"李明远"_s, u"阿依古丽·买买提"_s, u"李四"_s, u"吴\U0002A6A5祥"_s});
         dialog.show();
         dialog.filterEdit->insert(typed);
         QCOMPARE(dialog.shownNames(), shown);

@@ -55,8 +55,10 @@ const NameKeys &PinyinKeys::keysOf(const QString &name)
     keys.initials.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
-        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(name[i], name[++i]);
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
         if (QChar::script(c) == QChar::Script_Han) {
             const QString syllable = syllableOf(c);
             keys.fullPinyin += syllable;
