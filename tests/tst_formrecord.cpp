@@ -184,6 +184,24 @@ private Q_SLOTS:
         QCOMPARE(RecordLossOf(bytes), RecordLoss::None);
     }
 
+    // Whatever the writer writes is read back as GBK, also where its bytes would pass for UTF-8 or
+    // UTF-16.
+    void writtenRecordsReadBackAsGbk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a NUL inside") << u"张"_s + QChar(0) + u"三"_s;
+        QTest::newRow("the GBK reading of UTF-8 Chinese") << Gbk::Decode(u"中文名字"_s.toUtf8());
+    }
+    void writtenRecordsReadBackAsGbk()
+    {
+        QFETCH(QString, name);
+        FormSheet sheet;
+        sheet.setText(FieldKey::Name, name);
+        const QByteArray bytes = FormFileBytes(sheet);
+        QCOMPARE(EncodingOf(bytes), RecordEncoding::Gbk);
+        QCOMPARE(ParseRecord(bytes).value(0), name);
+    }
+
     // Whatever is typed, the reader gets back exactly the fields the writer meant to write.
     void randomFieldsReadBackUnshifted()
     {

@@ -1,5 +1,7 @@
 #include "formfile/RecordEncoding.h"
 
+#include "text/GbkText.h"
+
 #include <QStringDecoder>
 
 namespace velmora {
@@ -58,6 +60,12 @@ bool IsChineseUtf8(QByteArrayView bytes)
     return longer > 0 && longer >= twoByte;
 }
 
+// Whether the bytes are GBK text that decodes and encodes back to themselves.
+bool IsGbk(QByteArrayView bytes)
+{
+    return !bytes.contains('\xFF') && Gbk::Encode(Gbk::Decode(bytes)) == bytes;
+}
+
 } // namespace
 
 RecordEncoding EncodingOf(QByteArrayView bytes)
@@ -69,10 +77,11 @@ RecordEncoding EncodingOf(QByteArrayView bytes)
     if (bytes.startsWith(Utf16BigEndianMark))
         return RecordEncoding::Utf16BigEndian;
     // Without a mark, UTF-16 shows in its first character: the record's opening quote (or a blank)
-    // beside a NUL byte. GBK and UTF-8 text never holds a NUL there.
-    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
+    // beside a NUL byte. A GBK record with a separator is GBK, whatever its first field holds.
+    const bool gbkSeparator = bytes.contains(QByteArrayView("\",\""));
+    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0' && !gbkSeparator)
         return RecordEncoding::Utf16LittleEndian;
-    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
+    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0' && !gbkSeparator)
         return RecordEncoding::Utf16BigEndian;
     // GBK text shows at its first Chinese character, where the search stops; ASCII alone is GBK.
     qsizetype firstHigh = 0;
@@ -80,7 +89,11 @@ RecordEncoding EncodingOf(QByteArrayView bytes)
         ++firstHigh;
     if (firstHigh == bytes.size())
         return RecordEncoding::Gbk;
-    return IsChineseUtf8(bytes.sliced(firstHigh)) ? RecordEncoding::Utf8 : RecordEncoding::Gbk;
+    // Bytes that are valid GBK as well stay GBK, so that every record the writer makes reads back as
+    // written; UTF-8 text is rarely valid GBK, since a field of it ends, more often than not, in the
+    // middle of what GBK would read as a character.
+    return IsChineseUtf8(bytes.sliced(firstHigh)) && !IsGbk(bytes) ? RecordEncoding::Utf8
+                                                                   : RecordEncoding::Gbk;
 }
 
 QString EncodingName(RecordEncoding encoding)

@@ -15,8 +15,9 @@ enum class RecordEncoding {
 };
 
 // The encoding of a form file's bytes: the one a byte-order mark names; UTF-16 where the record's
-// ASCII characters stand beside NUL bytes; UTF-8 where the bytes are valid UTF-8 and mostly spell
-// characters beyond the two-byte range (Chinese), which GBK text almost never is; GBK otherwise.
+// ASCII characters stand beside NUL bytes and no GBK separator is there; UTF-8 where the bytes are
+// valid UTF-8, mostly spell characters beyond the two-byte range (Chinese), and are not valid GBK;
+// GBK otherwise, so that whatever the writer made reads back as GBK.
 RecordEncoding EncodingOf(QByteArrayView bytes);
 // The encoding's name as users know it ("UTF-8", "UTF-16").
 QString EncodingName(RecordEncoding encoding);
