@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -370,6 +372,20 @@ private Q_SLOTS:
         QVERIFY(write(target));
         QVERIFY(ReadAll(target) != OldBytes);
         QCOMPARE(filesIn(folder).size(), isRecord ? 2 : 1);
+    }
+
+    // A write cut short by a full disk says why in the system's words, not "Unknown error".
+    void aShortWriteSaysWhy()
+    {
+        const QString target = m_dir.filePath(u"short.txt"_s);
+        SafeFile file(target);
+        QVERIFY(file.open());
+        {
+            const FileSizeLimit full(200);
+            QCOMPARE(file.write(QByteArray(1000, 'x')), qint64(-1));
+        }
+        QVERIFY(file.failed());
+        QCOMPARE(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
 };
 

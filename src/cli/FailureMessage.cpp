@@ -107,8 +107,7 @@ QString FailureMessage(const Failure &failure)
         return QCoreApplication::translate("CliTool", "changed while aligning; left as it is: %1")
             .arg(failure.path);
     QString cause = CauseText(failure.code);
-    // A short write sets no system error; its "Unknown error" tells nothing the cause does not.
-    if (!failure.detail.isEmpty() && failure.detail != u"Unknown error" && !SpeaksChinese())
+    if (!failure.detail.isEmpty() && !SpeaksChinese())
         cause += u": "_s + failure.detail;
     return QCoreApplication::translate("CliTool", "%1 (%2)", "a failure and its cause")
         .arg(Heading(failure), cause);

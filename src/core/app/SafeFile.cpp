@@ -128,12 +128,16 @@ qint64 SafeFile::writeData(const char *data, qint64 size)
 {
     if (m_failed || !m_temporary)
         return -1;
-    const qint64 written = m_temporary->write(data, size);
-    if (written != size) {
-        fail(m_temporary->errorString());
-        return -1;
+    // A short write sets no error of its own: the rest is written again, so that a full disk says so.
+    for (qint64 done = 0; done < size;) {
+        const qint64 written = m_temporary->write(data + done, size - done);
+        if (written <= 0) {
+            fail(m_temporary->errorString());
+            return -1;
+        }
+        done += written;
     }
-    return written;
+    return size;
 }
 
 void SafeFile::fail(const QString &reason)
